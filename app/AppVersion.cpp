@@ -1,0 +1,7 @@
+#include "app/AppVersion.h"
+
+namespace velnor {
+
+const char* appVersion() { return "0.1.0"; }
+
+}

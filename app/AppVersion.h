@@ -1,0 +1,7 @@
+#pragma once
+
+namespace velnor {
+
+const char* appVersion();
+
+}

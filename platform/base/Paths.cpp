@@ -1,0 +1,96 @@
+#include "platform/base/Paths.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_mutex;
+std::optional<fs::path> g_home;
+std::optional<fs::path> g_bundle;
+
+fs::path defaultHome()
+{
+    if (const char* v = std::getenv("VELNOR_HOME"); v && *v)
+        return v;
+    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v)
+        return fs::path(v) / "velnor";
+    const char* h = std::getenv("HOME");
+    return fs::path(h && *h ? h : "/tmp") / ".local" / "share" / "velnor";
+}
+
+fs::path defaultBundle()
+{
+    if (const char* v = std::getenv("VELNOR_BUNDLE"); v && *v)
+        return v;
+    fs::path exe = Paths::executableDirectory();
+    fs::path installed = exe.parent_path() / "share" / "velnor" / "bundle";
+    if (fs::exists(installed))
+        return installed;
+    return exe / "bundle";
+}
+
+}
+
+void Paths::configure(std::optional<fs::path> home, std::optional<fs::path> bundle)
+{
+    std::lock_guard lock(g_mutex);
+    g_home = std::move(home);
+    g_bundle = std::move(bundle);
+}
+
+fs::path Paths::home()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_home)
+        g_home = defaultHome();
+    return *g_home;
+}
+
+fs::path Paths::documents() { return home() / "Documents"; }
+fs::path Paths::library() { return home() / "Library"; }
+fs::path Paths::preferences() { return library() / "Preferences"; }
+fs::path Paths::keychainDirectory() { return library() / "Keychain"; }
+fs::path Paths::photos() { return home() / "Photos"; }
+
+fs::path Paths::bundle()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_bundle)
+        g_bundle = defaultBundle();
+    return *g_bundle;
+}
+
+fs::path Paths::bundleResource(const std::string& name)
+{
+    return bundle() / name;
+}
+
+bool Paths::ensureSandbox(std::string* error)
+{
+    for (const fs::path& dir : { documents(), preferences(), photos() }) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec || access(dir.c_str(), W_OK) != 0) {
+            if (error)
+                *error = "the sandbox folder " + dir.string() + " cannot be written" + (ec ? ": " + ec.message() : std::string());
+            return false;
+        }
+    }
+    return true;
+}
+
+fs::path Paths::executableDirectory()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+}

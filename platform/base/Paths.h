@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Where the app keeps its sandbox and finds its read-only bundle.
+// Sandbox: --home, else VELNOR_HOME, else $XDG_DATA_HOME/velnor, else ~/.local/share/velnor.
+// Bundle: --bundle, else VELNOR_BUNDLE, else share/velnor/bundle beside the executable's folder.
+class Paths {
+public:
+    static void configure(std::optional<std::filesystem::path> home, std::optional<std::filesystem::path> bundle = std::nullopt);
+
+    static std::filesystem::path home();
+    static std::filesystem::path documents();
+    static std::filesystem::path library();
+    static std::filesystem::path preferences();
+    static std::filesystem::path keychainDirectory();
+    static std::filesystem::path photos();
+    static std::filesystem::path bundle();
+    // A resource of the bundle by file name ("Title_block.png", "Velnor.sqlite").
+    static std::filesystem::path bundleResource(const std::string& name);
+
+    // Creates the sandbox folders. On failure returns false and says why in `error`.
+    static bool ensureSandbox(std::string* error = nullptr);
+
+    static std::filesystem::path executableDirectory();
+};
+
+}
