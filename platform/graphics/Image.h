@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// The EXIF orientation flag of a photo (1 = up, as stored; 2-8 the mirrored and rotated forms).
+enum class ImageOrientation {
+    Up = 1,
+    UpMirrored = 2,
+    Down = 3,
+    DownMirrored = 4,
+    LeftMirrored = 5,
+    Right = 6,
+    RightMirrored = 7,
+    Left = 8,
+};
+
+// A bitmap in premultiplied ARGB32 (a Cairo image surface), with a scale (pixels per point)
+// and the orientation flag it was decoded with. Decoding never rotates the pixels: callers
+// that want them upright use the orientation.
+class Image {
+public:
+    // PNG or JPEG bytes; none for anything else or for damaged data.
+    static std::shared_ptr<Image> decode(const std::vector<std::uint8_t>& bytes, double scale = 1);
+    static std::shared_ptr<Image> load(const std::filesystem::path& path, double scale = 1);
+    // A transparent bitmap of the given size in pixels.
+    static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
+    // Takes ownership of a Cairo image surface.
+    static std::shared_ptr<Image> adopt(cairo_surface_t* surface, double scale = 1, ImageOrientation orientation = ImageOrientation::Up);
+
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    double scale() const { return m_scale; }
+    // Size in points (pixels divided by the scale).
+    double width() const;
+    double height() const;
+    ImageOrientation orientation() const { return m_orientation; }
+    void setOrientation(ImageOrientation orientation) { m_orientation = orientation; }
+
+    // JPEG at a quality from 0 to 1 (1.0 is the best); empty on failure.
+    std::vector<std::uint8_t> encodeJPEG(double quality) const;
+    std::vector<std::uint8_t> encodePNG() const;
+    bool writePNG(const std::filesystem::path& path) const;
+
+    // A copy scaled to a size in pixels, and a copy of a pixel rectangle.
+    std::shared_ptr<Image> scaled(int pixelWidth, int pixelHeight) const;
+    std::shared_ptr<Image> cropped(int x, int y, int width, int height) const;
+
+    // ARGB of one pixel (premultiplied alpha), for tests and hit checks.
+    std::uint32_t pixel(int x, int y) const;
+
+    cairo_surface_t* surface() const { return m_surface; }
+
+private:
+    Image(cairo_surface_t* surface, double scale, ImageOrientation orientation);
+
+    cairo_surface_t* m_surface = nullptr;
+    double m_scale = 1;
+    ImageOrientation m_orientation = ImageOrientation::Up;
+};
+
+}
