@@ -1,0 +1,59 @@
+#include "platform/host/HostOptions.h"
+
+#include "platform/host/LocalDateTime.h"
+
+namespace platform::host {
+
+bool HostOptions::take(std::vector<std::string>& args, HostOptions& options, std::string& error)
+{
+    std::vector<std::string> rest;
+    bool window = false;
+    bool headless = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--window") {
+            window = true;
+        } else if (arg == "--control") {
+            options.control = true;
+        } else if (arg == "--script") {
+            if (!value(text))
+                return false;
+            options.script = text;
+        } else if (arg == "--now") {
+            if (!value(text))
+                return false;
+            options.now = LocalDateTime::parse(text);
+            if (!options.now) {
+                error = "--now takes a local time such as 2011-06-10T08:00, not \"" + text + "\"";
+                return false;
+            }
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (options.script && options.control) {
+        error = "--script and --control exclude each other";
+        return false;
+    }
+    headless = headless || options.script || options.control;
+    if (window && headless) {
+        error = "--window and --headless exclude each other";
+        return false;
+    }
+    options.mode = headless ? Mode::Headless : window ? Mode::Window : Mode::Automatic;
+    args = std::move(rest);
+    return true;
+}
+
+}
