@@ -1,0 +1,115 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/base/Log.h"
+#include "platform/net/CurlSetup.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+std::atomic<double> g_timeout{30};
+
+// One easy handle per thread: curl keeps the connection open between the requests made on it.
+class ThreadHandle {
+public:
+    ThreadHandle()
+    {
+        CurlSetup::globalInit();
+        m_easy = curl_easy_init();
+    }
+    ~ThreadHandle()
+    {
+        if (m_easy)
+            curl_easy_cleanup(m_easy);
+    }
+    CURL* get() { return m_easy; }
+
+private:
+    CURL* m_easy = nullptr;
+};
+
+struct Collector {
+    HttpBody body;
+    bool tooLarge = false;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user)
+{
+    auto* c = static_cast<Collector*>(user);
+    size_t n = size * count;
+    if (c->body.size() + n > HttpClient::MaxBodyBytes) {
+        c->tooLarge = true;
+        return 0;
+    }
+    c->body.insert(c->body.end(), data, data + n);
+    return n;
+}
+
+}
+
+void HttpClient::setTimeout(double seconds)
+{
+    if (seconds > 0)
+        g_timeout = seconds;
+}
+
+double HttpClient::timeout()
+{
+    return g_timeout;
+}
+
+bool HttpClient::isUsableAddress(const std::string& url)
+{
+    CURLU* u = curl_url();
+    if (!u)
+        return false;
+    bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        std::string s = scheme;
+        ok = (s == "http" || s == "https") && host && *host;
+    } else {
+        ok = false;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return ok;
+}
+
+std::optional<HttpBody> HttpClient::perform(const HttpRequest& request, HttpError* error)
+{
+    thread_local ThreadHandle handle;
+    CURL* easy = handle.get();
+    if (!easy) {
+        if (error)
+            *error = {CURLE_FAILED_INIT, "no curl handle"};
+        return std::nullopt;
+    }
+    // Reset keeps the open connection and the DNS cache; it drops the previous request's options.
+    curl_easy_reset(easy);
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    Collector collector;
+    auto headers = CurlSetup::apply(easy, request, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
+
+    Log::debug(CurlSetup::describe(request));
+    CURLcode rc = curl_easy_perform(easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    if (rc != CURLE_OK) {
+        HttpError e = collector.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? HttpError{HttpError::TooLarge, "answer too large"} : CurlSetup::errorFor(rc, errorBuffer);
+        Log::debug("request failed: " + e.message);
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    return std::move(collector.body);
+}
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// What an asynchronous request reports. Every callback runs on the main RunLoop.
+struct HttpConnectionEvents {
+    // The answer's header is in: its expected body length (-1 when the server gives none)
+    // and the final address after redirects.
+    std::function<void(std::int64_t expectedLength, const std::string& finalAddress)> onResponse;
+    // A send step of the body: bytes in this step, bytes sent so far, bytes to send in all.
+    std::function<void(std::int64_t thisStep, std::int64_t sentSoFar, std::int64_t total)> onSent;
+    std::function<void(const HttpBody& chunk)> onData;
+    // Exactly one of these two ends every request that was not cancelled.
+    std::function<void()> onFinish;
+    std::function<void(const HttpError& error)> onError;
+};
+
+// An asynchronous request run on a tracked worker thread (Workers::spawn). cancel(), or
+// dropping the last reference, ends it: no callback arrives after that.
+// Created and cancelled on the main thread.
+class HttpConnection {
+public:
+    static std::shared_ptr<HttpConnection> start(HttpRequest request, HttpConnectionEvents events);
+
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    void cancel();
+    // True until the request has finished, failed or been cancelled.
+    bool isRunning() const;
+
+    struct State;
+
+private:
+    explicit HttpConnection(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> m_state;
+};
+
+}
