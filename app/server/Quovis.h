@@ -15,6 +15,16 @@ class Quovis {
 public:
     // --- Status from the local profile (QuovisStatus.cpp) ---
 
+    // The registration level 0-4 from the profile and the reminder profile (makes sure the
+    // database exists first): 0 no profile, 1 profile only, 2 check-up data or a birthday but
+    // no baby id, 3 a baby id but no check-up data, 4 both. 0 when the database is unreadable.
+    static int UserType();
+    // YES when the User table holds no row (NO also when the database is unreadable).
+    static bool BackRes();
+    // Hospital ... RCheckup_7th of the BodyCheck row, ten texts in column order; empty when
+    // there is no row or the database does not open.
+    static std::vector<std::string> BodyCheckArray();
+
     // --- Reading server answers (QuovisAnswers.cpp) ---
 
     // --- Activity upload (QuovisUpload.cpp) ---
