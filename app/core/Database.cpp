@@ -1,0 +1,201 @@
+#include "app/core/Database.h"
+
+#include "app/core/SqliteTransaction.h"
+#include "app/core/UserPassword.h"
+#include "platform/base/Paths.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct IndexDefinition {
+    const char* name;
+    const char* statement;
+};
+
+// The same indexes as resources/schema.sql; databases made before they existed gain them here.
+constexpr std::array<IndexDefinition, 10> activityIndexes { {
+    { "Sleeping_Date", "CREATE INDEX IF NOT EXISTS Sleeping_Date ON Sleeping(Date)" },
+    { "Sleeping_Unsent", "CREATE INDEX IF NOT EXISTS Sleeping_Unsent ON Sleeping(flag, updt)" },
+    { "feeding_Date", "CREATE INDEX IF NOT EXISTS feeding_Date ON feeding(Date)" },
+    { "feeding_Unsent", "CREATE INDEX IF NOT EXISTS feeding_Unsent ON feeding(flag, updt)" },
+    { "Diapers_Date", "CREATE INDEX IF NOT EXISTS Diapers_Date ON Diapers(Date)" },
+    { "Diapers_Unsent", "CREATE INDEX IF NOT EXISTS Diapers_Unsent ON Diapers(flag, updt)" },
+    { "Growth_Date", "CREATE INDEX IF NOT EXISTS Growth_Date ON Growth(Date)" },
+    { "Growth_Unsent", "CREATE INDEX IF NOT EXISTS Growth_Unsent ON Growth(flag, updt)" },
+    { "Others_Date", "CREATE INDEX IF NOT EXISTS Others_Date ON Others(Date)" },
+    { "Others_Unsent", "CREATE INDEX IF NOT EXISTS Others_Unsent ON Others(flag, updt)" },
+} };
+
+constexpr const char* wishListTable = "CREATE TABLE WishList ("
+                                      "Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, "
+                                      "UserID varchar NOT NULL DEFAULT '', "
+                                      "NickName varchar NOT NULL DEFAULT '', "
+                                      "ItemsIndex varchar NOT NULL DEFAULT '1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21', "
+                                      "ItemsName varchar NOT NULL DEFAULT '||||||||||||||||||||', "
+                                      "ItemsQty varchar NOT NULL DEFAULT '0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0', "
+                                      "ItemsSelection varchar NOT NULL DEFAULT '0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0', "
+                                      "MsgText varchar NOT NULL DEFAULT '', "
+                                      "PhoneNumbers varchar NOT NULL DEFAULT '', "
+                                      "ItemsDescription varchar NOT NULL DEFAULT '||||||||||||||||||||')";
+
+bool isMissingOrEmpty(const fs::path& file)
+{
+    std::error_code ec;
+    auto status = fs::symlink_status(file, ec);
+    if (ec || status.type() == fs::file_type::not_found)
+        return true;
+    // An empty file holds no data; SQLite would take it for an empty database and the app
+    // would never find its tables, so the seed takes its place.
+    return status.type() == fs::file_type::regular && fs::file_size(file, ec) == 0 && !ec;
+}
+
+// A log or shared-memory file left beside a database that is gone would be replayed into the
+// fresh copy. It is moved aside, not deleted.
+void moveOrphanedSidecarsAside(const fs::path& file)
+{
+    for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+        fs::path sidecar = file.string() + suffix;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(sidecar, ec)))
+            fs::rename(sidecar, fs::path(sidecar.string() + ".orphaned"), ec);
+    }
+}
+
+// Copies the seed beside the target and links it into place, so the target is either absent
+// or a complete copy, and a file that appeared meanwhile is never replaced.
+void copySeed(const fs::path& target)
+{
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    fs::path seed = Database::seedPath();
+    if (!fs::is_regular_file(seed, ec))
+        return;
+    bool replaceEmpty = fs::exists(target, ec);
+    if (!replaceEmpty)
+        moveOrphanedSidecarsAside(target);
+    fs::path partial = target.string() + ".copying-" + std::to_string(getpid()) + "-" + std::to_string(gettid());
+    if (!fs::copy_file(seed, partial, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(partial, ec);
+        return;
+    }
+    if (replaceEmpty) {
+        if (isMissingOrEmpty(target))
+            fs::rename(partial, target, ec);
+    } else {
+        ::link(partial.c_str(), target.c_str());
+    }
+    fs::remove(partial, ec);
+}
+
+// Whether the database names a table; nullopt when the catalogue cannot be read (not a database).
+std::optional<bool> hasTable(const SqliteDatabase& db, const char* name)
+{
+    SqliteStatement count = db.prepare("SELECT count(name) FROM sqlite_master WHERE type='table' and name = ?");
+    count.bind(1, std::string(name));
+    if (!count.step())
+        return std::nullopt;
+    return count.integer(0) > 0;
+}
+
+void createWishListIfMissing(const SqliteDatabase& db)
+{
+    if (hasTable(db, "WishList").value_or(true))
+        return;
+    SqliteTransaction transaction(db);
+    // Another connection may have made it while this one waited for the lock.
+    if (!transaction.isActive() || hasTable(db, "WishList").value_or(true))
+        return;
+    db.executeScript(wishListTable);
+    db.execute("insert into WishList(id) Values(1)");
+    transaction.commit();
+}
+
+void createMissingIndexes(const SqliteDatabase& db)
+{
+    std::set<std::string> present;
+    SqliteStatement indexes = db.prepare("SELECT name FROM sqlite_master WHERE type='index'");
+    while (indexes.step())
+        present.insert(indexes.text(0));
+    indexes = {};
+    std::vector<const IndexDefinition*> missing;
+    for (const auto& index : activityIndexes)
+        if (!present.count(index.name))
+            missing.push_back(&index);
+    if (missing.empty())
+        return;
+    SqliteTransaction transaction(db);
+    if (!transaction.isActive())
+        return;
+    // A table that is missing from a damaged database only costs its own index.
+    for (const auto* index : missing)
+        db.executeScript(index->statement);
+    transaction.commit();
+}
+
+}
+
+fs::path Database::path()
+{
+    return platform::Paths::documents() / "Velnor.sqlite";
+}
+
+fs::path Database::seedPath()
+{
+    return platform::Paths::bundleResource("Velnor.sqlite");
+}
+
+SqliteDatabase Database::open()
+{
+    return SqliteDatabase(path());
+}
+
+void Database::createEditableCopyOfDatabaseIfNeeded()
+{
+    fs::path target = path();
+    if (isMissingOrEmpty(target))
+        copySeed(target);
+    SqliteDatabase db(target);
+    if (!db.isOpen())
+        return;
+    if (!hasTable(db, "WishList").has_value())
+        return; // not a SQLite database, or damaged: leave it exactly as it is
+    createWishListIfMissing(db);
+    createMissingIndexes(db);
+    if (UserPassword::moveColumnIntoStore(db)) {
+        db.close();
+        checkpoint();
+    }
+}
+
+bool Database::checkpoint()
+{
+    SqliteDatabase db = open();
+    if (!db.isOpen())
+        return false;
+    return sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string Database::charToString(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+std::string Database::charToString(const unsigned char* text)
+{
+    return charToString(reinterpret_cast<const char*>(text));
+}
+
+const char* Database::wishListCreationStatement()
+{
+    return wishListTable;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/core/SqliteDatabase.h"
+
+#include <filesystem>
+#include <string>
+
+// The app's one database file, Velnor.sqlite in the sandbox's Documents folder, made from the
+// seed database of the bundle on first use. Nothing here holds a connection: every operation
+// opens its own with open() and lets it close when it returns.
+//
+// A file at the database path that is not a SQLite database (or is damaged) is never
+// written, replaced or deleted; operations on it fail and give their defaults.
+class Database {
+public:
+    static std::filesystem::path path();
+    static std::filesystem::path seedPath();
+
+    // A new connection to the app's database (not open when the file is missing or unreadable).
+    static SqliteDatabase open();
+
+    // Makes sure the database file exists and holds the WishList table with its row, plus
+    // the day and unsent-row indexes of the activity tables. Copies the seed when there is no
+    // file (or only an empty one). Moves a password found in User.uPass into the credential
+    // store. Cheap when nothing is missing; may be called any number of times from any thread.
+    static void createEditableCopyOfDatabaseIfNeeded();
+
+    // Folds the write-ahead log into the file without waiting for readers or writers.
+    // Connections never checkpoint on their own; the main thread calls this at launch, when
+    // the app becomes active and after a download. Returns whether a checkpoint ran.
+    static bool checkpoint();
+
+    // C text to a string; NULL gives the empty string.
+    static std::string charToString(const char* text);
+    static std::string charToString(const unsigned char* text);
+
+    // The creation statement of WishList, the same as in resources/schema.sql.
+    static const char* wishListCreationStatement();
+};
