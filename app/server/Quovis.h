@@ -29,6 +29,20 @@ public:
 
     // --- Activity upload (QuovisUpload.cpp) ---
 
+    // Starts a worker that sends every unsent activity row of every kind; returns at once.
+    static void UploadData();
+    // Starts a worker that sends the newest unsent row of one kind, named by its upload
+    // number: 0 Sleeping, 1 Feeding, 2 Diapers, 3 Growth, any other Others.
+    static void UploadRecord(int uploadNumber);
+    // The worker bodies, run on the calling thread. A row is marked sent only while it still
+    // holds the state the server accepted; a refused row waits for the next run.
+    static void BeginUpload();
+    static void BeginUploadSleeping();
+    static void BeginUploadFeeding();
+    static void BeginUploadDiapers();
+    static void BeginUploadGrowth();
+    static void BeginUploadOthers();
+
     // --- Activity download (QuovisDownload.cpp) ---
 
     // --- Account service (QuovisAccount.cpp) ---
