@@ -1,10 +1,101 @@
-// The `velnor` executable. For now it only prints its version; the launch lands with the app core.
+// The `velnor` executable: reads its flags and settings, sets up the sandbox and the log,
+// computes the registration level (which creates the database on first use) and, headless,
+// reports the sandbox and the level.
 #include "app/AppVersion.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Database.h"
+#include "app/core/AppStatus.h"
+#include "app/core/Settings.h"
+#include "app/server/Quovis.h"
+#include "platform/base/Keychain.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
+#include "platform/net/HttpClient.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
-int main()
+namespace {
+
+namespace fs = std::filesystem;
+
+int failure(const std::string& line)
 {
-    std::printf("velnor %s\n", velnor::appVersion());
+    std::fprintf(stderr, "velnor: %s\n", line.c_str());
+    return 1;
+}
+
+// The sandbox folders and the log file; false with the reason when the sandbox cannot be written.
+bool prepareSandbox(std::string& error)
+{
+    if (!platform::Paths::ensureSandbox(&error))
+        return false;
+    fs::path logs = platform::Paths::library() / "Logs";
+    std::error_code ec;
+    fs::create_directories(logs, ec);
+    if (ec) {
+        error = "the sandbox folder " + logs.string() + " cannot be written: " + ec.message();
+        return false;
+    }
+    platform::Log::setFile(logs / "velnor.log");
+    return true;
+}
+
+// The bundle must be there, and the seed database too while the sandbox has no database yet.
+bool checkBundle(std::string& error)
+{
+    std::error_code ec;
+    fs::path bundle = platform::Paths::bundle();
+    if (!fs::is_directory(bundle, ec)) {
+        error = "the bundle is missing: looked at " + bundle.string() + " (use --bundle DIR)";
+        return false;
+    }
+    if (!fs::exists(Database::path(), ec) && !fs::is_regular_file(Database::seedPath(), ec)) {
+        error = "the seed database is missing: looked at " + Database::seedPath().string();
+        return false;
+    }
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    CommandLine commandLine;
+    if (!commandLine.parse(argc, argv)) {
+        std::fprintf(stderr, "velnor: %s\n", commandLine.error().c_str());
+        return 2;
+    }
+    if (commandLine.help()) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    platform::Paths::configure(commandLine.home(), commandLine.bundle());
+    platform::Log::setVerbose(commandLine.verbose());
+    Settings& settings = Settings::shared();
+    settings.load(commandLine.settingOverrides());
+    platform::HttpClient::setTimeout(settings.httpTimeout());
+
+    if (commandLine.version()) {
+        std::printf("velnor %s\ncredential store: %s\n", velnor::appVersion(), platform::Keychain::backendDescription().c_str());
+        return 0;
+    }
+
+    std::string error;
+    if (!prepareSandbox(error) || !checkBundle(error))
+        return failure(error);
+    platform::Log::info(std::string("velnor ") + velnor::appVersion() + " in " + platform::Paths::home().string());
+    platform::Log::info("credential store: " + platform::Keychain::backendDescription());
+
+    int level = Quovis::UserType();
+    AppStatus::singtonAppStatus()->setInt_BodyStatus(level);
+    Database::checkpoint();
+    if (!std::filesystem::exists(Database::path()))
+        return failure("the database could not be created at " + Database::path().string());
+
+    std::printf("sandbox: %s\nlevel: %d\n", platform::Paths::home().string().c_str(), level);
+    if (!commandLine.headless())
+        std::fputs("velnor: the window is not available in this build yet; ran as --headless\n", stderr);
     return 0;
 }

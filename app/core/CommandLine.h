@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The flags of the `velnor` executable. Flags that take a value accept "--flag VALUE" and
+// "--flag=VALUE". Settings flags become overrides for Settings::load().
+class CommandLine {
+public:
+    // False on an unknown flag or a missing value; error() says which.
+    bool parse(int argc, const char* const* argv);
+    bool parse(const std::vector<std::string>& arguments);
+
+    const std::string& error() const { return m_error; }
+    static std::string usage();
+
+    std::optional<std::filesystem::path> home() const { return m_home; }
+    std::optional<std::filesystem::path> bundle() const { return m_bundle; }
+    bool headless() const { return m_headless; }
+    bool version() const { return m_version; }
+    bool help() const { return m_help; }
+    bool verbose() const { return m_verbose; }
+    // Setting name to value (see Settings).
+    const std::map<std::string, std::string>& settingOverrides() const { return m_settings; }
+
+private:
+    std::optional<std::filesystem::path> m_home;
+    std::optional<std::filesystem::path> m_bundle;
+    bool m_headless = false;
+    bool m_version = false;
+    bool m_help = false;
+    bool m_verbose = false;
+    std::map<std::string, std::string> m_settings;
+    std::string m_error;
+};
