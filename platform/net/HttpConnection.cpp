@@ -146,7 +146,6 @@ void run(const StatePtr& state, const HttpRequest& request)
         RunLoop::main().post([state] {
             if (state->cancelled || state->ended)
                 return;
-            Log::debug("didFinishLoading");
             state->deliver(&HttpConnectionEvents::onFinish);
             state->end();
         });
