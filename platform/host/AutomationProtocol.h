@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace platform::host {
+
+class HeadlessHost;
+
+// The automation protocol: one command line in, one JSON object on one line out,
+// {"ok":true, ...} or {"ok":false,"error":"..."}. Commands (window points, local time):
+//   tap X Y | tap-tag TAG | tap-text TEXT | tap-picture NAME | focus-tag TAG | type TEXT
+//   delete [N] | return | swipe X1 Y1 X2 Y2 | advance SECONDS | settle [SECONDS]
+//   alert | alert-press INDEX | alert-press-text TEXT | top | dump | screenshot PATH
+//   event become-active | event push JSON | event token HEX | event token-failure | event shake
+//   pick-photo PATH|cancel | pick-contact NAME PHONE|cancel | pick-date YYYY-MM-DD [HH:MM]
+//   pick-row INDEX | mail sent|failed|cancelled|saved | camera on|off | quit
+// Free texts (type, tap-text, tap-picture, alert-press-text) take the rest of the line, or
+// one quoted JSON string for leading blanks and escapes. A blank line or a '#' comment is no
+// command and answers nothing (an empty string). Errors name the command; nothing throws.
+class AutomationProtocol {
+public:
+    static std::string execute(HeadlessHost& host, const std::string& line);
+};
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace platform::host {
+
+// What the automation's `top` reports beyond the navigation stack. An app with a tab strip
+// of its own implements this beside ui::Application; the hosts find it with a cast.
+class AutomationState {
+public:
+    virtual ~AutomationState() = default;
+    // The tab set on screen and its selected tab; -1 when there is none (reported as null).
+    virtual int automationTabSet() const { return -1; }
+    virtual int automationTabSelected() const { return -1; }
+};
+
+}

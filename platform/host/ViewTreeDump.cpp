@@ -1,0 +1,38 @@
+#include "platform/host/ViewTreeDump.h"
+
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform::host {
+
+nlohmann::json ViewTreeDump::view(const ui::View& view)
+{
+    ui::Rect frame = view.frameInWindow();
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& child : view.subviews())
+        children.push_back(ViewTreeDump::view(*child));
+    return {
+        { "class", view.className() },
+        { "frame", { frame.x, frame.y, frame.width, frame.height } },
+        { "tag", view.tag() },
+        { "text", view.displayedText() },
+        { "picture", view.displayedPicture() },
+        { "hidden", view.isHidden() },
+        { "alpha", view.alpha() },
+        { "enabled", view.isEnabled() },
+        { "children", std::move(children) },
+    };
+}
+
+nlohmann::json ViewTreeDump::window(const ui::Window& window)
+{
+    nlohmann::json tree = view(*window.view());
+    // The layers normally sit in the top view; one that does not still belongs at the end.
+    for (const auto* layer : { &window.modalLayer(), &window.alertLayer() }) {
+        if (*layer && !(*layer)->isDescendantOf(*window.view()))
+            tree["children"].push_back(view(**layer));
+    }
+    return tree;
+}
+
+}
