@@ -8,6 +8,8 @@
 // The class is large, so its definitions are spread over one source file per area
 // (QuovisStatus.cpp, QuovisAnswers.cpp, ...); each section below names its file.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,13 @@ public:
     static std::vector<std::string> BodyCheckArray();
 
     // --- Reading server answers (QuovisAnswers.cpp) ---
+
+    // The data-server code: the root's first Result child read as an integer (1 success).
+    // No answer, an answer that is not XML or a Result without a number gives 0.
+    static int BabyActivityResult(const std::optional<std::vector<std::uint8_t>>& answer);
+    // The account-server code: the root element's first attribute read as an integer (1
+    // success, 2 e-mail already registered, 3 user name taken); 0 when there is none.
+    static int BabyActivityResultTMP(const std::optional<std::vector<std::uint8_t>>& answer);
 
     // --- Activity upload (QuovisUpload.cpp) ---
 

@@ -1,0 +1,239 @@
+#include "app/server/AnswerDocument.h"
+
+#include "platform/base/Log.h"
+
+#include <libxml/parser.h>
+#include <libxml/globals.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <climits>
+#include <mutex>
+
+namespace {
+
+void initLibxml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+struct ParseGuard {
+    bool refused = false;
+};
+
+// A DOCTYPE is where entities would be declared and external files named; answers never
+// need one, so the parse stops at the first sign of it.
+void refuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    static_cast<ParseGuard*>(ctxt->_private)->refused = true;
+    xmlStopParser(ctxt);
+}
+
+void refuseEntity(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    refuseDoctype(ctx, nullptr, nullptr, nullptr);
+}
+
+// Parse errors are expected (HTML pages, cut answers) and are not worth a line on stderr.
+void ignoreError(void*, xmlErrorPtr) { }
+
+std::string contentOf(xmlNodePtr node)
+{
+    xmlChar* content = xmlNodeGetContent(node);
+    if (!content)
+        return {};
+    std::string s(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return s;
+}
+
+struct XPathResult {
+    xmlXPathContextPtr context = nullptr;
+    xmlXPathObjectPtr object = nullptr;
+
+    XPathResult(xmlDoc* doc, const std::string& path)
+    {
+        if (!doc)
+            return;
+        context = xmlXPathNewContext(doc);
+        if (!context)
+            return;
+        // A path that does not compile gives nothing, without a line on stderr.
+        xmlStructuredErrorFunc previous = xmlStructuredError;
+        void* previousContext = xmlStructuredErrorContext;
+        xmlSetStructuredErrorFunc(nullptr, ignoreError);
+        object = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path.c_str()), context);
+        xmlSetStructuredErrorFunc(previousContext, previous);
+    }
+    ~XPathResult()
+    {
+        if (object)
+            xmlXPathFreeObject(object);
+        if (context)
+            xmlXPathFreeContext(context);
+    }
+    XPathResult(const XPathResult&) = delete;
+    XPathResult& operator=(const XPathResult&) = delete;
+
+    int count() const { return object && object->type == XPATH_NODESET && object->nodesetval ? object->nodesetval->nodeNr : 0; }
+    xmlNodePtr node(int i) const { return object->nodesetval->nodeTab[i]; }
+};
+
+}
+
+void AnswerDocument::DocFree::operator()(xmlDoc* doc) const
+{
+    xmlFreeDoc(doc);
+}
+
+AnswerDocument::AnswerDocument(xmlDoc* doc)
+    : m_doc(doc)
+{
+}
+
+AnswerDocument::AnswerDocument(AnswerDocument&&) noexcept = default;
+AnswerDocument& AnswerDocument::operator=(AnswerDocument&&) noexcept = default;
+AnswerDocument::~AnswerDocument() = default;
+
+AnswerDocument AnswerDocument::parse(const std::optional<std::vector<std::uint8_t>>& body)
+{
+    if (!body)
+        return AnswerDocument(nullptr);
+    return parse(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
+}
+
+AnswerDocument AnswerDocument::parse(std::string_view bytes)
+{
+    if (bytes.empty())
+        return AnswerDocument(nullptr);
+    if (bytes.size() > MaxBytes) {
+        platform::Log::debug("answer refused: " + std::to_string(bytes.size()) + " bytes");
+        return AnswerDocument(nullptr);
+    }
+    initLibxml();
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (!ctxt)
+        return AnswerDocument(nullptr);
+    ParseGuard guard;
+    ctxt->_private = &guard;
+    ctxt->sax->internalSubset = refuseDoctype;
+    ctxt->sax->externalSubset = refuseDoctype;
+    ctxt->sax->entityDecl = refuseEntity;
+    ctxt->sax->serror = ignoreError;
+    // No XML_PARSE_NOENT (entities stay unexpanded), no DTD loading, no network, and
+    // libxml2's own limits on depth and text size (no XML_PARSE_HUGE).
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseDocument(ctxt);
+    xmlDoc* doc = ctxt->myDoc;
+    bool ok = ctxt->wellFormed && !guard.refused && doc && xmlDocGetRootElement(doc);
+    ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt);
+    if (!ok) {
+        if (guard.refused)
+            platform::Log::debug("answer refused: it declares a document type");
+        if (doc)
+            xmlFreeDoc(doc);
+        return AnswerDocument(nullptr);
+    }
+    return AnswerDocument(doc);
+}
+
+std::string AnswerDocument::value(const std::string& path) const
+{
+    XPathResult result(m_doc.get(), path);
+    if (!result.object)
+        return {};
+    if (result.object->type != XPATH_NODESET) {
+        xmlChar* s = xmlXPathCastToString(result.object);
+        std::string text = s ? reinterpret_cast<const char*>(s) : "";
+        xmlFree(s);
+        return text;
+    }
+    return result.count() ? contentOf(result.node(0)) : std::string();
+}
+
+std::vector<std::string> AnswerDocument::values(const std::string& path) const
+{
+    XPathResult result(m_doc.get(), path);
+    std::vector<std::string> list;
+    int n = result.count();
+    list.reserve(n);
+    for (int i = 0; i < n; ++i)
+        list.push_back(contentOf(result.node(i)));
+    return list;
+}
+
+std::vector<std::vector<std::string>> AnswerDocument::columns(const std::vector<std::string>& paths) const
+{
+    std::vector<std::vector<std::string>> lists;
+    if (paths.empty())
+        return lists;
+    lists.reserve(paths.size());
+    for (auto& path : paths)
+        lists.push_back(values(path));
+    std::size_t count = lists.front().size();
+    for (auto& list : lists)
+        list.resize(count);
+    return lists;
+}
+
+std::vector<std::vector<std::string>> AnswerDocument::records(const std::vector<std::string>& paths) const
+{
+    auto lists = columns(paths);
+    std::vector<std::vector<std::string>> rows;
+    if (lists.empty())
+        return rows;
+    rows.resize(lists.front().size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].reserve(lists.size());
+        for (auto& list : lists)
+            rows[i].push_back(std::move(list[i]));
+    }
+    return rows;
+}
+
+int AnswerDocument::dataServerCode() const
+{
+    xmlNodePtr root = m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
+    if (!root)
+        return 0;
+    for (xmlNodePtr child = root->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, BAD_CAST "Result"))
+            return readInteger(contentOf(child));
+    return 0;
+}
+
+int AnswerDocument::accountServerCode() const
+{
+    xmlNodePtr root = m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
+    if (!root || !root->properties)
+        return 0;
+    return readInteger(contentOf(reinterpret_cast<xmlNodePtr>(root->properties)));
+}
+
+int AnswerDocument::readInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
