@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/pictures/PictureTable.h"
+
+#include <filesystem>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace velnor::pictures {
+
+// Writes every picture of a table into a folder: name.png at 1x and name@2x.png at 2x.
+// Every line is checked before anything is written, so a bad table leaves the folder as it was.
+class PictureGenerator {
+public:
+    struct Result {
+        bool ok = false;
+        int written = 0;
+        std::string error;
+    };
+
+    static Result generate(const PictureTable& table, const std::filesystem::path& folder);
+    // Empty when every picture of the table can be drawn, else the first problem.
+    static std::string check(const PictureTable& table);
+    // One picture drawn at a scale (pixels per point), as a new ARGB32 surface owned by the caller.
+    static cairo_surface_t* render(const PictureSpec& spec, double scale);
+    // "name.png" at scale 1, "name@2x.png" at scale 2.
+    static std::string fileName(const std::string& name, int scale);
+};
+
+}
