@@ -1,0 +1,81 @@
+#include "platform/services/Accelerometer.h"
+
+#include "platform/base/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+std::shared_ptr<Accelerometer> Accelerometer::create()
+{
+    return std::shared_ptr<Accelerometer>(new Accelerometer());
+}
+
+Accelerometer::~Accelerometer()
+{
+    stop();
+}
+
+void Accelerometer::setUpdateInterval(double seconds)
+{
+    // The hardware delivers at most 100 readings a second.
+    m_interval = std::max(seconds, 0.01);
+    if (isRunning()) {
+        stop();
+        schedule();
+    }
+}
+
+void Accelerometer::setDelegate(std::weak_ptr<AccelerometerDelegate> delegate)
+{
+    m_delegate = std::move(delegate);
+    stop();
+    if (!m_delegate.expired())
+        schedule();
+}
+
+void Accelerometer::shake()
+{
+    int readings = static_cast<int>(std::ceil(shakeSeconds / m_interval - 1e-9));
+    m_burstLeft = std::max(readings, 10);
+    m_burstIndex = 0;
+}
+
+void Accelerometer::schedule()
+{
+    m_timer = RunLoop::main().after(m_interval, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void Accelerometer::stop()
+{
+    if (m_timer)
+        RunLoop::main().cancel(m_timer);
+    m_timer = 0;
+}
+
+Acceleration Accelerometer::nextReading()
+{
+    Acceleration a = m_rest;
+    if (m_burstLeft > 0) {
+        a.x = (m_burstIndex++ % 2 == 0) ? shakeAmplitude : -shakeAmplitude;
+        --m_burstLeft;
+    }
+    a.timestamp = Clock::shared()->now();
+    return a;
+}
+
+void Accelerometer::tick()
+{
+    m_timer = 0;
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return; // the receiver is gone: the readings stop
+    schedule();
+    delegate->didAccelerate(nextReading());
+}
+
+}
