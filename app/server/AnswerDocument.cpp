@@ -180,6 +180,18 @@ std::vector<std::vector<std::string>> AnswerDocument::columns(const std::vector<
     return lists;
 }
 
+std::vector<std::vector<std::pair<std::string, std::string>>> AnswerDocument::childElements(const std::string& path) const
+{
+    XPathResult result(m_doc.get(), path);
+    std::vector<std::vector<std::pair<std::string, std::string>>> nodes(static_cast<std::size_t>(result.count()));
+    for (int i = 0; i < result.count(); ++i) {
+        for (xmlNodePtr child = result.node(i)->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                nodes[i].emplace_back(reinterpret_cast<const char*>(child->name), contentOf(child));
+    }
+    return nodes;
+}
+
 std::vector<std::vector<std::string>> AnswerDocument::records(const std::vector<std::string>& paths) const
 {
     auto lists = columns(paths);

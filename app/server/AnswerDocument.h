@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef struct _xmlDoc xmlDoc;
@@ -37,6 +38,10 @@ public:
     std::vector<std::vector<std::string>> records(const std::vector<std::string>& paths) const;
     // The same, as one list per path, each as long as the first path's list.
     std::vector<std::vector<std::string>> columns(const std::vector<std::string>& paths) const;
+    // For every node `path` matches, its element children in document order as (name, string
+    // value) pairs: for answers that wrap each record in an element of its own, so a record
+    // that lacks an element does not shift the values of the records after it.
+    std::vector<std::vector<std::pair<std::string, std::string>>> childElements(const std::string& path) const;
 
     // Data server: the first child element named Result of the root, read as an integer.
     int dataServerCode() const;
