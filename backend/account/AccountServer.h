@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend/store/Stores.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace httplib {
+struct Request;
+struct Response;
+}
+
+namespace velnor::backend {
+
+class ApiRoutes;
+class RequestFields;
+
+// The account server under /mobile/: registration, login, profile and baby calls, the video
+// list, and the pictures and videos it names in its answers.
+class AccountServer {
+public:
+    AccountServer(Stores& stores, std::filesystem::path dataDir, std::filesystem::path mediaDir, std::string publicUrl);
+    void install(ApiRoutes& routes);
+
+private:
+    void registration(const httplib::Request& request, httplib::Response& response);
+    void login(const httplib::Request& request, httplib::Response& response);
+    void updateInfo(const httplib::Request& request, httplib::Response& response);
+    void addBaby(const httplib::Request& request, httplib::Response& response);
+    void updateBaby(const httplib::Request& request, httplib::Response& response);
+    void videoList(const httplib::Request& request, httplib::Response& response);
+    void babyPicture(const httplib::Request& request, httplib::Response& response);
+    void mediaFile(const httplib::Request& request, httplib::Response& response);
+
+    // The account whose e-mail and password the request carries, or nothing.
+    std::optional<Account> authenticate(const RequestFields& fields);
+    void readProfile(const RequestFields& fields, Account& account);
+    // Stores a JPEG baby picture and returns its file name; nothing for bytes that are no JPEG.
+    std::optional<std::string> savePicture(const std::string& bytes);
+    std::string pictureUrl(const std::string& fileName) const;
+
+    Stores& m_stores;
+    std::filesystem::path m_pictureDir;
+    std::filesystem::path m_mediaDir;
+    std::string m_publicUrl;
+};
+
+}

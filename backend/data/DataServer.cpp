@@ -1,0 +1,320 @@
+#include "backend/data/DataServer.h"
+
+#include "backend/server/ApiRoutes.h"
+#include "backend/server/Base64.h"
+#include "backend/server/Log.h"
+#include "backend/server/PasswordHasher.h"
+#include "backend/server/RequestFields.h"
+#include "backend/server/TimeText.h"
+#include "backend/server/XmlAnswers.h"
+#include "common/XmlWriter.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace velnor::backend {
+
+using common::XmlWriter;
+
+namespace {
+
+void fail(httplib::Response& response)
+{
+    response.set_content(XmlAnswers::dataFailure(), XmlAnswers::kContentType);
+}
+
+XmlWriter& openSuccess(XmlWriter& xml)
+{
+    return xml.declaration().open("Response").element("Result", "1");
+}
+
+void answer(httplib::Response& response, XmlWriter& xml)
+{
+    response.set_content(xml.str(), XmlAnswers::kContentType);
+}
+
+void succeed(httplib::Response& response)
+{
+    XmlWriter xml;
+    openSuccess(xml);
+    answer(response, xml);
+}
+
+bool parseRecordId(const std::string& text, std::int64_t& out)
+{
+    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    out = std::stoll(text);
+    return true;
+}
+
+bool isDigits(const std::string& text, size_t length)
+{
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const char* kindElement(char kind)
+{
+    switch (kind) {
+    case 'S': return "Sleeping";
+    case 'F': return "Feeding";
+    case 'D': return "Diapers";
+    case 'G': return "Growth";
+    default: return "Others";
+    }
+}
+
+void writeRecord(XmlWriter& xml, const ActivityRecord& r)
+{
+    // Every element of the kind is written, empty ones too, so the parallel lists a reader
+    // takes from the answer stay aligned record by record.
+    xml.open(kindElement(r.kind)).element("RecordID", std::to_string(r.recordId)).element("Date", r.date);
+    switch (r.kind) {
+    case 'S':
+        xml.element("StartTime", r.startTime).element("EndTime", r.endTime);
+        break;
+    case 'F':
+        xml.element("Time", r.time).element("Volume", r.volume).element("FoodType", r.foodType);
+        break;
+    case 'D':
+        xml.element("Time", r.time).element("Color", r.color);
+        break;
+    case 'G':
+        xml.element("Time", r.time).element("Height", r.height).element("Weight", r.weight);
+        break;
+    default:
+        xml.element("Title", r.title).element("StartTime", r.startTime).element("EndTime", r.endTime);
+    }
+    xml.element("Content", r.content).close();
+}
+
+}
+
+DataServer::DataServer(Stores& stores)
+    : m_stores(stores)
+    , m_messages(stores)
+{
+}
+
+void DataServer::install(ApiRoutes& routes)
+{
+    using Family = ApiRoutes::Family;
+    auto bindTo = [this](void (DataServer::*method)(const httplib::Request&, httplib::Response&)) {
+        return [this, method](const httplib::Request& q, httplib::Response& r) { (this->*method)(q, r); };
+    };
+    routes.post(R"(/data/UploadBabyActivity\.php)", Family::Data, bindTo(&DataServer::uploadActivity));
+    routes.post(R"(/data/DownloadBabyActivities\.php)", Family::Data, bindTo(&DataServer::downloadActivities));
+    routes.post(R"(/data/RegisterToken\.php)", Family::Data, bindTo(&DataServer::registerToken));
+    routes.post(R"(/data/DownloadAlertMessage\.php)", Family::Data, bindTo(&DataServer::downloadAlertMessage));
+    routes.post(R"(/data/UploadAlertUserProfile\.php)", Family::Data, bindTo(&DataServer::uploadAlertUserProfile));
+    routes.post(R"(/data/DownloadAlertUserProfile\.php)", Family::Data, bindTo(&DataServer::downloadAlertUserProfile));
+    routes.post(R"(/data/UploadWishList\.php)", Family::Data, bindTo(&DataServer::uploadWishList));
+    routes.post(R"(/data/DownloadWishList\.php)", Family::Data, bindTo(&DataServer::downloadWishList));
+    routes.post(R"(/data/SendMMS\.php)", Family::Data, bindTo(&DataServer::sendMms));
+}
+
+std::optional<Account> DataServer::account(const RequestFields& fields)
+{
+    std::string email = fields.text("UserID");
+    if (email.empty())
+        return std::nullopt;
+    return m_stores.accounts.findByEmail(email);
+}
+
+void DataServer::uploadActivity(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    std::string event = fields.text("Event");
+    ActivityRecord r;
+    if (!owner || event.size() != 1 || std::string("SFDGO").find(event[0]) == std::string::npos)
+        return fail(response);
+    r.kind = event[0];
+    if (!parseRecordId(fields.text("RecordID"), r.recordId))
+        return fail(response);
+    r.date = fields.text("Date");
+    r.content = fields.text("Content");
+    r.action = fields.text("Action");
+    if (r.action != "A" && r.action != "E" && r.action != "D")
+        return fail(response);
+    switch (r.kind) {
+    case 'S':
+        r.startTime = fields.text("StartTime");
+        r.endTime = fields.text("EndTime");
+        break;
+    case 'F':
+        r.time = fields.text("Time");
+        r.volume = fields.text("Volume");
+        r.foodType = fields.text("FoodType");
+        break;
+    case 'D':
+        r.time = fields.text("Time");
+        r.color = fields.text("Color");
+        break;
+    case 'G':
+        r.time = fields.text("Time");
+        r.height = fields.text("Height");
+        r.weight = fields.text("Weight");
+        break;
+    default:
+        r.title = fields.text("Title");
+        r.startTime = fields.text("StartTime");
+        r.endTime = fields.text("EndTime");
+    }
+    r.received = TimeText::now();
+    m_stores.activities.store(owner->id, r);
+    succeed(response);
+}
+
+void DataServer::downloadActivities(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    if (!owner)
+        return fail(response);
+    std::string from = fields.text("Date");
+    XmlWriter xml;
+    openSuccess(xml);
+    for (const auto& record : m_stores.activities.live(owner->id, from))
+        writeRecord(xml, record);
+    answer(response, xml);
+}
+
+void DataServer::registerToken(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    std::string token = fields.text("TokenValue");
+    bool hex = !token.empty() && token.size() <= 512
+        && std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    if (!owner || !hex)
+        return fail(response);
+    m_stores.accounts.setPushToken(owner->id, token);
+    Log::info("push token stored for account " + std::to_string(owner->id));
+    succeed(response);
+}
+
+void DataServer::downloadAlertMessage(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    std::string after = fields.text("Date");
+    if (!owner || !isDigits(after, 14))
+        return fail(response);
+    XmlWriter xml;
+    openSuccess(xml).open("AlertMessage");
+    for (const auto& message : m_messages.due(*owner, after, TimeText::now()))
+        xml.element("Message", message.text).element("Date", message.datestr);
+    xml.close();
+    answer(response, xml);
+}
+
+void DataServer::uploadAlertUserProfile(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    if (!owner)
+        return fail(response);
+    FieldValues values;
+    for (const auto& name : Stores::checkupProfileFields())
+        values[name] = fields.text(name);
+    std::int64_t now = TimeText::now();
+    m_stores.checkupProfiles.store(owner->id, values, now);
+    m_messages.deriveReminders(*owner, values, now);
+    succeed(response);
+}
+
+void DataServer::downloadAlertUserProfile(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    // An account that never sent a profile gets a failure, so the app keeps its own row.
+    auto values = owner ? m_stores.checkupProfiles.load(owner->id) : std::nullopt;
+    if (!values)
+        return fail(response);
+    XmlWriter xml;
+    openSuccess(xml).open("AlertUserProfile").element("UserID", owner->email);
+    for (const auto& name : Stores::checkupProfileFields())
+        xml.element(name, (*values)[name]);
+    xml.close();
+    answer(response, xml);
+}
+
+void DataServer::uploadWishList(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    if (!owner)
+        return fail(response);
+    FieldValues values;
+    for (const auto& name : Stores::wishListFields())
+        values[name] = fields.text(name);
+    m_stores.wishLists.store(owner->id, values, TimeText::now());
+    Log::info("wish list stored for account " + std::to_string(owner->id));
+    succeed(response);
+}
+
+void DataServer::downloadWishList(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    auto values = owner ? m_stores.wishLists.load(owner->id) : std::nullopt;
+    if (!values)
+        return fail(response);
+    XmlWriter xml;
+    openSuccess(xml).open("WishList").element("UserID", owner->email);
+    for (const auto& name : Stores::wishListFields()) {
+        // The app reads the descriptions from an element spelled ItemsDscription.
+        xml.element(name == "ItemsDescription" ? "ItemsDscription" : name, (*values)[name]);
+    }
+    xml.close();
+    answer(response, xml);
+}
+
+void DataServer::sendMms(const httplib::Request& request, httplib::Response& response)
+{
+    auto fields = RequestFields::of(request);
+    auto owner = account(fields);
+    // The app sends the account password in Nickname; the message goes out only for the
+    // account's owner.
+    std::string password = fields.text("Nickname");
+    if (!owner || !PasswordHasher::verify(owner->passwordHash, password)) {
+        Log::info("SendMMS refused: unknown account or wrong password");
+        return fail(response);
+    }
+    OutboxMessage message;
+    message.text = fields.text("Text");
+    message.content = fields.text("Content");
+    message.phoneNumbers = fields.text("PhoneNumbers");
+    auto picture = Base64::decode(fields.text("Photo"));
+    bool jpeg = picture && picture->size() > 3 && static_cast<unsigned char>((*picture)[0]) == 0xFF
+        && static_cast<unsigned char>((*picture)[1]) == 0xD8;
+    if (!jpeg) {
+        Log::info("SendMMS refused: the photo is no base64 JPEG");
+        return fail(response);
+    }
+    message.picture = std::move(*picture);
+    bool numbersOk = !message.phoneNumbers.empty();
+    size_t start = 0;
+    while (numbersOk && start <= message.phoneNumbers.size()) {
+        size_t end = message.phoneNumbers.find(';', start);
+        if (end == std::string::npos)
+            end = message.phoneNumbers.size();
+        std::string number = message.phoneNumbers.substr(start, end - start);
+        numbersOk = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#';
+        });
+        start = end + 1;
+    }
+    if (!numbersOk) {
+        Log::info("SendMMS refused: bad phone numbers");
+        return fail(response);
+    }
+    message.sent = TimeText::now();
+    auto id = m_stores.outbox.add(owner->id, message);
+    Log::info("MMS " + std::to_string(id) + " put into the outbox");
+    succeed(response);
+}
+
+}

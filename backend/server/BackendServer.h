@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend/server/FaultMode.h"
+#include "backend/server/Options.h"
+#include "backend/store/Stores.h"
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+namespace velnor::backend {
+
+class AccountServer;
+class DataServer;
+class WeiboServer;
+class OverviewPage;
+
+// The one HTTP server holding the account server (/mobile/), the data server (/data/),
+// the Weibo stand-in (/weibo/) and the overview page (/).
+class BackendServer {
+public:
+    explicit BackendServer(const Options& options);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Binds the listening socket; returns the port, or -1 when it cannot bind.
+    int bind();
+    // Serves until stop() is called (from any thread).
+    void run();
+    void stop();
+    const std::string& baseUrl() const { return m_baseUrl; }
+
+private:
+    void configure();
+
+    Options m_options;
+    Stores m_stores;
+    FaultMode m_faults;
+    httplib::Server m_server;
+    std::string m_baseUrl;
+    std::unique_ptr<AccountServer> m_account;
+    std::unique_ptr<DataServer> m_data;
+    std::unique_ptr<WeiboServer> m_weibo;
+    std::unique_ptr<OverviewPage> m_overview;
+};
+
+}

@@ -1,0 +1,60 @@
+#include "backend/server/RequestFields.h"
+
+#include "common/Utf8.h"
+
+#include <httplib.h>
+
+namespace velnor::backend {
+
+RequestFields RequestFields::of(const httplib::Request& request)
+{
+    RequestFields fields;
+    for (const auto& [name, value] : request.params)
+        fields.m_values[name].push_back({value, false});
+    for (const auto& [name, part] : request.files)
+        fields.m_values[name].push_back({part.content, !part.filename.empty()});
+    return fields;
+}
+
+const RequestFields::Value* RequestFields::single(const std::string& name) const
+{
+    auto it = m_values.find(name);
+    if (it == m_values.end() || it->second.empty())
+        return nullptr;
+    if (it->second.size() > 1)
+        throw FieldError("field " + name + " is repeated");
+    return &it->second.front();
+}
+
+std::string RequestFields::text(const std::string& name) const
+{
+    const Value* value = single(name);
+    if (!value)
+        throw FieldError("field " + name + " is missing");
+    if (!common::Utf8::isXmlText(value->content))
+        throw FieldError("field " + name + " is not UTF-8 text");
+    return value->content;
+}
+
+std::string RequestFields::optionalText(const std::string& name) const
+{
+    if (!single(name))
+        return {};
+    return text(name);
+}
+
+std::optional<std::string> RequestFields::bytes(const std::string& name) const
+{
+    const Value* value = single(name);
+    if (!value)
+        return std::nullopt;
+    return value->content;
+}
+
+bool RequestFields::isFile(const std::string& name) const
+{
+    const Value* value = single(name);
+    return value && value->file;
+}
+
+}

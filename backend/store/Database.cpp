@@ -1,0 +1,152 @@
+#include "backend/store/Database.h"
+
+namespace velnor::backend {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS account (
+    id INTEGER PRIMARY KEY,
+    email TEXT NOT NULL UNIQUE,
+    username TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    mobile TEXT NOT NULL DEFAULT '',
+    nickname TEXT NOT NULL DEFAULT '',
+    sex TEXT NOT NULL DEFAULT '',
+    age TEXT NOT NULL DEFAULT '',
+    parent TEXT NOT NULL DEFAULT '',
+    parent_nickname TEXT NOT NULL DEFAULT '',
+    parent_sex TEXT NOT NULL DEFAULT '',
+    parent_mobile TEXT NOT NULL DEFAULT '',
+    isiphoneuser TEXT NOT NULL DEFAULT '',
+    type TEXT NOT NULL DEFAULT 'normal',
+    push_token TEXT NOT NULL DEFAULT '',
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS baby (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES account(id),
+    nickname TEXT NOT NULL DEFAULT '',
+    sex TEXT NOT NULL DEFAULT '',
+    birthday TEXT NOT NULL DEFAULT '',
+    allergic TEXT NOT NULL DEFAULT '',
+    picture TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS activity (
+    account_id INTEGER NOT NULL REFERENCES account(id),
+    kind TEXT NOT NULL,
+    record_id INTEGER NOT NULL,
+    date TEXT NOT NULL DEFAULT '',
+    time TEXT NOT NULL DEFAULT '',
+    start_time TEXT NOT NULL DEFAULT '',
+    end_time TEXT NOT NULL DEFAULT '',
+    volume TEXT NOT NULL DEFAULT '',
+    food_type TEXT NOT NULL DEFAULT '',
+    color TEXT NOT NULL DEFAULT '',
+    height TEXT NOT NULL DEFAULT '',
+    weight TEXT NOT NULL DEFAULT '',
+    title TEXT NOT NULL DEFAULT '',
+    content TEXT NOT NULL DEFAULT '',
+    action TEXT NOT NULL,
+    received INTEGER NOT NULL,
+    PRIMARY KEY (account_id, kind, record_id)
+);
+CREATE INDEX IF NOT EXISTS activity_received ON activity(received);
+CREATE TABLE IF NOT EXISTS checkup_profile (
+    account_id INTEGER PRIMARY KEY REFERENCES account(id),
+    Hospital TEXT, Doctor TEXT, InitialCheckup TEXT,
+    RCheckup_1st TEXT, RCheckup_2nd TEXT, RCheckup_3rd TEXT, RCheckup_4th TEXT,
+    RCheckup_5th TEXT, RCheckup_6th TEXT, RCheckup_7th TEXT,
+    HUDID TEXT, HSex TEXT, HToken TEXT, HName TEXT, HNumber TEXT,
+    PSex TEXT, PName TEXT, PNumber TEXT, ExpectBDay TEXT,
+    updated INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS reminder (
+    account_id INTEGER NOT NULL REFERENCES account(id),
+    slot INTEGER NOT NULL,
+    checkup_date TEXT NOT NULL,
+    datestr TEXT NOT NULL,
+    message TEXT NOT NULL,
+    PRIMARY KEY (account_id, slot)
+);
+CREATE TABLE IF NOT EXISTS wish_list (
+    account_id INTEGER PRIMARY KEY REFERENCES account(id),
+    Nickname TEXT, ItemsIndex TEXT, ItemsName TEXT, ItemsQty TEXT, ItemsSelection TEXT,
+    ItemsDescription TEXT, MsgText TEXT, PhoneNumbers TEXT,
+    updated INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS mms_outbox (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES account(id),
+    content TEXT NOT NULL,
+    text TEXT NOT NULL,
+    phone_numbers TEXT NOT NULL,
+    picture BLOB NOT NULL,
+    sent INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS weibo_user (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS weibo_token (
+    token TEXT PRIMARY KEY,
+    secret TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    callback TEXT NOT NULL DEFAULT '',
+    verifier TEXT NOT NULL DEFAULT '',
+    user_id INTEGER,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS weibo_post (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES weibo_user(id),
+    text TEXT NOT NULL,
+    source TEXT NOT NULL,
+    picture BLOB,
+    created INTEGER NOT NULL
+);
+)SQL";
+
+}
+
+Database::Database(const std::filesystem::path& file)
+    : m_db(file)
+{
+    m_db.exec("PRAGMA journal_mode=WAL");
+    m_db.exec("PRAGMA synchronous=NORMAL");
+    m_db.exec("PRAGMA foreign_keys=ON");
+    createSchema();
+}
+
+void Database::createSchema()
+{
+    Transaction transaction(m_db);
+    m_db.exec(kSchema);
+    transaction.commit();
+}
+
+Transaction::Transaction(common::SqliteDatabase& db)
+    : m_db(db)
+{
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "backend/store/Database.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velnor::backend {
+
+using FieldValues = std::map<std::string, std::string>;
+
+// One row per account of a table whose columns are named after the request fields that fill
+// them (the check-up profile, the wish list). The column names are the fixed list given at
+// construction, never names taken from a request.
+class FieldRowStore {
+public:
+    FieldRowStore(Database& db, std::string table, std::vector<std::string> columns);
+
+    const std::vector<std::string>& columns() const { return m_columns; }
+    // Writes every column (missing values as empty text) and the time of the write.
+    void store(std::int64_t accountId, const FieldValues& values, std::int64_t now);
+    std::optional<FieldValues> load(std::int64_t accountId);
+    // Every stored row with the account's e-mail, newest first, for the overview.
+    std::vector<std::pair<std::string, FieldValues>> all();
+
+private:
+    Database& m_db;
+    std::string m_table;
+    std::vector<std::string> m_columns;
+};
+
+}

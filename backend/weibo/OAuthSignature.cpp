@@ -1,0 +1,114 @@
+#include "backend/weibo/OAuthSignature.h"
+
+#include "backend/server/Base64.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+
+namespace velnor::backend {
+
+std::string OAuthSignature::encode(std::string_view text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string OAuthSignature::decode(std::string_view text)
+{
+    auto hexValue = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string OAuthSignature::baseString(const std::string& method, const std::string& url, OAuthParameters parameters)
+{
+    for (auto& [name, value] : parameters) {
+        name = encode(name);
+        value = encode(value);
+    }
+    std::sort(parameters.begin(), parameters.end());
+    std::string joined;
+    for (const auto& [name, value] : parameters) {
+        if (!joined.empty())
+            joined += '&';
+        joined += name + "=" + value;
+    }
+    std::string upper = method;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper + "&" + encode(url) + "&" + encode(joined);
+}
+
+std::string OAuthSignature::sign(const std::string& baseString, const std::string& consumerSecret, const std::string& tokenSecret)
+{
+    std::string key = encode(consumerSecret) + "&" + encode(tokenSecret);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(baseString.data()),
+        baseString.size(), digest, &length);
+    return Base64::encode(std::string_view(reinterpret_cast<const char*>(digest), length));
+}
+
+std::map<std::string, std::string> OAuthSignature::parseHeader(const std::string& header)
+{
+    std::map<std::string, std::string> out;
+    std::string_view text(header);
+    if (text.size() < 6 || !std::equal(text.begin(), text.begin() + 6, "OAuth ", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return out;
+    text.remove_prefix(6);
+    while (!text.empty()) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == ',' || text.front() == '\t'))
+            text.remove_prefix(1);
+        auto equals = text.find('=');
+        if (equals == std::string_view::npos)
+            break;
+        std::string name(text.substr(0, equals));
+        text.remove_prefix(equals + 1);
+        std::string value;
+        if (!text.empty() && text.front() == '"') {
+            auto close = text.find('"', 1);
+            if (close == std::string_view::npos)
+                return {};
+            value = std::string(text.substr(1, close - 1));
+            text.remove_prefix(close + 1);
+        } else {
+            auto comma = text.find(',');
+            value = std::string(text.substr(0, comma));
+            text.remove_prefix(comma == std::string_view::npos ? text.size() : comma);
+        }
+        out[decode(name)] = decode(value);
+    }
+    return out;
+}
+
+}
