@@ -1,0 +1,196 @@
+#include "platform/graphics/Canvas.h"
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayoutCache.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+void setColor(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+}
+
+Canvas::Canvas(Image& target, TextLayoutCache* cache)
+    : m_cr(cairo_create(target.surface()))
+    , m_cache(cache)
+    , m_scale(target.scale())
+{
+    cairo_scale(m_cr, m_scale, m_scale);
+}
+
+Canvas::~Canvas()
+{
+    cairo_destroy(m_cr);
+}
+
+void Canvas::save() { cairo_save(m_cr); }
+void Canvas::restore() { cairo_restore(m_cr); }
+void Canvas::translate(double dx, double dy) { cairo_translate(m_cr, dx, dy); }
+void Canvas::scaleBy(double sx, double sy) { cairo_scale(m_cr, sx, sy); }
+void Canvas::rotate(double radians) { cairo_rotate(m_cr, radians); }
+
+void Canvas::clip(const Rect& r)
+{
+    cairo_rectangle(m_cr, r.x, r.y, std::max(0.0, r.width), std::max(0.0, r.height));
+    cairo_clip(m_cr);
+}
+
+void Canvas::clipRounded(const Rect& r, double radius)
+{
+    roundedPath(r, radius);
+    cairo_clip(m_cr);
+}
+
+void Canvas::beginLayer() { cairo_push_group(m_cr); }
+
+void Canvas::endLayer(double alpha)
+{
+    cairo_pop_group_to_source(m_cr);
+    cairo_paint_with_alpha(m_cr, std::clamp(alpha, 0.0, 1.0));
+}
+
+void Canvas::clearAll(const Color& c)
+{
+    cairo_save(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+    setColor(m_cr, c);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
+}
+
+void Canvas::fillRect(const Rect& r, const Color& c)
+{
+    if (c.isClear() || r.isEmpty())
+        return;
+    setColor(m_cr, c);
+    cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+    cairo_fill(m_cr);
+}
+
+void Canvas::roundedPath(const Rect& r, double radius)
+{
+    double rad = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+    if (rad <= 0) {
+        cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+        return;
+    }
+    cairo_new_sub_path(m_cr);
+    cairo_arc(m_cr, r.maxX() - rad, r.y + rad, rad, -M_PI / 2, 0);
+    cairo_arc(m_cr, r.maxX() - rad, r.maxY() - rad, rad, 0, M_PI / 2);
+    cairo_arc(m_cr, r.x + rad, r.maxY() - rad, rad, M_PI / 2, M_PI);
+    cairo_arc(m_cr, r.x + rad, r.y + rad, rad, M_PI, 3 * M_PI / 2);
+    cairo_close_path(m_cr);
+}
+
+void Canvas::fillRoundedRect(const Rect& r, double radius, const Color& c)
+{
+    if (c.isClear() || r.isEmpty())
+        return;
+    setColor(m_cr, c);
+    roundedPath(r, radius);
+    cairo_fill(m_cr);
+}
+
+void Canvas::strokeRect(const Rect& r, const Color& c, double lineWidth)
+{
+    strokeRoundedRect(r, 0, c, lineWidth);
+}
+
+void Canvas::strokeRoundedRect(const Rect& r, double radius, const Color& c, double lineWidth)
+{
+    if (c.isClear() || r.isEmpty() || lineWidth <= 0)
+        return;
+    setColor(m_cr, c);
+    cairo_set_line_width(m_cr, lineWidth);
+    // The line lies inside the rectangle.
+    roundedPath(r.insetBy(lineWidth / 2, lineWidth / 2), radius);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::fillEllipse(const Rect& r, const Color& c)
+{
+    if (c.isClear() || r.isEmpty())
+        return;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, r.x + r.width / 2, r.y + r.height / 2);
+    cairo_scale(m_cr, r.width / 2, r.height / 2);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(m_cr);
+    setColor(m_cr, c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::drawLine(Point from, Point to, const Color& c, double lineWidth)
+{
+    setColor(m_cr, c);
+    cairo_set_line_width(m_cr, lineWidth);
+    cairo_move_to(m_cr, from.x, from.y);
+    cairo_line_to(m_cr, to.x, to.y);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::fillGradient(const Rect& r, const Color& top, const Color& bottom)
+{
+    if (r.isEmpty())
+        return;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, r.y, 0, r.maxY());
+    cairo_pattern_add_color_stop_rgba(p, 0, top.red, top.green, top.blue, top.alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.red, bottom.green, bottom.blue, bottom.alpha);
+    cairo_set_source(m_cr, p);
+    cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+    cairo_fill(m_cr);
+    cairo_pattern_destroy(p);
+}
+
+void Canvas::drawImage(const Image& image, const Rect& r, double alpha)
+{
+    if (r.isEmpty() || alpha <= 0 || image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
+        return;
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+    cairo_clip(m_cr);
+    cairo_translate(m_cr, r.x, r.y);
+    cairo_scale(m_cr, r.width / image.pixelWidth(), r.height / image.pixelHeight());
+    cairo_set_source_surface(m_cr, image.surface(), 0, 0);
+    // Edges are padded so a stretched picture does not fade out at its border.
+    cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+    // Drawn at (about) its own resolution a picture needs no smoothing.
+    double sx = r.width * m_scale / image.pixelWidth();
+    double sy = r.height * m_scale / image.pixelHeight();
+    bool exact = std::abs(sx - 1) < 0.01 && std::abs(sy - 1) < 0.01;
+    cairo_pattern_set_filter(cairo_get_source(m_cr), exact ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
+    if (alpha >= 1)
+        cairo_paint(m_cr);
+    else
+        cairo_paint_with_alpha(m_cr, alpha);
+    cairo_restore(m_cr);
+}
+
+std::shared_ptr<TextLayout> Canvas::layoutFor(const TextSpec& spec)
+{
+    return m_cache ? m_cache->layout(spec) : TextLayout::create(spec);
+}
+
+Size Canvas::drawText(const TextSpec& spec, const Rect& box, const Color& color, bool centerVertically)
+{
+    if (spec.text.empty() || color.isClear())
+        return {};
+    auto layout = layoutFor(spec);
+    Size s = layout->size();
+    double y = box.y;
+    if (centerVertically)
+        y += (box.height - s.height) / 2;
+    layout->draw(m_cr, { box.x, y }, color);
+    return s;
+}
+
+}

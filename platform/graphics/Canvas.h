@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/TextLayout.h"
+
+#include <memory>
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class Image;
+class TextLayoutCache;
+
+// Drawing on an Image in points: the canvas scales by the image's scale, so callers
+// never think in pixels. A thin layer over a Cairo context; text goes through a
+// layout cache when one is given.
+class Canvas {
+public:
+    explicit Canvas(Image& target, TextLayoutCache* cache = nullptr);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    cairo_t* context() const { return m_cr; }
+    TextLayoutCache* textCache() const { return m_cache; }
+    double scale() const { return m_scale; }
+
+    void save();
+    void restore();
+    void translate(double dx, double dy);
+    void scaleBy(double sx, double sy);
+    void rotate(double radians);
+    // Later drawing is limited to `rect` (until the matching restore).
+    void clip(const Rect& rect);
+    void clipRounded(const Rect& rect, double radius);
+    // Drawing between these two is composed as one layer at `alpha`.
+    void beginLayer();
+    void endLayer(double alpha);
+
+    void clearAll(const Color& color);
+    void fillRect(const Rect& rect, const Color& color);
+    void fillRoundedRect(const Rect& rect, double radius, const Color& color);
+    void strokeRect(const Rect& rect, const Color& color, double lineWidth = 1);
+    void strokeRoundedRect(const Rect& rect, double radius, const Color& color, double lineWidth = 1);
+    void fillEllipse(const Rect& rect, const Color& color);
+    void drawLine(Point from, Point to, const Color& color, double lineWidth = 1);
+    // Fills `rect` with a vertical gradient from `top` to `bottom`.
+    void fillGradient(const Rect& rect, const Color& top, const Color& bottom);
+
+    // The whole image stretched to `rect`.
+    void drawImage(const Image& image, const Rect& rect, double alpha = 1);
+
+    // Text laid out for `spec` (through the cache when there is one) at the top-left of `box`,
+    // centred vertically in it when `centerVertically`.
+    Size drawText(const TextSpec& spec, const Rect& box, const Color& color, bool centerVertically = false);
+    std::shared_ptr<TextLayout> layoutFor(const TextSpec& spec);
+
+private:
+    void roundedPath(const Rect& rect, double radius);
+
+    cairo_t* m_cr = nullptr;
+    TextLayoutCache* m_cache = nullptr;
+    double m_scale = 1;
+};
+
+}

@@ -1,0 +1,329 @@
+#include "platform/graphics/Image.h"
+
+#include "platform/base/Log.h"
+
+#include <cairo.h>
+#include <libexif/exif-data.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+// Pictures larger than this are refused rather than allocated (a damaged or hostile
+// header can claim any size).
+constexpr long long maxPixels = 50LL * 1000 * 1000;
+constexpr int maxSide = 20000;
+
+bool isPNG(const std::vector<std::uint8_t>& b)
+{
+    static const std::uint8_t sig[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+
+bool isJPEG(const std::vector<std::uint8_t>& b)
+{
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+struct ReadCursor {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t offset = 0;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* c = static_cast<ReadCursor*>(closure);
+    if (c->offset + length > c->bytes->size())
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, c->bytes->data() + c->offset, length);
+    c->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The PNG's declared size, read from its IHDR chunk before cairo allocates anything.
+bool pngSizeAcceptable(const std::vector<std::uint8_t>& b)
+{
+    if (b.size() < 24)
+        return false;
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    std::uint32_t w = be32(16), h = be32(20);
+    return w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<long long>(w) * h <= maxPixels;
+}
+
+cairo_surface_t* decodePNG(const std::vector<std::uint8_t>& bytes)
+{
+    if (!pngSizeAcceptable(bytes))
+        return nullptr;
+    ReadCursor cursor { &bytes, 0 };
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    // Cairo keeps RGB24 for opaque PNGs; the toolkit works in ARGB32 throughout.
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        s = argb;
+    }
+    return s;
+}
+
+ImageOrientation exifOrientation(const std::vector<std::uint8_t>& bytes)
+{
+    ExifData* data = exif_data_new_from_data(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    if (!data)
+        return ImageOrientation::Up;
+    ImageOrientation result = ImageOrientation::Up;
+    if (ExifEntry* e = exif_data_get_entry(data, EXIF_TAG_ORIENTATION)) {
+        if (e->format == EXIF_FORMAT_SHORT && e->components >= 1 && e->data) {
+            int v = exif_get_short(e->data, exif_data_get_byte_order(data));
+            if (v >= 1 && v <= 8)
+                result = static_cast<ImageOrientation>(v);
+        }
+    }
+    exif_data_unref(data);
+    return result;
+}
+
+cairo_surface_t* decodeJPEG(const std::vector<std::uint8_t>& bytes)
+{
+    tjhandle tj = tjInitDecompress();
+    if (!tj)
+        return nullptr;
+    int w = 0, h = 0, subsamp = 0, colorspace = 0;
+    cairo_surface_t* s = nullptr;
+    if (tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsamp, &colorspace) == 0
+        && w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<long long>(w) * h <= maxPixels) {
+        s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(s);
+            // BGRA bytes with alpha 255 are cairo's ARGB32 on a little-endian machine.
+            int rc = tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                cairo_image_surface_get_data(s), w, cairo_image_surface_get_stride(s), h, TJPF_BGRA, TJFLAG_ACCURATEDCT);
+            // A warning (a truncated tail) still gives a usable picture; an error does not.
+            if (rc != 0 && tjGetErrorCode(tj) != TJERR_WARNING) {
+                cairo_surface_destroy(s);
+                s = nullptr;
+            } else {
+                cairo_surface_mark_dirty(s);
+            }
+        } else {
+            cairo_surface_destroy(s);
+            s = nullptr;
+        }
+    }
+    tjDestroy(tj);
+    return s;
+}
+
+}
+
+Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientation)
+    : m_surface(surface)
+    , m_scale(scale > 0 ? scale : 1)
+    , m_orientation(orientation)
+{
+}
+
+Image::~Image()
+{
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+}
+
+std::shared_ptr<Image> Image::decode(const std::vector<std::uint8_t>& bytes, double scale)
+{
+    cairo_surface_t* s = nullptr;
+    ImageOrientation orientation = ImageOrientation::Up;
+    if (isPNG(bytes)) {
+        s = decodePNG(bytes);
+    } else if (isJPEG(bytes)) {
+        s = decodeJPEG(bytes);
+        if (s)
+            orientation = exifOrientation(bytes);
+    }
+    if (!s)
+        return nullptr;
+    return std::shared_ptr<Image>(new Image(s, scale, orientation));
+}
+
+std::shared_ptr<Image> Image::load(const std::filesystem::path& path, double scale)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decode(bytes, scale);
+}
+
+std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > maxSide || pixelHeight > maxSide)
+        return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(s, scale, ImageOrientation::Up));
+}
+
+std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale, ImageOrientation orientation)
+{
+    if (!surface)
+        return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(surface, scale, orientation));
+}
+
+int Image::pixelWidth() const { return cairo_image_surface_get_width(m_surface); }
+int Image::pixelHeight() const { return cairo_image_surface_get_height(m_surface); }
+double Image::width() const { return pixelWidth() / m_scale; }
+double Image::height() const { return pixelHeight() / m_scale; }
+
+std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
+{
+    if (!std::isfinite(quality))
+        quality = 0.5;
+    int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    q = std::clamp(q, 1, 100);
+    int w = pixelWidth(), h = pixelHeight();
+    cairo_surface_flush(m_surface);
+    const unsigned char* src = cairo_image_surface_get_data(m_surface);
+    int stride = cairo_image_surface_get_stride(m_surface);
+    // JPEG has no alpha: transparent parts are composed over white (premultiplied colour plus
+    // the missing coverage in white).
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * stride);
+        unsigned char* out = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = row[x];
+            unsigned a = p >> 24;
+            out[x * 3 + 0] = static_cast<unsigned char>(std::min(255u, ((p >> 16) & 0xFF) + 255 - a));
+            out[x * 3 + 1] = static_cast<unsigned char>(std::min(255u, ((p >> 8) & 0xFF) + 255 - a));
+            out[x * 3 + 2] = static_cast<unsigned char>(std::min(255u, (p & 0xFF) + 255 - a));
+        }
+    }
+    tjhandle tj = tjInitCompress();
+    if (!tj)
+        return {};
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    int subsamp = q >= 90 ? TJSAMP_444 : TJSAMP_420;
+    std::vector<std::uint8_t> result;
+    if (tjCompress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &jpeg, &size, subsamp, q, TJFLAG_ACCURATEDCT) == 0)
+        result.assign(jpeg, jpeg + size);
+    else
+        Log::error(std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
+    if (jpeg)
+        tjFree(jpeg);
+    tjDestroy(tj);
+    return result;
+}
+
+std::vector<std::uint8_t> Image::encodePNG() const
+{
+    std::vector<std::uint8_t> out;
+    cairo_surface_flush(m_surface);
+    if (cairo_surface_write_to_png_stream(m_surface, writeChunk, &out) != CAIRO_STATUS_SUCCESS)
+        return {};
+    return out;
+}
+
+bool Image::writePNG(const std::filesystem::path& path) const
+{
+    std::vector<std::uint8_t> bytes = encodePNG();
+    if (bytes.empty())
+        return false;
+    // Written beside the target and renamed, so a reader never sees half a file.
+    std::filesystem::path temp = path;
+    temp += ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Image> Image::scaled(int w, int h) const
+{
+    auto result = create(w, h, m_scale);
+    if (!result)
+        return nullptr;
+    cairo_t* cr = cairo_create(result->surface());
+    cairo_scale(cr, static_cast<double>(w) / pixelWidth(), static_cast<double>(h) / pixelHeight());
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    result->m_orientation = m_orientation;
+    return result;
+}
+
+std::shared_ptr<Image> Image::cropped(int x, int y, int w, int h) const
+{
+    // Only the part inside the picture is kept.
+    int l = std::max(0, x), t = std::max(0, y);
+    int r = std::min(pixelWidth(), x + w), b = std::min(pixelHeight(), y + h);
+    if (r <= l || b <= t)
+        return nullptr;
+    auto result = create(r - l, b - t, m_scale);
+    if (!result)
+        return nullptr;
+    cairo_t* cr = cairo_create(result->surface());
+    cairo_set_source_surface(cr, m_surface, -l, -t);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    result->m_orientation = m_orientation;
+    return result;
+}
+
+std::uint32_t Image::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
+        return 0;
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    int stride = cairo_image_surface_get_stride(m_surface);
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x];
+}
+
+}

@@ -1,0 +1,199 @@
+#include "platform/graphics/TextLayout.h"
+
+#include "platform/base/Text.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// One Pango context per thread at 72 dpi without hinting of metrics, so a layout measured
+// once draws the same at any scale.
+PangoContext* context()
+{
+    thread_local PangoContext* ctx = [] {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        PangoContext* c = pango_font_map_create_context(map);
+        pango_cairo_context_set_resolution(c, 72);
+        cairo_font_options_t* opts = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, opts);
+        cairo_font_options_destroy(opts);
+        return c;
+    }();
+    return ctx;
+}
+
+bool truncates(LineBreak b)
+{
+    return b == LineBreak::TruncateHead || b == LineBreak::TruncateTail || b == LineBreak::TruncateMiddle;
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreak b)
+{
+    switch (b) {
+    case LineBreak::TruncateHead: return PANGO_ELLIPSIZE_START;
+    case LineBreak::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreak::TruncateTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+// Whether the layout box is given to Pango (wrapping, ellipsizing and aligning in it) or the
+// text runs on one unbounded line that is aligned and clipped by the caller.
+bool usesPangoWidth(const TextSpec& s)
+{
+    if (s.width <= 0)
+        return false;
+    return s.maxLines != 1 || truncates(s.lineBreak);
+}
+
+PangoLayout* build(const TextSpec& s)
+{
+    PangoLayout* layout = pango_layout_new(context());
+    // Pango needs valid UTF-8; damaged bytes show as replacement characters.
+    if (text::isValidUtf8(s.text)) {
+        pango_layout_set_text(layout, s.text.data(), static_cast<int>(s.text.size()));
+    } else {
+        gchar* valid = g_utf8_make_valid(s.text.data(), static_cast<gssize>(s.text.size()));
+        pango_layout_set_text(layout, valid, -1);
+        g_free(valid);
+    }
+    PangoFontDescription* d = s.font.createDescription();
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    pango_layout_set_single_paragraph_mode(layout, s.maxLines == 1);
+    if (usesPangoWidth(s)) {
+        pango_layout_set_width(layout, static_cast<int>(std::lround(s.width * PANGO_SCALE)));
+        pango_layout_set_wrap(layout, s.lineBreak == LineBreak::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        PangoAlignment a = s.alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
+            : s.alignment == TextAlignment::Right                ? PANGO_ALIGN_RIGHT
+                                                                 : PANGO_ALIGN_LEFT;
+        pango_layout_set_alignment(layout, a);
+        if (truncates(s.lineBreak) || s.maxLines > 1) {
+            pango_layout_set_ellipsize(layout, truncates(s.lineBreak) ? ellipsizeFor(s.lineBreak) : PANGO_ELLIPSIZE_END);
+            if (s.maxLines > 0)
+                pango_layout_set_height(layout, -s.maxLines);
+            else if (s.heightLimit > 0)
+                pango_layout_set_height(layout, static_cast<int>(s.heightLimit * PANGO_SCALE));
+        }
+    }
+    return layout;
+}
+
+Size logicalSize(PangoLayout* layout, const TextSpec& s)
+{
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    Size size { static_cast<double>(w) / PANGO_SCALE, static_cast<double>(h) / PANGO_SCALE };
+    if (s.maxLines > 0 && !usesPangoWidth(s) && s.maxLines < pango_layout_get_line_count(layout)) {
+        // Lines past the limit are not shown: the height is that of the lines kept.
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        int kept = 0;
+        int bottom = 0;
+        do {
+            if (kept++ >= s.maxLines)
+                break;
+            int y0 = 0, y1 = 0;
+            pango_layout_iter_get_line_yrange(it, &y0, &y1);
+            bottom = y1;
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        size.height = static_cast<double>(bottom) / PANGO_SCALE;
+    }
+    if (s.heightLimit > 0)
+        size.height = std::min(size.height, s.heightLimit);
+    if (s.width > 0)
+        size.width = std::min(size.width, s.width);
+    return size;
+}
+
+}
+
+std::string TextSpec::key() const
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "\x1f%.3f|%.3f|%d|%d|%d\x1f", width, heightLimit, maxLines,
+        static_cast<int>(alignment), static_cast<int>(lineBreak));
+    return font.key() + buf + text;
+}
+
+TextLayout::TextLayout(const TextSpec& spec, PangoLayout* layout)
+    : m_spec(spec)
+    , m_layout(layout)
+    , m_size(logicalSize(layout, spec))
+{
+}
+
+TextLayout::~TextLayout()
+{
+    if (m_layout)
+        g_object_unref(m_layout);
+}
+
+std::shared_ptr<TextLayout> TextLayout::create(const TextSpec& spec)
+{
+    return std::shared_ptr<TextLayout>(new TextLayout(spec, build(spec)));
+}
+
+Size TextLayout::measure(const TextSpec& spec)
+{
+    PangoLayout* layout = build(spec);
+    Size s = logicalSize(layout, spec);
+    g_object_unref(layout);
+    return s;
+}
+
+int TextLayout::lineCount() const
+{
+    return pango_layout_get_line_count(m_layout);
+}
+
+bool TextLayout::isTruncated() const
+{
+    if (pango_layout_is_ellipsized(m_layout))
+        return true;
+    if (m_spec.maxLines > 0 && lineCount() > m_spec.maxLines)
+        return true;
+    int w = 0, h = 0;
+    pango_layout_get_size(m_layout, &w, &h);
+    if (m_spec.heightLimit > 0 && h > m_spec.heightLimit * PANGO_SCALE + 1)
+        return true;
+    return !usesPangoWidth(m_spec) && m_spec.width > 0 && w > m_spec.width * PANGO_SCALE + 1;
+}
+
+void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const
+{
+    double x = origin.x;
+    if (!usesPangoWidth(m_spec) && m_spec.width > 0) {
+        // One unbounded line, aligned in the box here (and clipped to it by the caller).
+        int w = 0, h = 0;
+        pango_layout_get_size(m_layout, &w, &h);
+        double free = m_spec.width - static_cast<double>(w) / PANGO_SCALE;
+        if (m_spec.alignment == TextAlignment::Center)
+            x += free / 2;
+        else if (m_spec.alignment == TextAlignment::Right)
+            x += free;
+    }
+    cairo_save(cr);
+    bool limitLines = m_spec.maxLines > 0 && !usesPangoWidth(m_spec) && lineCount() > m_spec.maxLines;
+    if (limitLines || m_spec.heightLimit > 0 || (!usesPangoWidth(m_spec) && m_spec.width > 0)) {
+        double w = m_spec.width > 0 ? m_spec.width : m_size.width;
+        cairo_rectangle(cr, origin.x, origin.y, w, m_size.height);
+        cairo_clip(cr);
+    }
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_move_to(cr, x, origin.y);
+    pango_cairo_show_layout(cr, m_layout);
+    cairo_restore(cr);
+}
+
+}

@@ -1,0 +1,204 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/base/Clock.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ui {
+
+namespace {
+
+const Color focusColor = Color::rgb(0.26, 0.42, 0.95);
+
+std::string returnKeyText(ReturnKeyType t)
+{
+    switch (t) {
+    case ReturnKeyType::Done: return "完成";
+    case ReturnKeyType::Next: return "下一项";
+    case ReturnKeyType::Go: return "前往";
+    case ReturnKeyType::Send: return "发送";
+    case ReturnKeyType::Search: return "搜索";
+    case ReturnKeyType::Join: return "加入";
+    case ReturnKeyType::Default: break;
+    }
+    return "换行";
+}
+
+void keyCap(platform::Canvas& canvas, const Rect& r, const std::string& label, bool dark = false)
+{
+    canvas.fillRoundedRect(r.offsetBy(0, 1), 4, Color::rgb(0, 0, 0, 0.35));
+    canvas.fillRoundedRect(r, 4, dark ? Color::rgb(0.55, 0.58, 0.64) : Color::white(0.98));
+    if (!label.empty()) {
+        platform::TextSpec s { label, Font::systemFont(label.size() > 1 ? 13 : 18) };
+        s.width = r.width;
+        s.alignment = TextAlignment::Center;
+        canvas.drawText(s, r, dark ? Color::white() : Color::black(), true);
+    }
+}
+
+}
+
+Renderer::Renderer(double scale)
+    : m_scale(scale > 0 ? scale : 2)
+{
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::drawTree(platform::Canvas& canvas, const View& view)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return;
+    Rect f = view.frame();
+    canvas.save();
+    canvas.translate(f.x, f.y);
+    bool layer = view.alpha() < 0.999;
+    if (layer)
+        canvas.beginLayer();
+    if (view.clipsToBounds()) {
+        if (view.cornerRadius() > 0)
+            canvas.clipRounded({ 0, 0, f.width, f.height }, view.cornerRadius());
+        else
+            canvas.clip({ 0, 0, f.width, f.height });
+    }
+    view.draw(canvas);
+    if (!view.subviews().empty()) {
+        Point o = view.contentOrigin();
+        canvas.translate(-o.x, -o.y);
+        for (const auto& child : view.subviews())
+            drawTree(canvas, *child);
+    }
+    if (layer)
+        canvas.endLayer(view.alpha());
+    canvas.restore();
+}
+
+std::shared_ptr<platform::Image> Renderer::render(const Window& window)
+{
+    int pw = static_cast<int>(std::lround(Window::width * m_scale));
+    int ph = static_cast<int>(std::lround(Window::height * m_scale));
+    if (!m_target || m_target->pixelWidth() != pw || m_target->pixelHeight() != ph)
+        m_target = platform::Image::create(pw, ph, m_scale);
+    m_cache.beginFrame();
+    {
+        platform::Canvas canvas(*m_target, &m_cache);
+        canvas.clearAll(Color::black());
+        const auto& top = window.view();
+        top->draw(canvas);
+        if (auto alert = window.visibleAlert())
+            alert->layoutPanel(window.size());
+        // Everything but the alert layer, then the keyboard and the focus ring, then alerts.
+        for (const auto& child : top->subviews())
+            if (child != window.alertLayer())
+                drawTree(canvas, *child);
+        drawKeyboard(canvas, window);
+        drawFocusRing(canvas, window);
+        drawTree(canvas, *window.alertLayer());
+        if (!window.isStatusBarHidden())
+            drawStatusBar(canvas, window);
+    }
+    m_cache.endFrame();
+    return m_target;
+}
+
+std::shared_ptr<platform::Image> Renderer::renderView(const View& view)
+{
+    Rect f = view.frame();
+    int pw = std::max(1, static_cast<int>(std::ceil(f.width * m_scale)));
+    int ph = std::max(1, static_cast<int>(std::ceil(f.height * m_scale)));
+    auto image = platform::Image::create(pw, ph, m_scale);
+    if (!image)
+        return nullptr;
+    m_cache.beginFrame();
+    {
+        platform::Canvas canvas(*image, &m_cache);
+        canvas.translate(-f.x, -f.y);
+        drawTree(canvas, view);
+    }
+    m_cache.endFrame();
+    return image;
+}
+
+void Renderer::drawStatusBar(platform::Canvas& canvas, const Window& window)
+{
+    Rect bar { 0, 0, Window::width, Window::statusBarHeight };
+    canvas.fillGradient(bar, Color::rgb(0.16, 0.16, 0.18), Color::rgb(0.05, 0.05, 0.06));
+    platform::LocalTime t = platform::Clock::shared()->localNow();
+    char clock[8];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", t.hour, t.minute);
+    platform::TextSpec time { clock, Font::boldSystemFont(13) };
+    time.width = bar.width;
+    time.alignment = TextAlignment::Center;
+    canvas.drawText(time, bar, Color::white(), true);
+    platform::TextSpec carrier { "Velnor", Font::systemFont(12) };
+    canvas.drawText(carrier, { 6, 0, 80, bar.height }, Color::white(), true);
+    // Battery: outline, nub and a fill for the level.
+    double level = std::clamp(window.batteryLevel(), 0.0, 1.0);
+    Rect body { Window::width - 33, 5, 24, 11 };
+    canvas.strokeRoundedRect(body, 2, Color::white(), 1);
+    canvas.fillRect({ body.maxX(), 8, 2, 5 }, Color::white());
+    Color fill = level < 0.2 ? Color::rgb(0.9, 0.2, 0.2) : Color::white();
+    canvas.fillRect({ body.x + 2, body.y + 2, (body.width - 4) * level, body.height - 4 }, fill);
+    char pct[8];
+    std::snprintf(pct, sizeof pct, "%d%%", static_cast<int>(std::lround(level * 100)));
+    platform::TextSpec percent { pct, Font::systemFont(11) };
+    percent.width = 40;
+    percent.alignment = TextAlignment::Right;
+    canvas.drawText(percent, { body.x - 44, 0, 40, bar.height }, Color::white(), true);
+}
+
+void Renderer::drawKeyboard(platform::Canvas& canvas, const Window& window)
+{
+    auto input = window.focusedInput();
+    Rect k = window.keyboardRect();
+    if (!input || k.isEmpty())
+        return;
+    canvas.fillGradient(k, Color::rgb(0.80, 0.82, 0.86), Color::rgb(0.66, 0.69, 0.74));
+    canvas.drawLine({ k.x, k.y + 0.5 }, { k.maxX(), k.y + 0.5 }, Color::rgb(0.4, 0.4, 0.45));
+    KeyboardType type = input->keyboardType();
+    if (type == KeyboardType::NumberPad || type == KeyboardType::DecimalPad || type == KeyboardType::PhonePad) {
+        static const char* pad[4][3] = { { "1", "2", "3" }, { "4", "5", "6" }, { "7", "8", "9" }, { ".", "0", "⌫" } };
+        double w = (k.width - 8) / 3, h = (k.height - 10) / 4;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) {
+                std::string label = pad[r][c];
+                if (r == 3 && c == 0 && type == KeyboardType::NumberPad)
+                    label.clear();
+                keyCap(canvas, { k.x + 2 + c * (w + 2), k.y + 3 + r * (h + 2), w, h - 1 }, label, r == 3 && c != 1);
+            }
+        return;
+    }
+    static const char* rows[3] = { "qwertyuiop", "asdfghjkl", "zxcvbnm" };
+    double keyW = (k.width - 6) / 10, keyH = 40, gap = 14;
+    for (int r = 0; r < 3; ++r) {
+        std::string letters = rows[r];
+        double rowW = letters.size() * keyW;
+        double x0 = k.x + (k.width - rowW) / 2;
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            keyCap(canvas, { x0 + i * keyW + 2, k.y + 10 + r * (keyH + gap), keyW - 4, keyH }, std::string(1, letters[i]));
+    }
+    double y = k.y + 10 + 3 * (keyH + gap) - 4;
+    keyCap(canvas, { k.x + 4, y, 78, keyH }, "123", true);
+    keyCap(canvas, { k.x + 86, y, 148, keyH }, type == KeyboardType::EmailAddress ? "@  .  space" : "空格");
+    keyCap(canvas, { k.x + 238, y, 78, keyH }, returnKeyText(input->returnKeyType()), true);
+}
+
+void Renderer::drawFocusRing(platform::Canvas& canvas, const Window& window)
+{
+    auto input = window.focusedInput();
+    if (!input)
+        return;
+    Rect r = input->frameInWindow().insetBy(-3, -3);
+    canvas.strokeRoundedRect(r, 5, focusColor.withAlpha(0.9), 2.5);
+    canvas.strokeRoundedRect(r.insetBy(-2, -2), 7, focusColor.withAlpha(0.3), 2);
+}
+
+}

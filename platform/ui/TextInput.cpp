@@ -1,0 +1,139 @@
+#include "platform/ui/TextInput.h"
+
+#include "platform/base/Text.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace text = platform::text;
+
+void TextInput::setText(const std::string& value)
+{
+    m_text = value;
+    m_selection = { text::length(m_text), 0 };
+}
+
+void TextInput::setSelectedRange(TextRange range)
+{
+    std::size_t len = text::length(m_text);
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    m_selection = range;
+}
+
+bool TextInput::isFirstResponder() const
+{
+    auto w = window();
+    return w && w->focusedInput().get() == this;
+}
+
+bool TextInput::becomeFirstResponder()
+{
+    auto w = window();
+    if (!w || !isEditable() || !isEnabled() || !isVisibleInTree())
+        return false;
+    if (w->focusedInput().get() == this)
+        return true;
+    auto self = std::static_pointer_cast<TextInput>(shared_from_this());
+    if (auto d = delegate(); d && !d->shouldBeginEditing(*this))
+        return false;
+    if (auto current = w->focusedInput(); current && !current->resignFirstResponder())
+        return false;
+    w->setFocus(self);
+    m_selection = { text::length(m_text), 0 };
+    focusChanged(true);
+    return true;
+}
+
+bool TextInput::resignFirstResponder()
+{
+    auto w = window();
+    if (!w || w->focusedInput().get() != this)
+        return true;
+    auto self = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldEndEditing(*this))
+        return false;
+    w->clearFocus(*this);
+    focusChanged(false);
+    return true;
+}
+
+void TextInput::focusChanged(bool focused)
+{
+    if (focused) {
+        if (auto d = delegate())
+            d->didBeginEditing(*this);
+        if (auto f = onBeginEditing)
+            f();
+    } else {
+        if (auto d = delegate())
+            d->didEndEditing(*this);
+        if (auto f = onEndEditing)
+            f();
+    }
+}
+
+bool TextInput::replace(TextRange range, const std::string& replacement)
+{
+    if (!isEditable())
+        return false;
+    auto self = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldChangeText(*this, range, replacement))
+        return false;
+    // The delegate may have changed the text itself; the range is applied to what is there now.
+    std::size_t len = text::length(m_text);
+    std::size_t start = std::min(range.location, len);
+    std::size_t count = std::min(range.length, len - start);
+    std::size_t from = text::byteOffset(m_text, start);
+    std::size_t to = text::byteOffset(m_text, start + count);
+    m_text.replace(from, to - from, replacement);
+    m_selection = { start + text::length(replacement), 0 };
+    if (auto d = delegate())
+        d->didChange(*this);
+    if (auto f = onChange)
+        f();
+    return true;
+}
+
+bool TextInput::insertText(const std::string& value)
+{
+    if (value.empty())
+        return false;
+    setSelectedRange(m_selection);
+    return replace(m_selection, value);
+}
+
+bool TextInput::deleteBackward()
+{
+    setSelectedRange(m_selection);
+    if (m_selection.length > 0)
+        return replace(m_selection, {});
+    if (m_selection.location == 0)
+        return false;
+    return replace({ m_selection.location - 1, 1 }, {});
+}
+
+bool TextInput::pressReturn()
+{
+    return false;
+}
+
+std::string TextInput::displayedText() const
+{
+    if (!m_secure)
+        return m_text;
+    std::string dots;
+    for (std::size_t i = 0, n = text::length(m_text); i < n; ++i)
+        dots += "\u25CF";
+    return dots;
+}
+
+void TextInput::touchEnded(const Touch& touch)
+{
+    if (bounds().contains(touch.location))
+        becomeFirstResponder();
+}
+
+}

@@ -1,0 +1,120 @@
+#include "platform/ui/ViewController.h"
+
+#include "platform/base/Log.h"
+#include "platform/ui/ClassName.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+std::shared_ptr<ViewController> ViewController::create()
+{
+    return std::shared_ptr<ViewController>(new ViewController());
+}
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() = default;
+
+std::shared_ptr<View> ViewController::view()
+{
+    if (!m_view) {
+        loadView();
+        if (!m_view)
+            m_view = View::create({ 0, 0, Window::width, Window::height - Window::statusBarHeight });
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void ViewController::setView(std::shared_ptr<View> view)
+{
+    m_view = std::move(view);
+}
+
+void ViewController::loadView()
+{
+    m_view = View::create({ 0, 0, Window::width, Window::height - Window::statusBarHeight });
+    m_view->setBackgroundColor(Color::white());
+}
+
+void ViewController::setTitle(const std::string& title)
+{
+    m_title = title;
+    m_item.setTitle(title);
+}
+
+std::string ViewController::className() const
+{
+    return readableClassName(typeid(*this));
+}
+
+void ViewController::beginAppearance(bool appearing, bool animated)
+{
+    if (appearing) {
+        view();
+        viewWillAppear(animated);
+    } else {
+        viewWillDisappear(animated);
+    }
+}
+
+void ViewController::endAppearance(bool appearing, bool animated)
+{
+    m_onScreen = appearing;
+    if (appearing)
+        viewDidAppear(animated);
+    else
+        viewDidDisappear(animated);
+}
+
+void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated, ModalTransition transition)
+{
+    if (!controller || controller.get() == this)
+        return;
+    if (m_presented) {
+        platform::Log::error("a controller that already presents one tried to present another: " + controller->className());
+        return;
+    }
+    auto w = Window::keyWindow();
+    if (!w)
+        return;
+    auto self = shared_from_this();
+    m_presented = controller;
+    controller->m_presenting = self;
+    controller->m_transition = transition;
+    controller->view()->setFrame({ 0, Window::statusBarHeight, Window::width, Window::height - Window::statusBarHeight });
+    bool appearanceCalls = m_onScreen;
+    if (appearanceCalls)
+        beginAppearance(false, animated);
+    controller->beginAppearance(true, animated);
+    w->presentController(controller);
+    if (appearanceCalls)
+        endAppearance(false, animated);
+    controller->endAppearance(true, animated);
+}
+
+void ViewController::dismissViewController(bool animated)
+{
+    auto self = shared_from_this();
+    if (!m_presented) {
+        // A presented controller dismisses itself through its presenter.
+        if (auto presenter = m_presenting.lock())
+            presenter->dismissViewController(animated);
+        return;
+    }
+    auto presented = m_presented;
+    // Whatever the presented one presents goes with it.
+    if (presented->m_presented)
+        presented->dismissViewController(false);
+    presented->beginAppearance(false, animated);
+    beginAppearance(true, animated);
+    if (auto w = Window::keyWindow())
+        w->removePresentedController(presented);
+    m_presented.reset();
+    presented->m_presenting.reset();
+    presented->endAppearance(false, animated);
+    endAppearance(true, animated);
+}
+
+}

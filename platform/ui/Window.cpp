@@ -1,0 +1,402 @@
+#include "platform/ui/Window.h"
+
+#include "platform/base/Text.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+namespace ui {
+
+namespace {
+
+std::weak_ptr<Window>& keyWindowSlot()
+{
+    static std::weak_ptr<Window> w;
+    return w;
+}
+
+// A view that fills the window behind a modal panel and swallows touches meant for below.
+class Backdrop : public View {
+public:
+    static std::shared_ptr<Backdrop> create(Rect frame) { return std::shared_ptr<Backdrop>(new Backdrop(frame)); }
+
+protected:
+    explicit Backdrop(Rect frame) : View(frame) {}
+};
+
+// The modal and alert layers: touches that hit none of their children go to what is below.
+class Layer : public View {
+public:
+    static std::shared_ptr<Layer> create(Rect frame) { return std::shared_ptr<Layer>(new Layer(frame)); }
+
+protected:
+    explicit Layer(Rect frame) : View(frame) {}
+    bool isTouchTransparent() const override { return true; }
+};
+
+}
+
+std::shared_ptr<Window> Window::create()
+{
+    auto w = std::shared_ptr<Window>(new Window());
+    w->m_view->m_window = w;
+    w->makeKey();
+    return w;
+}
+
+Window::Window()
+{
+    m_view = View::create({ 0, 0, width, height });
+    m_view->setBackgroundColor(Color::black());
+    m_modalLayer = Layer::create({ 0, 0, width, height });
+    m_alertLayer = Layer::create({ 0, 0, width, height });
+    m_alertLayer->setHidden(true);
+    m_view->addSubview(m_modalLayer);
+    m_view->addSubview(m_alertLayer);
+}
+
+Window::~Window() = default;
+
+std::shared_ptr<Window> Window::keyWindow()
+{
+    return keyWindowSlot().lock();
+}
+
+void Window::makeKey()
+{
+    keyWindowSlot() = weak_from_this();
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller)
+{
+    if (controller == m_root)
+        return;
+    auto old = m_root;
+    if (old) {
+        old->beginAppearance(false, false);
+        old->view()->removeFromSuperview();
+    }
+    m_root = controller;
+    if (controller) {
+        auto v = controller->view();
+        v->setFrame({ 0, statusBarHeight, width, height - statusBarHeight });
+        controller->beginAppearance(true, false);
+        m_view->insertSubview(v, 0);
+    }
+    if (old)
+        old->endAppearance(false, false);
+    if (controller)
+        controller->endAppearance(true, false);
+}
+
+std::shared_ptr<ViewController> Window::topViewController() const
+{
+    if (!m_presented.empty())
+        return m_presented.back();
+    return m_root;
+}
+
+void Window::presentController(const std::shared_ptr<ViewController>& controller)
+{
+    m_presented.push_back(controller);
+    m_modalLayer->addSubview(controller->view());
+}
+
+void Window::removePresentedController(const std::shared_ptr<ViewController>& controller)
+{
+    auto it = std::find(m_presented.begin(), m_presented.end(), controller);
+    if (it == m_presented.end())
+        return;
+    m_presented.erase(it);
+    if (controller->isViewLoaded())
+        controller->view()->removeFromSuperview();
+}
+
+// Alerts.
+
+void Window::showAlert(const std::shared_ptr<AlertPanel>& panel)
+{
+    if (!panel || panel->m_visible || panel->m_queued)
+        return;
+    panel->m_queued = true;
+    m_alertQueue.push_back(panel);
+    if (!m_visibleAlert)
+        showNextAlert();
+}
+
+void Window::showNextAlert()
+{
+    while (!m_visibleAlert && !m_alertQueue.empty()) {
+        auto next = m_alertQueue.front();
+        m_alertQueue.pop_front();
+        if (!next->m_queued)
+            continue;
+        next->m_queued = false;
+        next->m_visible = true;
+        m_visibleAlert = next;
+        m_alertLayer->removeAllSubviews();
+        auto backdrop = Backdrop::create({ 0, 0, width, height });
+        backdrop->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
+        m_alertLayer->addSubview(backdrop);
+        next->layoutPanel(size());
+        m_alertLayer->addSubview(next);
+        m_alertLayer->setHidden(false);
+        // A modal panel takes the keyboard away, as on the phone.
+        next->notifyWillPresent();
+    }
+}
+
+void Window::alertDismissed(AlertPanel& panel)
+{
+    if (m_visibleAlert.get() == &panel) {
+        auto keep = m_visibleAlert;
+        m_visibleAlert.reset();
+        m_alertLayer->removeAllSubviews();
+        m_alertLayer->setHidden(true);
+        // The next panel comes up after the current callbacks have run.
+        showNextAlert();
+        return;
+    }
+    auto it = std::find_if(m_alertQueue.begin(), m_alertQueue.end(), [&](const auto& p) { return p.get() == &panel; });
+    if (it != m_alertQueue.end())
+        m_alertQueue.erase(it);
+}
+
+// Focus.
+
+std::shared_ptr<TextInput> Window::focusedInput() const
+{
+    auto f = m_focus.lock();
+    // An input taken out of the window or hidden has lost its focus.
+    if (f && (f->window().get() != this || !f->isVisibleInTree()))
+        return nullptr;
+    return f;
+}
+
+void Window::setFocus(const std::shared_ptr<TextInput>& input)
+{
+    m_focus = input;
+}
+
+void Window::clearFocus(const TextInput& input)
+{
+    if (m_focus.lock().get() == &input)
+        m_focus.reset();
+}
+
+Rect Window::keyboardRect() const
+{
+    if (!focusedInput())
+        return {};
+    return { 0, height - keyboardHeight, width, keyboardHeight };
+}
+
+void Window::endEditing()
+{
+    if (auto f = m_focus.lock())
+        f->resignFirstResponder();
+    m_focus.reset();
+}
+
+// Touches.
+
+std::shared_ptr<View> Window::hitTest(Point p) const
+{
+    if (m_visibleAlert)
+        m_visibleAlert->layoutPanel(size());
+    return m_view->hitTest(p);
+}
+
+void Window::touchDown(Point p)
+{
+    if (m_touching)
+        touchCancel();
+    if (!m_interaction || keyboardRect().contains(p))
+        return;
+    m_touchTarget = hitTest(p);
+    m_touchStart = p;
+    m_touching = true;
+    if (m_touchTarget)
+        m_touchTarget->touchBegan({ m_touchTarget->convertFromWindow(p), p });
+}
+
+void Window::touchMove(Point p)
+{
+    if (!m_touching || !m_touchTarget)
+        return;
+    // A scroll view or table above the touched view may take the drag over.
+    for (auto v = m_touchTarget->superview(); v; v = v->superview()) {
+        if (v->takesTouches() && v->claimsDrag(m_touchStart, p)) {
+            auto previous = m_touchTarget;
+            m_touchTarget = v;
+            previous->touchCancelled();
+            v->touchBegan({ v->convertFromWindow(m_touchStart), m_touchStart });
+            break;
+        }
+    }
+    auto target = m_touchTarget;
+    target->touchMoved({ target->convertFromWindow(p), p });
+}
+
+void Window::touchUp(Point p)
+{
+    if (!m_touching)
+        return;
+    m_touching = false;
+    auto target = std::move(m_touchTarget);
+    m_touchTarget.reset();
+    if (target)
+        target->touchEnded({ target->convertFromWindow(p), p });
+}
+
+void Window::touchCancel()
+{
+    m_touching = false;
+    auto target = std::move(m_touchTarget);
+    m_touchTarget.reset();
+    if (target)
+        target->touchCancelled();
+}
+
+void Window::tap(Point p)
+{
+    touchDown(p);
+    touchUp(p);
+}
+
+void Window::swipe(Point from, Point to, int steps)
+{
+    steps = std::max(1, steps);
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        double t = static_cast<double>(i) / steps;
+        touchMove({ from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    touchUp(to);
+}
+
+void Window::wheel(Point p, double dx, double dy)
+{
+    if (!m_interaction)
+        return;
+    for (auto v = hitTest(p); v; v = v->superview())
+        if (v->wheel(dx, dy))
+            return;
+}
+
+// Keys.
+
+bool Window::textInput(const std::string& utf8)
+{
+    auto f = focusedInput();
+    if (!f || utf8.empty())
+        return false;
+    if (utf8 == "\n" || utf8 == "\r")
+        return keyReturn();
+    return f->insertText(utf8);
+}
+
+std::size_t Window::typeText(const std::string& utf8)
+{
+    std::size_t typed = 0;
+    for (std::size_t i = 0, n = platform::text::length(utf8); i < n; ++i) {
+        std::string ch = platform::text::substring(utf8, i, 1);
+        bool ok = (ch == "\n") ? keyReturn() : (focusedInput() && focusedInput()->insertText(ch));
+        if (ok)
+            ++typed;
+    }
+    return typed;
+}
+
+bool Window::keyBackspace()
+{
+    auto f = focusedInput();
+    return f && f->deleteBackward();
+}
+
+bool Window::keyReturn()
+{
+    auto f = focusedInput();
+    return f && f->pressReturn();
+}
+
+// Automation.
+
+std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>& match) const
+{
+    if (m_visibleAlert)
+        m_visibleAlert->layoutPanel(size());
+    // Front-most first: the reverse of drawing order, and a modal panel hides what is below it.
+    std::function<std::shared_ptr<View>(const std::shared_ptr<View>&)> search = [&](const std::shared_ptr<View>& v) -> std::shared_ptr<View> {
+        if (v->isHidden() || v->alpha() < 0.01)
+            return nullptr;
+        const auto& children = v->subviews();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (auto found = search(*it))
+                return found;
+        if (v->isEnabled() && match(*v))
+            return v;
+        return nullptr;
+    };
+    if (m_visibleAlert)
+        return search(m_alertLayer);
+    return search(m_view);
+}
+
+std::shared_ptr<View> Window::findViewWithTag(int tag) const
+{
+    return findTopmost([tag](const View& v) { return v.tag() == tag; });
+}
+
+std::shared_ptr<View> Window::findViewWithText(const std::string& text) const
+{
+    return findTopmost([&](const View& v) { return !text.empty() && v.displayedText() == text; });
+}
+
+std::shared_ptr<View> Window::findViewWithPicture(const std::string& name) const
+{
+    return findTopmost([&](const View& v) { return !name.empty() && v.displayedPicture() == name; });
+}
+
+std::vector<std::shared_ptr<View>> Window::findViewsWithText(const std::string& text) const
+{
+    std::vector<std::shared_ptr<View>> found;
+    std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& v) {
+        if (v->isHidden() || v->alpha() < 0.01)
+            return;
+        const auto& children = v->subviews();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            walk(*it);
+        if (!text.empty() && v->displayedText() == text)
+            found.push_back(v);
+    };
+    walk(m_visibleAlert ? m_alertLayer : m_view);
+    return found;
+}
+
+bool Window::tapView(const std::shared_ptr<View>& view)
+{
+    if (!view || view->window().get() != this)
+        return false;
+    // The part of the view inside every clipping ancestor and the screen.
+    Rect visible = view->frameInWindow().intersection({ 0, 0, width, height });
+    for (auto p = view->superview(); p && !visible.isEmpty(); p = p->superview())
+        if (p->clipsToBounds())
+            visible = visible.intersection(p->frameInWindow());
+    if (visible.isEmpty())
+        return false;
+    Point c = visible.center();
+    // Where the keyboard covers the centre, the tap would not reach the view.
+    if (keyboardRect().contains(c))
+        return false;
+    tap(c);
+    return true;
+}
+
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class AlertPanel;
+class TextInput;
+class View;
+class ViewController;
+
+// The phone screen: 320 x 480 points with a 20-point status bar, the root view controller
+// under it, and a modal layer on top (presented controllers, then the one visible alert or
+// action sheet over a dimming backdrop). It also holds the focused text input and the
+// keyboard's rectangle while one is focused.
+//
+// How a host drives it (all on the main thread, coordinates in points):
+//   auto window = ui::Window::create();          // becomes the key window
+//   application.didFinishLaunching(*window);     // the app sets the root view controller
+//   loop: window->touchDown(p) / touchMove(p) / touchUp(p)   (mouse or script; tap(p) does both)
+//         window->wheel(p, dx, dy)                            (scrolling)
+//         window->textInput(utf8)  or typeText(utf8)          (keyboard / script "type")
+//         window->keyBackspace(); window->keyReturn();
+//         platform::RunLoop::main().runUntilIdle() / runFor(s) (timers, posted work)
+//         renderer.render(*window) -> Image at 2x          (display or screenshot)
+//   Automation: findViewWithTag / findViewWithText / findViewWithPicture return the topmost
+//   visible, enabled match (modal layer first); tapView(view) taps its visible centre;
+//   visibleAlert() is the alert or sheet on screen; focusedInput() the edited field.
+// The window is not drawn by itself: hosts call the Renderer whenever they want a frame.
+class Window : public std::enable_shared_from_this<Window> {
+public:
+    static constexpr double width = 320;
+    static constexpr double height = 480;
+    static constexpr double statusBarHeight = 20;
+    static constexpr double keyboardHeight = 216;
+
+    static std::shared_ptr<Window> create();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window alerts and presented controllers go to: the last one created or made key.
+    static std::shared_ptr<Window> keyWindow();
+    void makeKey();
+
+    Size size() const { return { width, height }; }
+    // The top view (320 x 480) holding everything; the root controller's view sits in it.
+    const std::shared_ptr<View>& view() const { return m_view; }
+    const std::shared_ptr<View>& modalLayer() const { return m_modalLayer; }
+    const std::shared_ptr<View>& alertLayer() const { return m_alertLayer; }
+
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+    const std::shared_ptr<ViewController>& rootViewController() const { return m_root; }
+    // The screen a person sees: the topmost presented controller, else the root.
+    std::shared_ptr<ViewController> topViewController() const;
+
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    void setStatusBarHidden(bool hidden) { m_statusBarHidden = hidden; }
+    // Battery level from 0 to 1 for the status bar.
+    double batteryLevel() const { return m_battery; }
+    void setBatteryLevel(double level) { m_battery = level; }
+    // Window-wide switch for touches (screens turn it off while sending).
+    bool isUserInteractionEnabled() const { return m_interaction; }
+    void setUserInteractionEnabled(bool enabled) { m_interaction = enabled; }
+
+    // Input. Touches go to the view hit at the point; a drag may be taken over by a scroll
+    // view or table that claims it. Touches on the keyboard's area are ignored.
+    void touchDown(Point p);
+    void touchMove(Point p);
+    void touchUp(Point p);
+    void touchCancel();
+    void tap(Point p);
+    // A drag from one point to another in a few steps, as a finger would.
+    void swipe(Point from, Point to, int steps = 8);
+    void wheel(Point p, double dx, double dy);
+    // Text from the keyboard or an input method: one change of the focused input.
+    bool textInput(const std::string& utf8);
+    // Types code point by code point, each through the change delegate; returns how many went in.
+    std::size_t typeText(const std::string& utf8);
+    bool keyBackspace();
+    bool keyReturn();
+
+    // Focus and keyboard.
+    std::shared_ptr<TextInput> focusedInput() const;
+    bool hasKeyboard() const { return focusedInput() != nullptr; }
+    // The area the keyboard covers (empty when none is shown).
+    Rect keyboardRect() const;
+    // Ends editing of the focused input, if any.
+    void endEditing();
+
+    // Alerts and sheets: one visible, others queued in order.
+    std::shared_ptr<AlertPanel> visibleAlert() const { return m_visibleAlert; }
+    std::size_t queuedAlertCount() const { return m_alertQueue.size(); }
+
+    // Automation: topmost visible, enabled view (modal layer first).
+    std::shared_ptr<View> findViewWithTag(int tag) const;
+    std::shared_ptr<View> findViewWithText(const std::string& text) const;
+    std::shared_ptr<View> findViewWithPicture(const std::string& pictureName) const;
+    // All visible views showing `text` (topmost first).
+    std::vector<std::shared_ptr<View>> findViewsWithText(const std::string& text) const;
+    // Taps the centre of the part of `view` that is on screen. False when none of it is.
+    bool tapView(const std::shared_ptr<View>& view);
+    // The deepest view taking touches at a window point (what a tap there reaches).
+    std::shared_ptr<View> hitTest(Point p) const;
+
+    // Used by the toolkit.
+    void showAlert(const std::shared_ptr<AlertPanel>& panel);
+    void alertDismissed(AlertPanel& panel);
+    void presentController(const std::shared_ptr<ViewController>& controller);
+    void removePresentedController(const std::shared_ptr<ViewController>& controller);
+    void setFocus(const std::shared_ptr<TextInput>& input);
+    void clearFocus(const TextInput& input);
+
+private:
+    Window();
+    void showNextAlert();
+    std::shared_ptr<View> findTopmost(const std::function<bool(const View&)>& match) const;
+
+    std::shared_ptr<View> m_view;
+    std::shared_ptr<View> m_modalLayer;
+    std::shared_ptr<View> m_alertLayer;
+    std::shared_ptr<ViewController> m_root;
+    std::vector<std::shared_ptr<ViewController>> m_presented;
+    std::shared_ptr<AlertPanel> m_visibleAlert;
+    std::deque<std::shared_ptr<AlertPanel>> m_alertQueue;
+    std::weak_ptr<TextInput> m_focus;
+    bool m_statusBarHidden = false;
+    double m_battery = 0.8;
+    bool m_interaction = true;
+
+    // The touch in progress.
+    std::shared_ptr<View> m_touchTarget;
+    Point m_touchStart;
+    bool m_touching = false;
+};
+
+}

@@ -1,0 +1,81 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace ui;
+
+struct HitCase {
+    const char* name;
+    std::function<void(View&)> change;
+};
+
+// A 100 x 100 root with one child button at (10, 10, 50, 50); the case changes the button and
+// a tap at its centre must then reach the root instead.
+TEST(ViewHitTest, SkipsHiddenTransparentDisabledAndNonInteractiveViews)
+{
+    const HitCase cases[] = {
+        { "hidden", [](View& v) { v.setHidden(true); } },
+        { "fully transparent", [](View& v) { v.setAlpha(0); } },
+        { "disabled", [](View& v) { static_cast<Button&>(v).setEnabled(false); } },
+        { "not interactive", [](View& v) { v.setUserInteractionEnabled(false); } },
+    };
+    for (const auto& c : cases) {
+        auto root = View::create({ 0, 0, 100, 100 });
+        auto button = Button::create({ 10, 10, 50, 50 });
+        root->addSubview(button);
+        ASSERT_EQ(root->hitTest({ 35, 35 }), button) << c.name;
+        c.change(*button);
+        EXPECT_EQ(root->hitTest({ 35, 35 }), root) << c.name;
+    }
+}
+
+TEST(ViewHitTest, ChildrenOfASkippedViewAreSkippedAndTheFrontmostWins)
+{
+    auto root = View::create({ 0, 0, 100, 100 });
+    auto panel = View::create({ 0, 0, 100, 100 });
+    auto inner = Button::create({ 10, 10, 20, 20 });
+    panel->addSubview(inner);
+    auto below = Button::create({ 10, 10, 20, 20 });
+    root->addSubview(below);
+    root->addSubview(panel);
+    EXPECT_EQ(root->hitTest({ 15, 15 }), inner);
+    panel->setUserInteractionEnabled(false);
+    EXPECT_EQ(root->hitTest({ 15, 15 }), below);
+    // Outside the root's bounds nothing is hit, even a child that sticks out.
+    auto outside = Button::create({ 90, 90, 40, 40 });
+    root->addSubview(outside);
+    EXPECT_EQ(root->hitTest({ 95, 95 }), outside);
+    EXPECT_EQ(root->hitTest({ 110, 110 }), nullptr);
+}
+
+TEST(ViewHitTest, WindowTapRunsTheButtonAndLabelsLetTouchesThrough)
+{
+    auto window = Window::create();
+    auto screen = View::create({ 0, 20, 320, 460 });
+    window->view()->insertSubview(screen, 0);
+    auto button = Button::create({ 100, 100, 80, 40 });
+    int taps = 0;
+    button->onTap = [&] { ++taps; };
+    screen->addSubview(button);
+    auto caption = Label::create({ 100, 100, 80, 40 }, "确定");
+    screen->addSubview(caption);
+    window->tap({ 140, 140 });
+    EXPECT_EQ(taps, 1);
+    // A touch that leaves the button far behind is no tap.
+    window->touchDown({ 140, 140 });
+    window->touchMove({ 300, 400 });
+    window->touchUp({ 300, 400 });
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(window->findViewWithText("确定"), caption);
+    EXPECT_TRUE(window->tapView(window->findViewWithText("确定")));
+    EXPECT_EQ(taps, 2);
+}
+
+}
