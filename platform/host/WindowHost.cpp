@@ -1,0 +1,309 @@
+#include "platform/host/WindowHost.h"
+
+#include "platform/host/PlatformEvents.h"
+#include "platform/host/SdlScreen.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Workers.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+
+#include <functional> // FIXME: ui/Window.h uses std::function without including it
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform::host {
+
+namespace {
+
+constexpr double frameInterval = 1.0 / 60;
+// Frames keep coming this long after a change, so an animation the renderer plays is seen.
+constexpr double busyFrames = 0.5;
+// Points scrolled per wheel notch.
+constexpr double wheelStep = 20;
+// How long the window waits for the app's workers when it closes.
+constexpr double shutdownBoundSeconds = 5;
+constexpr double noteSeconds = 2.5;
+
+const char* const samplePush = R"({"aps":{"alert":"您有一条新的提醒","sound":"default"}})";
+
+}
+
+WindowHost::WindowHost(std::shared_ptr<ui::Application> app)
+    : m_app(std::move(app))
+{
+}
+
+WindowHost::~WindowHost()
+{
+    close();
+}
+
+bool WindowHost::open(std::string& error)
+{
+    if (m_open)
+        return true;
+    m_screen = SdlScreen::open("Velnor Baby", error);
+    if (!m_screen)
+        return false;
+    // SDL starts with text input on; it stays off until a field has focus.
+    SDL_StopTextInput();
+    Clock::setShared(std::make_shared<RealClock>());
+    RunLoop::main().adoptCurrentThread();
+    m_window = ui::Window::create();
+    m_window->makeKey();
+    m_renderer = std::make_unique<ui::Renderer>(SdlScreen::scale);
+    m_events = std::make_unique<PlatformEvents>(m_app, m_window);
+    m_open = true;
+    if (!m_app || !m_app->didFinishLaunching(*m_window)) {
+        error = "the app did not launch";
+        close();
+        return false;
+    }
+    RunLoop::main().runUntilIdle();
+    m_app->didBecomeActive();
+    RunLoop::main().runUntilIdle();
+    m_busyUntil = HostOverlay::steadyNow() + busyFrames;
+    draw();
+    return true;
+}
+
+void WindowHost::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_closed = true;
+    if (m_textInput)
+        SDL_StopTextInput();
+    if (m_app)
+        m_app->willTerminate();
+    if (!Workers::joinAll(shutdownBoundSeconds))
+        Log::error("window host: workers still running at shutdown");
+    // Callbacks left behind would reach screens that are about to go.
+    RunLoop::main().reset();
+    m_events.reset();
+    m_renderer.reset();
+    m_window.reset();
+    m_screen.reset();
+    SDL_Quit();
+}
+
+int WindowHost::run()
+{
+    std::string error;
+    if (!open(error)) {
+        Log::error("velnor: " + error);
+        return 1;
+    }
+    while (step())
+        ;
+    close();
+    return 0;
+}
+
+bool WindowHost::step(double maxWaitSeconds)
+{
+    if (!m_open)
+        return false;
+    auto& loop = RunLoop::main();
+    double now = HostOverlay::steadyNow();
+
+    // Sleep until input, the next timer, the next frame while busy, or the bound. Work posted
+    // from a worker does not wake SDL, so the wait stays short while workers run.
+    double wait = maxWaitSeconds;
+    double nextTimer = loop.secondsToNextTimer();
+    if (nextTimer >= 0)
+        wait = std::min(wait, nextTimer);
+    if (now < m_busyUntil || m_overlay.isActive(now))
+        wait = std::min(wait, std::max(0.0, m_lastFrame + frameInterval - now));
+    if (Workers::running() > 0 || loop.hasPendingTasks())
+        wait = std::min(wait, 0.01);
+
+    bool changed = false;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000))) {
+        handle(event);
+        changed = true;
+        while (m_open && SDL_PollEvent(&event))
+            handle(event);
+    }
+    if (!m_open)
+        return false;
+    if (loop.runUntilIdle() > 0)
+        changed = true;
+    syncTextInput();
+
+    now = HostOverlay::steadyNow();
+    if (changed)
+        m_busyUntil = now + busyFrames;
+    // The status bar's time changes once a minute.
+    int minute = Clock::shared()->localNow().minute;
+    bool due = changed || now < m_busyUntil || m_overlay.isActive(now) || minute != m_lastMinute;
+    if (due && now - m_lastFrame >= frameInterval)
+        draw();
+    return !m_closed;
+}
+
+void WindowHost::draw()
+{
+    auto frame = m_renderer->render(*m_window);
+    if (!frame)
+        return;
+    double now = HostOverlay::steadyNow();
+    if (m_overlay.isActive(now))
+        m_overlay.draw(*frame, now);
+    m_screen->present(*frame);
+    m_lastFrame = now;
+    m_lastMinute = Clock::shared()->localNow().minute;
+    ++m_frames;
+}
+
+void WindowHost::handle(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            m_closed = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        m_lastX = SdlScreen::toPoints(event.button.x);
+        m_lastY = SdlScreen::toPoints(event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            m_mouseDown = true;
+            m_window->touchDown({ m_lastX, m_lastY });
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            m_overlay.toggleHelp();
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        m_lastX = SdlScreen::toPoints(event.motion.x);
+        m_lastY = SdlScreen::toPoints(event.motion.y);
+        if (m_mouseDown)
+            m_window->touchMove({ m_lastX, m_lastY });
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+            m_mouseDown = false;
+            m_window->touchUp({ SdlScreen::toPoints(event.button.x), SdlScreen::toPoints(event.button.y) });
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        double dx = event.wheel.x;
+        double dy = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            dx = -dx;
+            dy = -dy;
+        }
+        // A notch up shows what is above: the content moves down.
+        m_window->wheel({ m_lastX, m_lastY }, -dx * wheelStep, -dy * wheelStep);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        m_window->textInput(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        handleKey(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowHost::handleKey(const SDL_Event& event)
+{
+    SDL_Keycode key = event.key.keysym.sym;
+    switch (key) {
+    case SDLK_BACKSPACE:
+        m_window->keyBackspace();
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        m_window->keyReturn();
+        break;
+    case SDLK_ESCAPE:
+        if (m_overlay.isHelpShown())
+            m_overlay.hideHelp();
+        else
+            report("已取消选择照片", m_events->cancelPhotoPicker());
+        break;
+    default:
+        if (key >= SDLK_F1 && key <= SDLK_F8 && !event.key.repeat)
+            menuAction(1 + static_cast<int>(key - SDLK_F1));
+        break;
+    }
+}
+
+void WindowHost::menuAction(int functionKey)
+{
+    switch (functionKey) {
+    case 1:
+        m_overlay.toggleHelp();
+        break;
+    case 2:
+        report("摇一摇", m_events->shake());
+        break;
+    case 3:
+        report("已发送推送消息", m_events->push(samplePush));
+        break;
+    case 4:
+        report("回到前台", m_events->becomeActive());
+        break;
+    case 5:
+        report("已选择照片", m_events->pickPhoto({}));
+        break;
+    case 6:
+        report("已选择联系人", m_events->pickContact("王小明", "13800138000"));
+        break;
+    case 7:
+        report("邮件已发送", m_events->mailResult("sent"));
+        break;
+    case 8: {
+        bool on = !m_cameraOn;
+        CommandResult result = m_events->setCameraAvailable(on);
+        if (result)
+            m_cameraOn = on;
+        report(on ? "相机：开" : "相机：关", result);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WindowHost::report(const std::string& done, const CommandResult& result)
+{
+    m_overlay.note(result ? done : result.error, HostOverlay::steadyNow() + noteSeconds);
+    if (!result)
+        Log::info("window host: " + result.error);
+}
+
+void WindowHost::syncTextInput()
+{
+    auto input = m_window->focusedInput();
+    if (input && !m_textInput) {
+        // The input method's candidate box goes beside the field being edited.
+        Rect frame = input->frameInWindow();
+        SDL_Rect rect { static_cast<int>(frame.x * SdlScreen::scale), static_cast<int>(frame.y * SdlScreen::scale),
+            static_cast<int>(frame.width * SdlScreen::scale), static_cast<int>(frame.height * SdlScreen::scale) };
+        SDL_SetTextInputRect(&rect);
+        SDL_StartTextInput();
+        m_textInput = true;
+    } else if (!input && m_textInput) {
+        SDL_StopTextInput();
+        m_textInput = false;
+    }
+}
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/host/CommandResult.h"
+#include "platform/host/HostOverlay.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+
+namespace ui {
+class Application;
+class Renderer;
+class Window;
+}
+
+namespace platform::host {
+
+class PlatformEvents;
+class SdlScreen;
+
+// Runs the app in a desktop window on the real clock. The mouse is a finger (press, drag,
+// release: taps, drags, swipes, a row's swipe-to-delete), the wheel scrolls, the keyboard
+// types into the focused field through SDL text input (so an input method works), with
+// Backspace and Return. Function keys send the platform's events (F1 lists them).
+// Frames are drawn when something happened, at most 60 a second; between events the host
+// sleeps in SDL until the next timer is due.
+class WindowHost {
+public:
+    explicit WindowHost(std::shared_ptr<ui::Application> app);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Opens the window and launches the app. False with the reason when there is no display
+    // or the app refused to launch.
+    bool open(std::string& error);
+    // One turn of the loop: waits at most `maxWaitSeconds` for input or a timer, handles
+    // what came, runs due work and draws a frame when one is needed. False once the window
+    // was closed.
+    bool step(double maxWaitSeconds = 0.25);
+    // Ends the app: tells it, waits a bounded time for its workers, closes the window.
+    void close();
+    // open(), step() until the window closes, close(). The process's exit status.
+    int run();
+
+    std::uint64_t framesShown() const { return m_frames; }
+    ui::Window* window() const { return m_window.get(); }
+
+private:
+    void handle(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void menuAction(int functionKey);
+    void syncTextInput();
+    void draw();
+    void report(const std::string& done, const CommandResult& result);
+
+    std::shared_ptr<ui::Application> m_app;
+    std::shared_ptr<ui::Window> m_window;
+    std::unique_ptr<ui::Renderer> m_renderer;
+    std::unique_ptr<SdlScreen> m_screen;
+    std::unique_ptr<PlatformEvents> m_events;
+    HostOverlay m_overlay;
+    bool m_open = false;
+    bool m_closed = false;
+    bool m_mouseDown = false;
+    bool m_textInput = false;
+    bool m_cameraOn = true;
+    double m_lastX = 0;
+    double m_lastY = 0;
+    // Steady seconds: of the last frame, and until when frames keep coming after a change
+    // (the renderer may be animating it).
+    double m_lastFrame = -1;
+    double m_busyUntil = 0;
+    int m_lastMinute = -1;
+    std::uint64_t m_frames = 0;
+};
+
+}
