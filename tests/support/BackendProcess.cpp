@@ -1,0 +1,212 @@
+#include "tests/support/BackendProcess.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace velnor::test {
+
+namespace {
+
+constexpr auto kStartLimit = std::chrono::seconds(30);
+constexpr auto kStopLimit = std::chrono::seconds(15);
+
+std::string backendPath()
+{
+    return std::string(VELNOR_BINARY_DIR) + "/bin/velnor-backend";
+}
+
+// Reads the first line the backend prints, within the start limit.
+std::string readFirstLine(int fd)
+{
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (line.find('\n') == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw std::runtime_error("velnor-backend did not report its address in time");
+        pollfd p {fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[256];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            throw std::runtime_error("velnor-backend ended before reporting its address");
+        line.append(buffer, static_cast<size_t>(n));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+size_t collect(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+}
+
+BackendProcess::BackendProcess(std::vector<std::string> extraFlags)
+    : m_dataDir(std::make_unique<TempDir>("velnor-backend"))
+{
+    start(extraFlags);
+}
+
+BackendProcess::~BackendProcess()
+{
+    stop();
+}
+
+void BackendProcess::start(const std::vector<std::string>& extraFlags)
+{
+    std::vector<std::string> arguments {backendPath(), "--listen", "127.0.0.1:0", "--data", dataDir().string()};
+    arguments.insert(arguments.end(), extraFlags.begin(), extraFlags.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe for velnor-backend");
+    std::string log = logFile().string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    m_pid = pid;
+    m_stdout = pipeFds[0];
+
+    std::string line;
+    try {
+        line = readFirstLine(m_stdout);
+    } catch (...) {
+        stop();
+        throw;
+    }
+    const std::string prefix = "listening on http://127.0.0.1:";
+    if (line.rfind(prefix, 0) != 0 || line.back() != '/') {
+        stop();
+        throw std::runtime_error("unexpected first line from velnor-backend: " + line);
+    }
+    m_port = std::stoi(line.substr(prefix.size()));
+    m_baseUrl = line.substr(std::string("listening on ").size());
+}
+
+int BackendProcess::stop()
+{
+    if (m_pid <= 0)
+        return 0;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    int result = -1;
+    auto deadline = std::chrono::steady_clock::now() + kStopLimit;
+    while (true) {
+        pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) {
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (done < 0 && errno != EINTR)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_pid = -1;
+    if (m_stdout >= 0)
+        ::close(m_stdout);
+    m_stdout = -1;
+    return result;
+}
+
+void BackendProcess::restart(std::vector<std::string> extraFlags)
+{
+    stop();
+    start(extraFlags);
+}
+
+std::string BackendProcess::logText() const
+{
+    std::ifstream in(logFile(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string BackendProcess::consumerValue(const std::string& key) const
+{
+    std::ifstream in(dataDir() / "weibo-consumer.ini");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+std::string BackendProcess::weiboConsumerKey() const
+{
+    return consumerValue("consumer_key");
+}
+
+std::string BackendProcess::weiboConsumerSecret() const
+{
+    return consumerValue("consumer_secret");
+}
+
+int BackendProcess::registerAccount(const std::string& email, const std::string& password, const std::string& username) const
+{
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return -1;
+    auto escape = [&](const std::string& value) {
+        char* escaped = curl_easy_escape(curl, value.data(), static_cast<int>(value.size()));
+        std::string out = escaped ? escaped : "";
+        curl_free(escaped);
+        return out;
+    };
+    std::string url = accountBase() + "reg.action?nickname=" + escape(username) + "&email=" + escape(email)
+        + "&password=" + escape(password) + "&username=" + escape(username) + "&mobile=";
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    CURLcode rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK)
+        return -1;
+    auto code = body.find("code=\"");
+    if (code == std::string::npos)
+        return -1;
+    return std::atoi(body.c_str() + code + 6);
+}
+
+}
