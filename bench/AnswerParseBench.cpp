@@ -1,0 +1,93 @@
+// Parsing a 1 MB data-server answer and reading its parallel lists, against a bare libxml2
+// parse of the same bytes.
+
+#include "app/server/AnswerDocument.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Kind {
+    const char* name;
+    std::vector<const char*> fields;
+};
+
+const std::vector<Kind>& kinds()
+{
+    static const std::vector<Kind> k = {
+        {"Feeding", {"RecordID", "Date", "Time", "Volume", "FoodType", "Content"}},
+        {"Growth", {"RecordID", "Date", "Time", "Height", "Weight", "Content"}},
+        {"Diapers", {"RecordID", "Date", "Time", "Color", "Content"}},
+        {"Sleeping", {"RecordID", "Date", "StartTime", "EndTime", "Content"}},
+        {"Others", {"RecordID", "Date", "Title", "StartTime", "EndTime", "Content"}},
+    };
+    return k;
+}
+
+// About 1 MB: records of every kind, one element per record with one child per field.
+const std::string& answer()
+{
+    static const std::string text = [] {
+        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Result>1</Result>";
+        for (int i = 0; s.size() < (1u << 20); ++i) {
+            for (auto& kind : kinds()) {
+                s += "<" + std::string(kind.name) + ">";
+                for (auto* field : kind.fields) {
+                    std::string value = std::string(field) == "RecordID" ? std::to_string(20110610000000 + i)
+                        : std::string(field) == "Content"                ? "宝宝今天很乖 " + std::to_string(i)
+                                                                         : std::to_string(i % 60);
+                    s += "<" + std::string(field) + ">" + value + "</" + field + ">";
+                }
+                s += "</" + std::string(kind.name) + ">";
+            }
+        }
+        return s + "</Response>";
+    }();
+    return text;
+}
+
+void AnswerDocumentWithLists(benchmark::State& state)
+{
+    const std::string& text = answer();
+    std::vector<std::vector<std::string>> paths;
+    for (auto& kind : kinds()) {
+        paths.emplace_back();
+        for (auto* field : kind.fields)
+            paths.back().push_back("/Response/" + std::string(kind.name) + "/" + field);
+    }
+    for (auto _ : state) {
+        auto doc = AnswerDocument::parse(text);
+        if (doc.dataServerCode() != 1) {
+            state.SkipWithError("bad answer");
+            return;
+        }
+        std::size_t records = 0;
+        for (auto& kindPaths : paths)
+            records += doc.records(kindPaths).size();
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BareLibxml2Parse(benchmark::State& state)
+{
+    const std::string& text = answer();
+    xmlInitParser();
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+}
+
+BENCHMARK(BareLibxml2Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnswerDocumentWithLists)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
