@@ -169,7 +169,8 @@ top
 quit
 tap-text 改变
 )");
-    ASSERT_EQ(answers.size(), 7u);
+    // Seven commands and the quit; nothing after the quit runs.
+    ASSERT_EQ(answers.size(), 8u) << json(answers).dump(1);
     EXPECT_EQ(answers[0], json::parse(R"({"ok":true})"));
     EXPECT_EQ(answers[1], json::parse(R"({"ok":true,"alert":{"title":"提示","message":"已保存","buttons":["确定","再来"],"tag":7}})"));
     EXPECT_EQ(answers[2], json::parse(R"({"ok":true})"));
@@ -179,6 +180,7 @@ tap-text 改变
     EXPECT_EQ(answers[5]["ok"], false);
     EXPECT_NE(answers[5]["error"].get<std::string>().find("tap X Y"), std::string::npos);
     EXPECT_EQ(answers[6], json::parse(R"({"ok":true,"stack":["DemoScreen"],"title":"首页","tabSet":0,"tabSelected":2})"));
+    EXPECT_EQ(answers[7], json::parse(R"({"ok":true})"));
 
     EXPECT_EQ(app->screen->label->text(), "已改变");
     EXPECT_EQ(app->screen->pressed, std::vector<int> { 1 });
@@ -222,7 +224,7 @@ TEST_F(HeadlessHostTest, TypingGoesThroughTheFocusedFieldAndErrorsNameTheCommand
     EXPECT_EQ(host.execute("focus-tag 3"), R"({"ok":true})");
     EXPECT_EQ(host.execute("type 你好 baby"), R"({"ok":true})");
     EXPECT_EQ(app->screen->field->text(), "你好 baby");
-    EXPECT_EQ(host.execute("delete 3"), R"({"ok":true})");
+    EXPECT_EQ(host.execute("delete 4"), R"({"ok":true})");
     EXPECT_EQ(host.execute("type \" 宝宝\""), R"({"ok":true})");
     EXPECT_EQ(app->screen->field->text(), "你好  宝宝");
     EXPECT_EQ(host.execute("return"), R"({"ok":true})");
