@@ -182,7 +182,15 @@ bool Database::checkpoint()
     SqliteDatabase db = open();
     if (!db.isOpen())
         return false;
-    return sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+    // A connection learns that the file is in WAL mode only when it first reads it; before
+    // that a checkpoint request does nothing.
+    SqliteStatement read = db.prepare("SELECT count(*) FROM sqlite_master");
+    if (!read.step())
+        return false;
+    read = {};
+    int logFrames = -1;
+    int result = sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+    return result == SQLITE_OK && logFrames >= 0;
 }
 
 std::string Database::charToString(const char* text)
