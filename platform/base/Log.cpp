@@ -29,9 +29,9 @@ LogState& state()
     return s;
 }
 
-std::string percentEncoded(const std::string& s, bool plusForSpace)
+std::string percentEncoded(const std::string& s, bool plusForSpace, bool lowerHex = false)
 {
-    static const char* hex = "0123456789ABCDEF";
+    const char* hex = lowerHex ? "0123456789abcdef" : "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
         if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
@@ -63,20 +63,14 @@ std::string xmlEscaped(const std::string& s)
     return out;
 }
 
-std::string lowered(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 void rebuildForms(LogState& s)
 {
     s.forms.clear();
     for (auto& secret : s.secrets) {
         s.forms.insert(secret);
         s.forms.insert(percentEncoded(secret, false));
-        s.forms.insert(lowered(percentEncoded(secret, false)));
+        // Lower-case hex digits only; lowering the whole text would miss a secret with capitals.
+        s.forms.insert(percentEncoded(secret, false, true));
         s.forms.insert(percentEncoded(secret, true));
         s.forms.insert(xmlEscaped(secret));
     }

@@ -27,11 +27,13 @@ TEST(Log, LineHoldingASecretInAnyFormIsLeftOut)
     auto file = dir.path() / "velnor.log";
     Log::setFile(file);
     Log::addSecret("p@ss w&rd");
+    Log::addSecret("Big:Secret");
 
     Log::info("login with p@ss w&rd");           // plain
     Log::info("password=p%40ss%20w%26rd");        // percent-encoded
     Log::info("password=p%40ss+w%26rd");          // form-encoded
     Log::info("<password>p@ss w&amp;rd</password>"); // XML-escaped
+    Log::info("secret=Big%3aSecret");               // lower-case hex digits
     Log::info("an ordinary line");
     Log::setFile({});
     Log::clearSecrets();
@@ -40,6 +42,7 @@ TEST(Log, LineHoldingASecretInAnyFormIsLeftOut)
     EXPECT_EQ(text.find("w&rd"), std::string::npos);
     EXPECT_EQ(text.find("%40ss"), std::string::npos);
     EXPECT_EQ(text.find("w&amp;rd"), std::string::npos);
+    EXPECT_EQ(text.find("Big%3aSecret"), std::string::npos);
     EXPECT_NE(text.find("an ordinary line"), std::string::npos);
     EXPECT_NE(text.find("left out"), std::string::npos);
 }
