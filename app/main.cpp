@@ -11,10 +11,13 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/PushClient.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,9 @@ bool checkBundle(std::string& error)
 
 int main(int argc, char** argv)
 {
+    // `velnor push [--home DIR] 'JSON'` hands a push message to the app running on that sandbox.
+    if (argc > 1 && std::string(argv[1]) == "push")
+        return platform::PushClient::runCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     CommandLine commandLine;
     if (!commandLine.parse(argc, argv)) {
         std::fprintf(stderr, "velnor: %s\n", commandLine.error().c_str());
