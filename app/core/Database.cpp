@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -162,8 +163,14 @@ SqliteDatabase Database::open()
 void Database::createEditableCopyOfDatabaseIfNeeded()
 {
     fs::path target = path();
-    if (isMissingOrEmpty(target))
-        copySeed(target);
+    if (isMissingOrEmpty(target)) {
+        // One thread at a time, and only while the file is still missing: a second thread
+        // must not take the first one's fresh log for an orphan.
+        static std::mutex copying;
+        std::lock_guard lock(copying);
+        if (isMissingOrEmpty(target))
+            copySeed(target);
+    }
     SqliteDatabase db(target);
     if (!db.isOpen())
         return;
