@@ -75,7 +75,9 @@ void Renderer::drawTree(platform::Canvas& canvas, const View& view)
         canvas.translate(-o.x, -o.y);
         for (const auto& child : view.subviews())
             drawTree(canvas, *child);
+        canvas.translate(o.x, o.y);
     }
+    view.drawOverlay(canvas);
     if (layer)
         canvas.endLayer(view.alpha());
     canvas.restore();

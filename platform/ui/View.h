@@ -104,6 +104,8 @@ public:
     // Drawing: the view's own content in its frame's coordinates (0, 0, width, height);
     // the renderer draws the children afterwards.
     virtual void draw(platform::Canvas& canvas) const;
+    // Drawn after the children, in the same coordinates as draw (scroll indicators).
+    virtual void drawOverlay(platform::Canvas&) const {}
     // Origin of the children's coordinates (the content offset of a scrolling view).
     virtual Point contentOrigin() const { return {}; }
     // Called when the frame's size changed.
