@@ -33,19 +33,23 @@ const std::string& answer()
 {
     static const std::string text = [] {
         std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Result>1</Result>";
+        // Built with append alone: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        auto element = [](std::string& out, const std::string& name, const std::string& value) {
+            out.append("<").append(name).append(">").append(value).append("</").append(name).append(">");
+        };
         for (int i = 0; s.size() < (1u << 20); ++i) {
             for (auto& kind : kinds()) {
-                s += "<" + std::string(kind.name) + ">";
-                for (auto* field : kind.fields) {
-                    std::string value = std::string(field) == "RecordID" ? std::to_string(20110610000000 + i)
-                        : std::string(field) == "Content"                ? "宝宝今天很乖 " + std::to_string(i)
-                                                                         : std::to_string(i % 60);
-                    s += "<" + std::string(field) + ">" + value + "</" + field + ">";
+                std::string record;
+                for (std::string field : kind.fields) {
+                    std::string value = field == "RecordID" ? std::to_string(20110610000000 + i)
+                        : field == "Content"                ? std::string("宝宝今天很乖 ").append(std::to_string(i))
+                                                            : std::to_string(i % 60);
+                    element(record, field, value);
                 }
-                s += "</" + std::string(kind.name) + ">";
+                element(s, kind.name, record);
             }
         }
-        return s + "</Response>";
+        return s.append("</Response>");
     }();
     return text;
 }
@@ -57,7 +61,7 @@ void AnswerDocumentWithLists(benchmark::State& state)
     for (auto& kind : kinds()) {
         paths.emplace_back();
         for (auto* field : kind.fields)
-            paths.back().push_back("/Response/" + std::string(kind.name) + "/" + field);
+            paths.back().push_back(std::string("/Response/").append(kind.name).append("/").append(field));
     }
     for (auto _ : state) {
         auto doc = AnswerDocument::parse(text);

@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 
@@ -42,12 +43,75 @@ void ignoreError(void*, xmlErrorPtr) { }
 
 std::string contentOf(xmlNodePtr node)
 {
+    // Most answer elements hold one text node: read it without a copy through libxml2.
+    if (node->type == XML_ELEMENT_NODE) {
+        xmlNodePtr only = node->children;
+        if (!only)
+            return {};
+        if (!only->next && only->type == XML_TEXT_NODE)
+            return only->content ? std::string(reinterpret_cast<const char*>(only->content)) : std::string();
+    }
     xmlChar* content = xmlNodeGetContent(node);
     if (!content)
         return {};
     std::string s(reinterpret_cast<const char*>(content));
     xmlFree(content);
     return s;
+}
+
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+}
+
+// The names of a path made only of child steps ("/Response/Feeding/RecordID"); none for any
+// other expression. Such paths are walked directly, which gives what XPath gives (elements
+// without a namespace, in document order) at a fraction of the cost on large answers.
+std::optional<std::vector<std::string_view>> simpleSteps(std::string_view path)
+{
+    if (path.size() < 2 || path[0] != '/')
+        return std::nullopt;
+    std::vector<std::string_view> steps;
+    std::size_t from = 1;
+    while (from <= path.size()) {
+        auto end = path.find('/', from);
+        if (end == std::string_view::npos)
+            end = path.size();
+        auto step = path.substr(from, end - from);
+        if (step.empty() || (step[0] >= '0' && step[0] <= '9') || step[0] == '-' || step[0] == '.')
+            return std::nullopt;
+        for (char c : step)
+            if (!isNameChar(c))
+                return std::nullopt;
+        steps.push_back(step);
+        from = end + 1;
+    }
+    return steps;
+}
+
+bool isElementNamed(xmlNodePtr node, std::string_view name)
+{
+    if (node->type != XML_ELEMENT_NODE || node->ns)
+        return false;
+    auto* n = reinterpret_cast<const char*>(node->name);
+    return std::string_view(n) == name;
+}
+
+std::vector<xmlNodePtr> walk(xmlDoc* doc, const std::vector<std::string_view>& steps)
+{
+    std::vector<xmlNodePtr> current;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (root && isElementNamed(root, steps[0]))
+        current.push_back(root);
+    for (std::size_t i = 1; i < steps.size() && !current.empty(); ++i) {
+        std::vector<xmlNodePtr> next;
+        for (xmlNodePtr parent : current)
+            for (xmlNodePtr child = parent->children; child; child = child->next)
+                if (isElementNamed(child, steps[i]))
+                    next.push_back(child);
+        current.swap(next);
+    }
+    return current;
 }
 
 struct XPathResult {
@@ -143,6 +207,12 @@ AnswerDocument AnswerDocument::parse(std::string_view bytes)
 
 std::string AnswerDocument::value(const std::string& path) const
 {
+    if (!m_doc)
+        return {};
+    if (auto steps = simpleSteps(path)) {
+        auto nodes = walk(m_doc.get(), *steps);
+        return nodes.empty() ? std::string() : contentOf(nodes.front());
+    }
     XPathResult result(m_doc.get(), path);
     if (!result.object)
         return {};
@@ -157,8 +227,17 @@ std::string AnswerDocument::value(const std::string& path) const
 
 std::vector<std::string> AnswerDocument::values(const std::string& path) const
 {
-    XPathResult result(m_doc.get(), path);
     std::vector<std::string> list;
+    if (!m_doc)
+        return list;
+    if (auto steps = simpleSteps(path)) {
+        auto nodes = walk(m_doc.get(), *steps);
+        list.reserve(nodes.size());
+        for (xmlNodePtr node : nodes)
+            list.push_back(contentOf(node));
+        return list;
+    }
+    XPathResult result(m_doc.get(), path);
     int n = result.count();
     list.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -166,14 +245,49 @@ std::vector<std::string> AnswerDocument::values(const std::string& path) const
     return list;
 }
 
+// Fields of one record kind ("/Response/Feeding/RecordID", "/Response/Feeding/Date", ...)
+// share every step but the last: their parents are found once and each parent's children
+// are read in one pass, filling every field's list in document order, as separate reads would.
+static std::optional<std::vector<std::vector<std::string>>> siblingColumns(xmlDoc* doc, const std::vector<std::string>& paths)
+{
+    std::vector<std::vector<std::string_view>> steps;
+    for (auto& path : paths) {
+        auto s = simpleSteps(path);
+        if (!s || s->size() < 2)
+            return std::nullopt;
+        steps.push_back(std::move(*s));
+    }
+    std::vector<std::string_view> parentSteps(steps.front().begin(), steps.front().end() - 1);
+    for (auto& s : steps)
+        if (!std::equal(parentSteps.begin(), parentSteps.end(), s.begin(), s.end() - 1))
+            return std::nullopt;
+
+    std::vector<std::vector<std::string>> lists(paths.size());
+    for (xmlNodePtr parent : walk(doc, parentSteps)) {
+        for (xmlNodePtr child = parent->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE || child->ns)
+                continue;
+            std::string_view name(reinterpret_cast<const char*>(child->name));
+            for (std::size_t f = 0; f < steps.size(); ++f)
+                if (steps[f].back() == name)
+                    lists[f].push_back(contentOf(child));
+        }
+    }
+    return lists;
+}
+
 std::vector<std::vector<std::string>> AnswerDocument::columns(const std::vector<std::string>& paths) const
 {
     std::vector<std::vector<std::string>> lists;
     if (paths.empty())
         return lists;
-    lists.reserve(paths.size());
-    for (auto& path : paths)
-        lists.push_back(values(path));
+    if (auto grouped = m_doc ? siblingColumns(m_doc.get(), paths) : std::nullopt) {
+        lists = std::move(*grouped);
+    } else {
+        lists.reserve(paths.size());
+        for (auto& path : paths)
+            lists.push_back(values(path));
+    }
     std::size_t count = lists.front().size();
     for (auto& list : lists)
         list.resize(count);

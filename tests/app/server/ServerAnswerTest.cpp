@@ -78,6 +78,7 @@ TEST(ServerAnswer, PathReads)
         "<Feeding><RecordID>11</RecordID><Date>2011-06-10</Date><FoodType>母乳</FoodType></Feeding>"
         "<Feeding><RecordID>12</RecordID><Date>2011-06-11</Date></Feeding>"
         "<Feeding><RecordID>13</RecordID></Feeding>"
+        "<Growth><RecordID>21</RecordID></Growth><Growth><RecordID>22</RecordID><Height>60</Height><x:Height xmlns:x=\"urn:x\">61</x:Height></Growth>"
         "<Note>a &amp; b &#23453; <![CDATA[<raw>]]> <b>bold</b></Note>"
         "</Response>");
     ASSERT_TRUE(doc.isValid());
@@ -86,7 +87,7 @@ TEST(ServerAnswer, PathReads)
     EXPECT_EQ(doc.value("/Response/Note"), "a & b 宝 <raw> bold");
     EXPECT_EQ(doc.value("not a path ]["), "");
     EXPECT_EQ(doc.values("/Response/Feeding/Date"), (std::vector<std::string>{"2011-06-10", "2011-06-11"}));
-    EXPECT_TRUE(doc.values("/Response/Growth/RecordID").empty());
+    EXPECT_TRUE(doc.values("/Response/Sleeping/RecordID").empty());
 
     // The first list gives the number of records; shorter lists leave empty text.
     auto records = doc.records({"/Response/Feeding/RecordID", "/Response/Feeding/Date", "/Response/Feeding/FoodType", "/Response/Feeding/Content"});
@@ -98,6 +99,14 @@ TEST(ServerAnswer, PathReads)
     auto columns = doc.columns({"/Response/Feeding/RecordID", "/Response/Feeding/FoodType"});
     EXPECT_EQ(columns, (std::vector<std::vector<std::string>>{{"11", "12", "13"}, {"母乳", "", ""}}));
     EXPECT_TRUE(doc.records({"/Response/Others/RecordID", "/Response/Feeding/Date"}).empty());
+
+    // The lists are parallel, not per element: a record without a field takes the next
+    // record's value, and the last one goes empty. Elements in a namespace do not match.
+    EXPECT_EQ(doc.records({"/Response/Growth/RecordID", "/Response/Growth/Height"}),
+        (std::vector<std::vector<std::string>>{{"21", "60"}, {"22", ""}}));
+    EXPECT_EQ(doc.values("/Response/Growth/Height"), doc.values("/Response/Growth[1]/Height | /Response/Growth[2]/Height"));
+    EXPECT_EQ(doc.values("//Height"), std::vector<std::string>{"60"});
+    EXPECT_EQ(doc.value("count(/Response/Feeding)"), "3");
 }
 
 TEST(ServerAnswer, NoDocumentReadsEmpty)
