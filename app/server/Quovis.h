@@ -8,12 +8,19 @@
 // The class is large, so its definitions are spread over one source file per area
 // (QuovisStatus.cpp, QuovisAnswers.cpp, ...); each section below names its file.
 
+#include "app/Support/HttpUploadFileManagerDelegate.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class Quovis {
+class AnswerDocument;
+class HttpUploadFileManager;
+class QuovisDelegate;
+
+class Quovis : public HttpUploadFileManagerDelegate {
 public:
     // --- Status from the local profile (QuovisStatus.cpp) ---
 
@@ -51,12 +58,50 @@ public:
     static void BeginUploadDiapers();
     static void BeginUploadGrowth();
     static void BeginUploadOthers();
+    // The outcome of a data-server answer: the first Result child of a root named Response,
+    // read as an integer; 0 for no document and for any other root.
+    static int dataServerOutcome(const AnswerDocument& answer);
 
     // --- Activity download (QuovisDownload.cpp) ---
+
+    // Starts fetching every activity record of the account `userId` (an e-mail address) and
+    // returns the running download at once. Set its delegate before returning to the main
+    // loop; the download keeps itself alive until it has told the delegate, so the caller
+    // need not hold it. When the answer is in, the reminder profile and the wish list are
+    // fetched, the records stored, the log checkpointed and DownloadActivitiesFinish called.
+    static std::shared_ptr<Quovis> StartDownload(const std::string& userId);
+    void setDelegate(std::weak_ptr<QuovisDelegate> delegate);
+    std::shared_ptr<QuovisDelegate> delegate() const;
+    const std::string& MyUserId() const { return m_MyUserId; }
+
+    // Stores the activity records of a download answer for `userId`, in one transaction, with
+    // flag 1 and Action "A". A row whose RecordID exists locally is skipped (the local row
+    // wins), as is a record without a usable RecordID. Returns the answer's code when it is
+    // not 1 (nothing stored), 0 when the database cannot be written, else 1.
+    static int DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>& answer, const std::string& userId);
+
+    void HttpUploadFileManagerDidFinish(const platform::HttpBody& body) override;
+    void HttpUploadFileManagerError(const platform::HttpError& error) override;
+
+private:
+    Quovis() = default;
+    void notifyAndRelease(bool finished);
+
+    std::weak_ptr<QuovisDelegate> m_delegate;
+    std::string m_MyUserId;
+    std::shared_ptr<HttpUploadFileManager> m_request;
+    // The download holds itself until it has told its delegate.
+    std::shared_ptr<Quovis> m_self;
+
+public:
 
     // --- Account service (QuovisAccount.cpp) ---
 
     // --- Push registration and alert messages (QuovisPush.cpp) ---
 
     // --- Reminder profile and wish-list sync (QuovisProfileSync.cpp) ---
+
+    // Fetch the account's reminder profile / wish list and overwrite the local row.
+    static int DownloadBabyCheck(const std::string& userId);
+    static int DownloadWishList(const std::string& userId);
 };

@@ -1,0 +1,225 @@
+// The activity download after a login: every record the data server holds for the account,
+// stored locally as already sent.
+
+#include "app/server/Quovis.h"
+
+#include "app/Support/HttpUploadFileManager.h"
+#include "app/core/Database.h"
+#include "app/core/Settings.h"
+#include "app/core/SqliteTransaction.h"
+#include "app/records/RecordKind.h"
+#include "app/records/Track_SqliteObject.h"
+#include "app/server/AnswerDocument.h"
+#include "app/server/QuovisDelegate.h"
+
+#include "platform/base/Log.h"
+
+#include <charconv>
+#include <map>
+
+namespace {
+
+using Element = std::pair<std::string, std::string>;
+
+struct DownloadedRecord {
+    std::string recordId;
+    std::map<std::string, std::string> fields;
+};
+
+// The downloaded fields of a kind, in the table's order: Date, the kind's columns, Content.
+std::vector<std::string> downloadedFields(const RecordKindInfo& info)
+{
+    std::vector<std::string> fields { "Date" };
+    fields.insert(fields.end(), info.columns.begin(), info.columns.end());
+    fields.push_back("Content");
+    return fields;
+}
+
+// A RecordID the app can take as its key: decimal digits only (white space around them
+// allowed), within range. Anything else would land on a wrong row or on no row at all.
+bool readRecordId(const std::string& text, std::int64_t& id)
+{
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin < '0' || *begin > '9')
+        return false;
+    auto [stop, ec] = std::from_chars(begin, end, id);
+    return ec == std::errc() && stop == end;
+}
+
+// Groups the children of one kind element into records, each starting at its RecordID.
+// False when the element is not laid out that way (a field before the first RecordID, or a
+// field twice in one record): its children are then lists of one field each.
+bool groupByRecord(const std::vector<Element>& children, std::vector<DownloadedRecord>& out)
+{
+    std::vector<DownloadedRecord> records;
+    for (const auto& [name, value] : children) {
+        if (name == "RecordID") {
+            records.push_back({ value, {} });
+            continue;
+        }
+        if (records.empty() || !records.back().fields.emplace(name, value).second)
+            return false;
+    }
+    out.insert(out.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    return true;
+}
+
+// The same element's children read as parallel lists: record i takes the i-th element of
+// each name, and empty text where a list is shorter.
+void readParallel(const std::vector<Element>& children, std::vector<DownloadedRecord>& out)
+{
+    std::map<std::string, std::vector<std::string>> lists;
+    for (const auto& [name, value] : children)
+        lists[name].push_back(value);
+    const auto& ids = lists["RecordID"];
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        DownloadedRecord record { ids[i], {} };
+        for (const auto& [name, values] : lists)
+            if (name != "RecordID" && i < values.size())
+                record.fields.emplace(name, values[i]);
+        out.push_back(std::move(record));
+    }
+}
+
+std::vector<DownloadedRecord> recordsOf(const AnswerDocument& answer, const RecordKindInfo& info)
+{
+    std::vector<DownloadedRecord> records;
+    for (const auto& element : answer.childElements("/Response/" + info.element))
+        if (!groupByRecord(element, records))
+            readParallel(element, records);
+    return records;
+}
+
+// Inserts the records of one kind; returns how many were stored.
+int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const std::vector<DownloadedRecord>& records,
+    const std::string& userId, const std::string& now)
+{
+    const auto fields = downloadedFields(info);
+    std::string names = "RecordID, UserID";
+    std::string places = "?1, ?2";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        names += ", " + fields[i];
+        places += ", ?" + std::to_string(i + 3);
+    }
+    const int updtIndex = static_cast<int>(fields.size()) + 3;
+    // OR IGNORE: a row whose key exists locally is skipped and the local row wins.
+    const std::string sql = "INSERT OR IGNORE INTO " + info.table + " (" + names + ", flag, Action, updt) VALUES (" + places
+        + ", 1, 'A', ?" + std::to_string(updtIndex) + ")";
+    platform::Log::debug("download: " + sql);
+
+    SqliteStatement insert = db.prepare(sql);
+    insert.bind(2, userId);
+    insert.bind(updtIndex, now);
+    int stored = 0;
+    for (const auto& record : records) {
+        std::int64_t id = 0;
+        if (!readRecordId(record.recordId, id)) {
+            platform::Log::info("download: a " + info.element + " record without a usable RecordID was skipped");
+            continue;
+        }
+        insert.reset();
+        insert.bind(1, id);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            auto it = record.fields.find(fields[i]);
+            insert.bind(static_cast<int>(i) + 3, it == record.fields.end() ? std::string() : it->second);
+        }
+        if (insert.execute() && db.changes() > 0)
+            ++stored;
+    }
+    return stored;
+}
+
+}
+
+int Quovis::dataServerOutcome(const AnswerDocument& answer)
+{
+    // A page that happens to be XML but is no data-server answer must not read as success.
+    if (answer.values("/Response/Result").empty())
+        return 0;
+    return answer.dataServerCode();
+}
+
+int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>& answer, const std::string& userId)
+{
+    const AnswerDocument document = AnswerDocument::parse(answer);
+    const int code = dataServerOutcome(document);
+    if (code != 1)
+        return code;
+
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    SqliteDatabase db = Database::open();
+    if (!db.isOpen())
+        return 0;
+    // One transaction for the whole answer: thousands of rows in one commit, and either all
+    // of them or none.
+    SqliteTransaction transaction(db);
+    if (!transaction.isActive())
+        return 0;
+    const std::string now = Track_SqliteObject::localDateTimeNow();
+    int stored = 0;
+    for (const RecordKindInfo* info : RecordKinds::downloadOrder())
+        stored += storeKind(db, *info, recordsOf(document, *info), userId, now);
+    if (!transaction.commit())
+        return 0;
+    platform::Log::info("download: " + std::to_string(stored) + " activity records stored");
+    return 1;
+}
+
+std::shared_ptr<Quovis> Quovis::StartDownload(const std::string& userId)
+{
+    std::shared_ptr<Quovis> download(new Quovis());
+    download->m_self = download;
+    download->m_MyUserId = userId;
+    HttpParameterMap params;
+    params.emplace("UserID", userId);
+    params.emplace("Date", "0000-00-00");
+    download->m_request = HttpUploadFileManager::initWithURL(Settings::shared().dataServerBase() + "DownloadBabyActivities.php", params);
+    download->m_request->setDelegate(download);
+    return download;
+}
+
+void Quovis::setDelegate(std::weak_ptr<QuovisDelegate> delegate)
+{
+    m_delegate = std::move(delegate);
+}
+
+std::shared_ptr<QuovisDelegate> Quovis::delegate() const
+{
+    return m_delegate.lock();
+}
+
+void Quovis::HttpUploadFileManagerDidFinish(const platform::HttpBody& body)
+{
+    // Held until the end of this call, which releases the download.
+    const std::shared_ptr<Quovis> self = m_self;
+    Quovis::DownloadBabyCheck(m_MyUserId);
+    Quovis::DownloadWishList(m_MyUserId);
+    const int code = Quovis::DownloadBabyActivity(std::optional<platform::HttpBody>(body), m_MyUserId);
+    // The main thread is the one place that folds the log back into the database file.
+    Database::checkpoint();
+    notifyAndRelease(code != 0);
+}
+
+void Quovis::HttpUploadFileManagerError(const platform::HttpError& error)
+{
+    const std::shared_ptr<Quovis> self = m_self;
+    platform::Log::info("download: the request failed: " + error.message);
+    notifyAndRelease(false);
+}
+
+void Quovis::notifyAndRelease(bool finished)
+{
+    m_MyUserId.clear();
+    m_request.reset();
+    auto delegate = m_delegate.lock();
+    // Released before the delegate hears of it, so a delegate that starts another download
+    // finds this one gone; the caller's copy of `self` keeps the object until it returns.
+    m_self.reset();
+    if (delegate)
+        delegate->DownloadActivitiesFinish(finished);
+}

@@ -1,0 +1,205 @@
+// The activity upload: every unsent row of the five record tables goes to the data server,
+// one request per row, on a worker thread of its own.
+
+#include "app/server/Quovis.h"
+
+#include "app/Support/HttpUploadFileManager.h"
+#include "app/core/Database.h"
+#include "app/core/Settings.h"
+#include "app/records/RecordKind.h"
+#include "app/server/AnswerDocument.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/Workers.h"
+
+#include <mutex>
+
+namespace {
+
+enum class Backlog {
+    Everything, // every unsent row of the kind, newest first
+    NewestOnly, // the one unsent row with the newest updt
+};
+
+// The columns an upload reads and sends, in the table's order: RecordID, UserID, Date, the
+// kind's own columns, Content, Action.
+std::vector<std::string> uploadColumns(const RecordKindInfo& info)
+{
+    std::vector<std::string> columns { "RecordID", "UserID", "Date" };
+    columns.insert(columns.end(), info.columns.begin(), info.columns.end());
+    columns.push_back("Content");
+    columns.push_back("Action");
+    return columns;
+}
+
+// Requests of all upload runs go out one at a time. A run sends the state a row holds at the
+// moment it sends, so the server never receives an older state of a row after a newer one
+// (two runs racing over the same row would otherwise let a stale request land last).
+std::mutex& sendMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+class KindUpload {
+public:
+    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url)
+        : m_db(db)
+        , m_url(url)
+        , m_info(info)
+        , m_columns(uploadColumns(info))
+    {
+    }
+
+    void run(Backlog backlog)
+    {
+        // The list of unsent rows is read and its statement finished before the first request:
+        // no read transaction stays open while the network is waited for.
+        for (std::int64_t recordId : unsentRows(backlog))
+            sendRow(recordId);
+    }
+
+private:
+    std::vector<std::int64_t> unsentRows(Backlog backlog) const
+    {
+        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 ORDER BY updt DESC, RecordID DESC";
+        if (backlog == Backlog::NewestOnly)
+            sql += " LIMIT 1";
+        std::vector<std::int64_t> ids;
+        SqliteStatement statement = m_db.prepare(sql);
+        while (statement.step())
+            ids.push_back(statement.integer(0));
+        return ids;
+    }
+
+    // The row's current values when it is still unsent; empty when another run sent it meanwhile.
+    std::vector<std::string> currentState(std::int64_t recordId) const
+    {
+        std::string sql = "SELECT ";
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            sql += (i ? ", " : "") + m_columns[i];
+        sql += " FROM " + m_info.table + " WHERE RecordID = ?1 AND flag = 0";
+        SqliteStatement statement = m_db.prepare(sql);
+        statement.bind(1, recordId);
+        std::vector<std::string> values;
+        if (statement.step())
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                values.push_back(statement.text(static_cast<int>(i)));
+        return values;
+    }
+
+    void sendRow(std::int64_t recordId)
+    {
+        std::lock_guard lock(sendMutex());
+        const std::vector<std::string> state = currentState(recordId);
+        if (state.empty())
+            return;
+
+        HttpParameterMap params;
+        params.emplace("Event", m_info.event);
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            params.emplace(m_columns[i], state[i]);
+
+        auto answer = HttpUploadFileManager::HttpPost(m_url, params);
+        if (Quovis::dataServerOutcome(AnswerDocument::parse(answer)) != 1)
+            return; // refused or unreadable: the row stays unsent and goes with the next run
+        markSent(recordId, state);
+    }
+
+    // The row is marked sent only while it still holds exactly the state that was sent: an
+    // edit or a deletion that landed during the request keeps it unsent for the next run.
+    void markSent(std::int64_t recordId, const std::vector<std::string>& state) const
+    {
+        std::string sql = "UPDATE " + m_info.table + " SET flag = 1 WHERE RecordID = ?1 AND flag = 0";
+        for (std::size_t i = 1; i < m_columns.size(); ++i)
+            sql += " AND CAST(IFNULL(" + m_columns[i] + ", '') AS TEXT) = ?" + std::to_string(i + 1);
+        SqliteStatement statement = m_db.prepare(sql);
+        statement.bind(1, recordId);
+        for (std::size_t i = 1; i < m_columns.size(); ++i)
+            statement.bind(static_cast<int>(i) + 1, state[i]);
+        platform::Log::debug("upload: " + sql + " [RecordID " + std::to_string(recordId) + "]");
+        if (!statement.execute())
+            platform::Log::error("upload: marking " + m_info.table + " row " + std::to_string(recordId) + " sent failed");
+    }
+
+    const SqliteDatabase& m_db;
+    const std::string& m_url;
+    const RecordKindInfo& m_info;
+    std::vector<std::string> m_columns;
+};
+
+void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlog)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    // One connection for the whole run.
+    SqliteDatabase db = Database::open();
+    if (!db.isOpen())
+        return;
+    const std::string url = Settings::shared().dataServerBase() + "UploadBabyActivity.php";
+    for (const RecordKindInfo* info : kinds)
+        KindUpload(db, *info, url).run(backlog);
+}
+
+void uploadNewest(RecordKind kind)
+{
+    uploadKinds({ &RecordKinds::of(kind) }, Backlog::NewestOnly);
+}
+
+}
+
+void Quovis::UploadData()
+{
+    platform::Workers::spawn("UploadData", [] { BeginUpload(); });
+}
+
+void Quovis::UploadRecord(int uploadNumber)
+{
+    switch (RecordKinds::forUploadNumber(uploadNumber).kind) {
+    case RecordKind::Sleeping:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadSleeping(); });
+        break;
+    case RecordKind::Feeding:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadFeeding(); });
+        break;
+    case RecordKind::Diapers:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadDiapers(); });
+        break;
+    case RecordKind::Growth:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadGrowth(); });
+        break;
+    case RecordKind::Others:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadOthers(); });
+        break;
+    }
+}
+
+void Quovis::BeginUpload()
+{
+    const auto order = RecordKinds::uploadOrder();
+    uploadKinds(std::vector<const RecordKindInfo*>(order.begin(), order.end()), Backlog::Everything);
+}
+
+void Quovis::BeginUploadSleeping()
+{
+    uploadNewest(RecordKind::Sleeping);
+}
+
+void Quovis::BeginUploadFeeding()
+{
+    uploadNewest(RecordKind::Feeding);
+}
+
+void Quovis::BeginUploadDiapers()
+{
+    uploadNewest(RecordKind::Diapers);
+}
+
+void Quovis::BeginUploadGrowth()
+{
+    uploadNewest(RecordKind::Growth);
+}
+
+void Quovis::BeginUploadOthers()
+{
+    uploadNewest(RecordKind::Others);
+}
