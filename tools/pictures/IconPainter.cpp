@@ -165,17 +165,22 @@ const std::map<std::string, IconFunction>& icons()
              strokeWith(cr, kWhite, 1.2);
          }},
         {"diaper", [](cairo_t* cr, const Color& ink) {
-             cairo_move_to(cr, 2.5, 6);
-             cairo_line_to(cr, 21.5, 6);
-             cairo_curve_to(cr, 21.5, 13, 18, 19, 12, 19);
-             cairo_curve_to(cr, 6, 19, 2.5, 13, 2.5, 6);
+             // A waistband on top, two leg openings curving in to a narrow crotch.
+             cairo_move_to(cr, 2, 5);
+             cairo_line_to(cr, 22, 5);
+             cairo_line_to(cr, 22, 10);
+             cairo_curve_to(cr, 18, 10.5, 15.5, 14, 15, 20);
+             cairo_line_to(cr, 9, 20);
+             cairo_curve_to(cr, 8.5, 14, 6, 10.5, 2, 10);
              cairo_close_path(cr);
              fillWith(cr, ink);
-             roundRect(cr, 2.5, 6, 19, 3, 1);
-             fillWith(cr, kWhite.withAlpha(0.55));
-             circle(cr, 5.5, 7.5, 1);
-             circle(cr, 18.5, 7.5, 1);
-             fillWith(cr, ink.darker(0.2));
+             roundRect(cr, 2, 5, 20, 3.2, 1);
+             fillWith(cr, kWhite.withAlpha(0.6));
+             roundRect(cr, 3, 5.6, 3.4, 2, 0.8);
+             roundRect(cr, 17.6, 5.6, 3.4, 2, 0.8);
+             fillWith(cr, ink.darker(0.25));
+             heartPath(cr, 12, 13, 1.8);
+             fillWith(cr, kWhite.withAlpha(0.75));
          }},
         {"ruler", [](cairo_t* cr, const Color& ink) {
              cairo_save(cr);

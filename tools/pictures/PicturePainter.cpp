@@ -160,9 +160,20 @@ void paintInputBox(PictureCanvas& canvas, const Rect& rect)
     canvas.strokeRounded(rect, 7, Palette::line, 1);
 }
 
-void paintTapRow(PictureCanvas& canvas, const Rect& rect)
+bool intersects(const Rect& a, const Rect& b)
+{
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// A row that opens a picker: a box with a chevron, unless a glyph (a calendar, a drop-down
+// mark) already says what the row does.
+void paintTapRow(PictureCanvas& canvas, const Rect& rect, const std::vector<Placement>& glyphs)
 {
     paintInputBox(canvas, rect);
+    for (const auto& glyph : glyphs) {
+        if (intersects(glyph.rect, rect))
+            return;
+    }
     double side = std::min(16.0, rect.h - 8);
     IconPainter::draw(canvas.context(), "chevron", {rect.right() - side - 6, rect.midY() - side / 2, side, side}, Palette::accentSoft);
 }
@@ -199,7 +210,7 @@ void paintBackgroundDetails(PictureCanvas& canvas, const PictureSpec& spec, cons
         canvas.fillRounded({rect.midX() - 28, rect.y - 6, 56, 13}, 3, Palette::accentSoft.withAlpha(0.55));
     }
     for (const auto& rect : rectsOf(spec, "rows"))
-        paintTapRow(canvas, rect);
+        paintTapRow(canvas, rect, placementsOf(spec, "glyphs"));
     for (const auto& rect : rectsOf(spec, "boxes"))
         paintInputBox(canvas, rect);
     for (const auto& rect : rectsOf(spec, "photo")) {

@@ -31,7 +31,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: velnor-pictures --table FILE (--out DIR [--stamp FILE] | --contact-sheet FILE [--filter TEXT] [--columns N] [--scale N])\n");
+                 "usage: velnor-pictures --table FILE (--out DIR [--stamp FILE] | --contact-sheet FILE [--filter TEXT] [--columns N] [--cell W H] [--scale N])\n");
     return 2;
 }
 
@@ -63,12 +63,16 @@ int main(int argc, char** argv)
             sheetOptions.filter = value();
         else if (arg == "--columns")
             sheetOptions.columns = std::atoi(value().c_str());
-        else if (arg == "--scale")
+        else if (arg == "--cell") {
+            sheetOptions.cellWidth = std::atof(value().c_str());
+            sheetOptions.pictureHeight = std::atof(value().c_str());
+        } else if (arg == "--scale")
             sheetOptions.scale = std::atof(value().c_str());
         else
             return usage();
     }
-    if (tablePath.empty() || (outDir.empty() && sheetPath.empty()) || sheetOptions.scale <= 0)
+    if (tablePath.empty() || (outDir.empty() && sheetPath.empty()) || sheetOptions.scale <= 0 || sheetOptions.cellWidth <= 0
+        || sheetOptions.pictureHeight <= 0)
         return usage();
 
     auto table = velnor::pictures::PictureTable::load(tablePath);
