@@ -83,7 +83,7 @@ void HttpPostLoop(benchmark::State& state)
             }
         }
     }
-    state.counters["us_per_request"] = benchmark::Counter(static_cast<double>(state.iterations()) * requestsPerRun * 1e-6,
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations()) * requestsPerRun,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -117,7 +117,7 @@ void BareCurlLoop(benchmark::State& state)
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
-    state.counters["us_per_request"] = benchmark::Counter(static_cast<double>(state.iterations()) * requestsPerRun * 1e-6,
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations()) * requestsPerRun,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
