@@ -7,6 +7,7 @@
 #include "platform/services/PushService.h"
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -40,8 +41,9 @@ struct PushListener::Shared {
 
 namespace {
 
-// A client gets this long for each read before the listener gives up on it.
-constexpr int clientReadMillis = 2000;
+// A client gets this long to send its payload before the listener gives up on it, so a
+// stalled client cannot keep the others waiting.
+constexpr auto clientDeadline = std::chrono::seconds(3);
 
 bool makeAddress(const fs::path& path, sockaddr_un& address)
 {
@@ -91,9 +93,13 @@ void answer(int fd, const std::string& line)
 bool readPayload(int fd, std::string& payload, std::string& reason)
 {
     char buffer[4096];
+    auto deadline = std::chrono::steady_clock::now() + clientDeadline;
     for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         pollfd p { fd, POLLIN, 0 };
-        int ready = ::poll(&p, 1, clientReadMillis);
+        int ready = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
         if (ready <= 0) {
             reason = "the payload did not arrive in time";
             return false;

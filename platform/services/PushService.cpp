@@ -117,4 +117,15 @@ void PushService::failNextRegistration(std::string reason)
     }
 }
 
+void PushService::deliverRegistrationFailure(const std::string& error)
+{
+    // A register still under way ends with this failure instead of its token.
+    ++m_generation;
+    m_failure.reset();
+    m_state = State::Failed;
+    Log::info("push registration failed: " + error);
+    if (onRegistrationFailure)
+        onRegistrationFailure(error);
+}
+
 }

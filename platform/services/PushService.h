@@ -22,8 +22,10 @@ namespace platform {
 //   deliverPayloadText(json)  a push message from the menu, the automation's `event push
 //                             JSON` or the local `velnor push` command (via PushListener);
 //   deliverToken(text)        the automation's `event token HEX`;
-//   failNextRegistration()    the automation's `event token-failure`: the next register
-//                             fails (when one is pending it fails at once).
+//   failNextRegistration()    the host's failure toggle: the next register fails (when one
+//                             is under way it fails at once);
+//   deliverRegistrationFailure(error)  a failure delivered right away (`event
+//                             token-failure` when the app registered long ago).
 // Everything runs on the main thread.
 class PushService : public std::enable_shared_from_this<PushService> {
 public:
@@ -66,7 +68,10 @@ public:
     static bool isValidPayload(const nlohmann::json& payload, std::string* error = nullptr);
     static bool isValidPayloadText(const std::string& jsonText, std::string* error = nullptr);
 
-    void failNextRegistration(std::string reason = "no valid push service entitlement for this application");
+    void failNextRegistration(std::string reason = defaultFailure);
+    void deliverRegistrationFailure(const std::string& error = defaultFailure);
+
+    static constexpr const char* defaultFailure = "no valid push service entitlement for this application";
 
     // Seconds from a register to its token or failure.
     static constexpr double deliveryDelay = 0.2;

@@ -108,6 +108,13 @@ TEST_F(PushTest, AnArmedFailureReplacesTheNextTokenOnly)
     push->registerForTypes(PushService::Sound | PushService::Alert);
     RunLoop::main().runFor(0.5);
     EXPECT_EQ(tokens, 1);
+
+    // A failure delivered at once also stops a register under way from delivering its token.
+    push->registerForTypes(PushService::Sound | PushService::Alert);
+    push->deliverRegistrationFailure("offline");
+    RunLoop::main().runFor(0.5);
+    EXPECT_EQ(failure, "offline");
+    EXPECT_EQ(tokens, 1);
 }
 
 TEST_F(PushTest, UnregisterBeforeTheDeliveryDropsTheToken)
