@@ -122,6 +122,9 @@ std::vector<fs::path> ImagePicker::photos() const
 {
     if (m_presented && m_source == Source::Camera)
         return {};
+    // The saved photos album is what the app itself saved (PhotoAlbum).
+    if (m_presented && m_source == Source::SavedPhotosAlbum)
+        return photosIn(Paths::photos());
     return libraryPhotos();
 }
 

@@ -60,7 +60,8 @@ public:
     bool isPresented() const { return m_presented; }
     Source source() const { return m_source; }
 
-    // What the open picker offers: the library's photos (none for the camera).
+    // What the open picker offers: the library's photos, the sandbox's Photos/ for the saved
+    // photos album, none for the camera.
     std::vector<std::filesystem::path> photos() const;
     // Picks the photo at `path`. A file that is not a readable photo is refused with the
     // reason and the picker stays open.
