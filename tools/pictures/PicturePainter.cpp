@@ -522,7 +522,7 @@ void paintBabyInWomb(PictureCanvas& canvas, double cx, double cy, int stage)
         canvas.fillCircle(cx - r * 0.3, cy - r * 0.3, r * 0.35, Palette::white.withAlpha(0.6));
         return;
     }
-    double s = 0.45 + (stage - 4) * 0.085;
+    double s = 0.45 + (stage - 4) * 0.07;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, s, s);
@@ -541,9 +541,15 @@ void paintBabyInWomb(PictureCanvas& canvas, double cx, double cy, int stage)
     cairo_arc(cr, 18, -36, 5, 0.1 * M_PI, 0.9 * M_PI);
     canvas.stroke(skinEdge.darker(0.2), 2.5);
     canvas.fillCircle(24, -26, 5, Color{0.96, 0.55, 0.65, 0.45});
-    cairo_move_to(cr, 20, 20);
-    cairo_curve_to(cr, 30, 26, 28, 38, 16, 36);
-    canvas.stroke(skinEdge, 2.5);
+    // A drawn-up knee and a small hand under the chin make the curl read as a baby.
+    canvas.fillCircle(27, 30, 15, skin);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 27, 30, 15, -0.9 * M_PI, 0.75 * M_PI);
+    canvas.stroke(skinEdge, 2.2);
+    canvas.fillCircle(24, -5, 7, skin);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 24, -5, 7, 0, 2 * M_PI);
+    canvas.stroke(skinEdge, 2);
     cairo_restore(cr);
 }
 
