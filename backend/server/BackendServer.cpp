@@ -9,6 +9,10 @@
 #include "backend/weibo/WeiboServer.h"
 
 #include <chrono>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace velnor::backend {
 
@@ -37,7 +41,7 @@ void BackendServer::configure()
     // on every request.
     m_server.set_tcp_nodelay(true);
     m_server.set_keep_alive_max_count(1000000);
-    m_server.set_keep_alive_timeout(30);
+    m_server.set_keep_alive_timeout(10);
     m_server.set_read_timeout(30, 0);
     m_server.set_write_timeout(30, 0);
     m_server.set_payload_max_length(kBodyCap);
@@ -99,6 +103,31 @@ void BackendServer::run()
 void BackendServer::stop()
 {
     m_server.stop();
+    // The server ends only when every connection has ended, and a kept-alive connection
+    // idles until its timeout. After a moment for answers in flight, shut the remaining
+    // connections down so that the stop is quick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    closeConnections();
+}
+
+void BackendServer::closeConnections()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        struct stat info {};
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && !listening)
+            ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 }

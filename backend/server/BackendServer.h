@@ -34,6 +34,8 @@ public:
 
 private:
     void configure();
+    // Shuts down every accepted connection of this process.
+    static void closeConnections();
 
     Options m_options;
     Stores m_stores;

@@ -1,3 +1,4 @@
+#include "tests/backend/TestClient.h"
 #include "tests/support/BackendProcess.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,11 @@
 
 namespace velnor::test {
 
-TEST(BackendProcess, StartsOnAFreePortAndStopsCleanlyOnSigterm)
+TEST(BackendProcess, StartsOnAFreePortAndStopsCleanlyOnSigtermWhileAConnectionIsOpen)
 {
     BackendProcess backend;
+    TestClient idle;
+    ASSERT_EQ(idle.get(backend.baseUrl()).status, 200);
     EXPECT_GT(backend.port(), 0);
     EXPECT_EQ(backend.baseUrl(), "http://127.0.0.1:" + std::to_string(backend.port()) + "/");
     EXPECT_EQ(backend.dataBase(), backend.baseUrl() + "data/");
