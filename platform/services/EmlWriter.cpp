@@ -79,8 +79,10 @@ std::string EmlWriter::encodeHeaderText(std::string_view value)
     std::string line = singleLine(value);
     if (isPlainAscii(line))
         return line;
-    // "=?UTF-8?B?" + "?=" leave 63 characters, which carry 45 bytes: whole characters only.
-    constexpr std::size_t maxBytes = 45;
+    // An encoded word carries at most 39 bytes (52 base64 characters), so that with
+    // "Subject: " in front a line stays within the 76 characters encoded words may take.
+    // Words hold whole characters only.
+    constexpr std::size_t maxBytes = 39;
     std::string out;
     std::size_t start = 0;
     while (start < line.size()) {

@@ -121,12 +121,12 @@ std::string unescaped(const std::string& value)
     return out;
 }
 
-void addTypes(std::vector<std::string>& types, const std::string& list)
+void addTypes(std::vector<std::string>& types, std::string list)
 {
+    // vCard 4.0 may quote the whole list: TYPE="cell,voice".
+    list.erase(std::remove(list.begin(), list.end(), '"'), list.end());
     for (std::string t : text::split(list, ",")) {
         t = upper(text::trimmed(t));
-        if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
-            t = t.substr(1, t.size() - 2);
         if (!t.empty())
             types.push_back(t);
     }

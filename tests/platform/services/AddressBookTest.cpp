@@ -47,7 +47,7 @@ const char* fixture =
     // A Latin name, escapes and an organisation-only card.
     "BEGIN:VCARD\r\n"
     "N:Smith;Anna;Maria;Dr.;\r\n"
-    "TEL;TYPE=cell:+1 (555) 010-7788\r\n"
+    "TEL;TYPE=\"home,cell\";VALUE=uri:tel:+1-555-010-7788\r\n"
     "END:VCARD\r\n"
     "BEGIN:VCARD\r\n"
     "ORG:妇幼保健院\\, 产科;门诊\r\n"
@@ -84,6 +84,9 @@ TEST(VCardParser, ReadsNamesAndEveryNumberAndSkipsOnlyTheMalformedCards)
     EXPECT_EQ(r.people[2].phones[0].label, "mobile");
 
     EXPECT_EQ(r.people[3].compositeName(), "Dr. Anna Maria Smith");
+    ASSERT_EQ(r.people[3].phones.size(), 1u);
+    EXPECT_EQ(r.people[3].phones[0].label, "mobile");
+    EXPECT_EQ(r.people[3].phones[0].value, "+1-555-010-7788");
     EXPECT_EQ(r.people[4].compositeName(), "妇幼保健院, 产科");
     EXPECT_EQ(r.people[4].phones[0].label, "work fax");
 }

@@ -117,8 +117,9 @@ TEST_F(MailComposerTest, ASentMessageIsAnEmlFileWithTheSubjectTheHtmlPartAndTheL
     ASSERT_EQ(mail->lastWritten().parent_path(), m_home.path() / "Outbox");
     Eml eml = readEml(mail->lastWritten());
     EXPECT_EQ(decodeWords(eml.header("Subject")), shareMessage().subject);
-    for (const auto& h : eml.headers)
-        EXPECT_LE(h.size(), 998u);
+    std::ifstream raw(mail->lastWritten(), std::ios::binary);
+    for (std::string line; std::getline(raw, line) && line != "\r";)
+        EXPECT_LE(line.size(), 77u) << line; // 76 and the CR
     EXPECT_TRUE(std::regex_match(eml.header("Date"), std::regex("[A-Z][a-z]{2}, \\d{1,2} [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}")));
     EXPECT_FALSE(eml.header("From").empty());
     EXPECT_EQ(eml.header("MIME-Version"), "1.0");
