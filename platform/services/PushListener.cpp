@@ -8,10 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,9 +26,6 @@ struct PushListener::Shared {
     int wakeRead = -1;
     int wakeWrite = -1;
     Deliver deliver;
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
 
     ~Shared()
     {
@@ -156,8 +152,11 @@ void acceptLoop(const std::shared_ptr<PushListener::Shared>& shared)
         int client = ::accept4(shared->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
+        // A payload on its way is work in flight: `settle` waits for it to reach the main loop.
+        Workers::beginActivity();
         serveClient(client, shared);
         ::close(client);
+        Workers::endActivity();
     }
 }
 
@@ -221,20 +220,16 @@ std::unique_ptr<PushListener> PushListener::start(Deliver deliver, std::string* 
         return nullptr;
     }
 
-    Workers::spawn("push-listener", [shared] {
-        acceptLoop(shared);
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->done = true;
-        }
-        shared->ended.notify_all();
-    });
-    return std::unique_ptr<PushListener>(new PushListener(socketPath, shared));
+    // The listener's own thread, joined by stop(): an idle listener is not work in flight, so
+    // it is not one of the Workers that `settle` and joinAll() wait for.
+    std::thread thread([shared] { acceptLoop(shared); });
+    return std::unique_ptr<PushListener>(new PushListener(socketPath, shared, std::move(thread)));
 }
 
-PushListener::PushListener(fs::path path, std::shared_ptr<Shared> shared)
+PushListener::PushListener(fs::path path, std::shared_ptr<Shared> shared, std::thread thread)
     : m_path(std::move(path))
     , m_shared(std::move(shared))
+    , m_thread(std::move(thread))
 {
 }
 
@@ -249,10 +244,8 @@ void PushListener::stop()
         return;
     char byte = 1;
     (void)!::write(m_shared->wakeWrite, &byte, 1);
-    {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->ended.wait(lock, [&] { return m_shared->done; });
-    }
+    if (m_thread.joinable())
+        m_thread.join();
     // Payloads already posted find no receiver once the listener is stopped.
     m_shared->deliver = nullptr;
     struct stat st {};

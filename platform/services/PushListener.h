@@ -4,15 +4,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace platform {
 
 // The local end of the `velnor push` command: a Unix domain socket in the sandbox
-// (Library/push.sock, mode 0600) that a running app listens on. A tracked worker accepts
-// one connection at a time, reads one JSON payload (up to maxPayloadBytes, the client
+// (Library/push.sock, mode 0600) that a running app listens on. The listener's thread (its
+// own, joined when it stops) accepts one connection at a time, reads one JSON payload (up to maxPayloadBytes, the client
 // closes its sending side), answers "ok" or "error <reason>" on one line, and posts the
 // payload to the main RunLoop, where `deliver` runs (the host passes
 // PushService::deliverPayloadText). Only connections from this user's processes are accepted.
+// While a payload is being read and posted it counts as Workers activity, so `settle` waits
+// for it; the idle listener does not.
 //
 // The host calls PushListener::start(...) at launch and keeps the result; dropping it
 // stops the worker and removes the socket.
@@ -39,10 +42,11 @@ public:
     struct Shared;
 
 private:
-    PushListener(std::filesystem::path path, std::shared_ptr<Shared> shared);
+    PushListener(std::filesystem::path path, std::shared_ptr<Shared> shared, std::thread thread);
 
     std::filesystem::path m_path;
     std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
 };
 
 }

@@ -152,6 +152,8 @@ TEST_F(PushTest, TheLocalCommandReachesARunningListener)
     std::string error;
     auto listener = PushListener::start([push](const std::string& payload) { push->deliverPayloadText(payload); }, &error);
     ASSERT_TRUE(listener) << error;
+    // An idle listener is no work in flight: `settle` does not wait for it.
+    EXPECT_EQ(Workers::running(), 0u);
 
     struct stat st {};
     ASSERT_EQ(::stat((m_home.path() / "Library" / "push.sock").c_str(), &st), 0);
