@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -160,9 +161,63 @@ SqliteDatabase Database::open()
     return SqliteDatabase(path());
 }
 
+namespace {
+
+// The file last found complete, by path and identity, so a repeated call costs one stat.
+struct VerifiedFile {
+    std::mutex mutex;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+VerifiedFile& verified()
+{
+    static VerifiedFile v;
+    return v;
+}
+
+bool identity(const fs::path& file, dev_t& device, ino_t& inode)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+bool isVerified(const fs::path& file)
+{
+    dev_t device;
+    ino_t inode;
+    if (!identity(file, device, inode))
+        return false;
+    auto& v = verified();
+    std::lock_guard lock(v.mutex);
+    return v.path == file.string() && v.device == device && v.inode == inode;
+}
+
+void markVerified(const fs::path& file)
+{
+    dev_t device;
+    ino_t inode;
+    if (!identity(file, device, inode))
+        return;
+    auto& v = verified();
+    std::lock_guard lock(v.mutex);
+    v.path = file.string();
+    v.device = device;
+    v.inode = inode;
+}
+
+}
+
 void Database::createEditableCopyOfDatabaseIfNeeded()
 {
     fs::path target = path();
+    if (isVerified(target))
+        return;
     if (isMissingOrEmpty(target)) {
         // One thread at a time, and only while the file is still missing: a second thread
         // must not take the first one's fresh log for an orphan.
@@ -178,10 +233,13 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         return; // not a SQLite database, or damaged: leave it exactly as it is
     createWishListIfMissing(db);
     createMissingIndexes(db);
+    bool complete = hasTable(db, "WishList").value_or(false);
     if (UserPassword::moveColumnIntoStore(db)) {
         db.close();
         checkpoint();
     }
+    if (complete)
+        markVerified(target);
 }
 
 bool Database::checkpoint()

@@ -22,7 +22,8 @@ public:
     // Makes sure the database file exists and holds the WishList table with its row, plus
     // the day and unsent-row indexes of the activity tables. Copies the seed when there is no
     // file (or only an empty one). Moves a password found in User.uPass into the credential
-    // store. Cheap when nothing is missing; may be called any number of times from any thread.
+    // store. Once a file has been found complete, later calls only check that the same file
+    // is still there (one stat). May be called any number of times from any thread.
     static void createEditableCopyOfDatabaseIfNeeded();
 
     // Folds the write-ahead log into the file without waiting for readers or writers.
