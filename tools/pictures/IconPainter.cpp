@@ -10,7 +10,7 @@ namespace velnor::pictures {
 
 namespace {
 
-using IconFunction = std::function<void(cairo_t*, const Color&)>;
+using IconFunction = std::function<void(cairo_t*, const Color& ink, const Color& detail)>;
 
 void source(cairo_t* cr, const Color& c)
 {
@@ -83,12 +83,10 @@ void eggPath(cairo_t* cr, double cx, double cy, double w, double h)
     cairo_close_path(cr);
 }
 
-const Color kWhite{1, 1, 1, 0.95};
-
 const std::map<std::string, IconFunction>& icons()
 {
     static const std::map<std::string, IconFunction> table = {
-        {"home", [](cairo_t* cr, const Color& ink) {
+        {"home", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 12, 3);
              cairo_line_to(cr, 22, 11.5);
              cairo_line_to(cr, 19.5, 11.5);
@@ -99,9 +97,9 @@ const std::map<std::string, IconFunction>& icons()
              cairo_close_path(cr);
              fillWith(cr, ink);
              roundRect(cr, 10, 14, 4, 7, 1.5);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
          }},
-        {"bell", [](cairo_t* cr, const Color& ink) {
+        {"bell", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 12, 3);
              cairo_curve_to(cr, 17.5, 3, 18, 8, 18, 12);
              cairo_curve_to(cr, 18, 15, 19.5, 16.5, 21, 18);
@@ -115,7 +113,7 @@ const std::map<std::string, IconFunction>& icons()
              circle(cr, 12, 2.6, 1.4);
              fillWith(cr, ink);
          }},
-        {"person", [](cairo_t* cr, const Color& ink) {
+        {"person", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              circle(cr, 12, 8, 4.6);
              fillWith(cr, ink);
              cairo_move_to(cr, 3.5, 21.5);
@@ -124,7 +122,7 @@ const std::map<std::string, IconFunction>& icons()
              cairo_close_path(cr);
              fillWith(cr, ink);
          }},
-        {"gear", [](cairo_t* cr, const Color& ink) {
+        {"gear", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              for (int i = 0; i < 8; ++i) {
                  cairo_save(cr);
                  cairo_translate(cr, 12, 12);
@@ -136,9 +134,9 @@ const std::map<std::string, IconFunction>& icons()
              circle(cr, 12, 12, 7.2);
              fillWith(cr, ink);
              circle(cr, 12, 12, 3);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
          }},
-        {"moon", [](cairo_t* cr, const Color& ink) {
+        {"moon", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              // The crescent is the disc less a second, offset disc (even-odd fill).
              cairo_save(cr);
              circle(cr, 12, 12, 9);
@@ -151,7 +149,7 @@ const std::map<std::string, IconFunction>& icons()
              starPath(cr, 18.5, 14.5, 2.2, 1);
              fillWith(cr, ink);
          }},
-        {"bottle", [](cairo_t* cr, const Color& ink) {
+        {"bottle", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 10, 1.5, 4, 3.5, 1.8);
              fillWith(cr, ink.lighter(0.25));
              roundRect(cr, 8, 4.5, 8, 3, 1);
@@ -162,9 +160,9 @@ const std::map<std::string, IconFunction>& icons()
                  cairo_move_to(cr, 9.5, 11.5 + i * 3.2);
                  cairo_line_to(cr, 12, 11.5 + i * 3.2);
              }
-             strokeWith(cr, kWhite, 1.2);
+             strokeWith(cr, detail, 1.2);
          }},
-        {"diaper", [](cairo_t* cr, const Color& ink) {
+        {"diaper", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              // A waistband on top, two leg openings curving in to a narrow crotch.
              cairo_move_to(cr, 2, 5);
              cairo_line_to(cr, 22, 5);
@@ -175,14 +173,14 @@ const std::map<std::string, IconFunction>& icons()
              cairo_close_path(cr);
              fillWith(cr, ink);
              roundRect(cr, 2, 5, 20, 3.2, 1);
-             fillWith(cr, kWhite.withAlpha(0.6));
+             fillWith(cr, detail.withAlpha(0.6));
              roundRect(cr, 3, 5.6, 3.4, 2, 0.8);
              roundRect(cr, 17.6, 5.6, 3.4, 2, 0.8);
              fillWith(cr, ink.darker(0.25));
              heartPath(cr, 12, 13, 1.8);
-             fillWith(cr, kWhite.withAlpha(0.75));
+             fillWith(cr, detail.withAlpha(0.75));
          }},
-        {"ruler", [](cairo_t* cr, const Color& ink) {
+        {"ruler", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_save(cr);
              cairo_translate(cr, 12, 12);
              cairo_rotate(cr, -M_PI / 4);
@@ -193,10 +191,10 @@ const std::map<std::string, IconFunction>& icons()
                  cairo_move_to(cr, x, -4);
                  cairo_line_to(cr, x, i % 2 == 0 ? 0.5 : -1.5);
              }
-             strokeWith(cr, kWhite, 1);
+             strokeWith(cr, detail, 1);
              cairo_restore(cr);
          }},
-        {"star", [](cairo_t* cr, const Color& ink) {
+        {"star", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              starPath(cr, 12, 12.8, 10, 4.4);
              source(cr, ink);
              cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -204,11 +202,11 @@ const std::map<std::string, IconFunction>& icons()
              cairo_fill_preserve(cr);
              cairo_stroke(cr);
          }},
-        {"heart", [](cairo_t* cr, const Color& ink) {
+        {"heart", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              heartPath(cr, 12, 12.5, 8);
              fillWith(cr, ink);
          }},
-        {"album", [](cairo_t* cr, const Color& ink) {
+        {"album", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 5, 3, 16, 14, 2);
              fillWith(cr, ink.lighter(0.45));
              roundRect(cr, 3, 6, 16, 14, 2);
@@ -219,21 +217,21 @@ const std::map<std::string, IconFunction>& icons()
              cairo_line_to(cr, 15, 13.5);
              cairo_line_to(cr, 17.5, 18);
              cairo_close_path(cr);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
              circle(cr, 14.5, 9.8, 1.6);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
          }},
-        {"camera", [](cairo_t* cr, const Color& ink) {
+        {"camera", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 2, 7, 20, 13, 3);
              fillWith(cr, ink);
              roundRect(cr, 8, 4, 8, 4.5, 1.5);
              fillWith(cr, ink);
              circle(cr, 12, 13.5, 4.6);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
              circle(cr, 12, 13.5, 2.6);
              fillWith(cr, ink);
          }},
-        {"share", [](cairo_t* cr, const Color& ink) {
+        {"share", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 6.5, 12);
              cairo_line_to(cr, 17.5, 6);
              cairo_move_to(cr, 6.5, 12);
@@ -244,7 +242,7 @@ const std::map<std::string, IconFunction>& icons()
              circle(cr, 18, 18.5, 3.4);
              fillWith(cr, ink);
          }},
-        {"sun", [](cairo_t* cr, const Color& ink) {
+        {"sun", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              for (int i = 0; i < 8; ++i) {
                  double a = i * M_PI / 4;
                  cairo_move_to(cr, 12 + 7.5 * std::cos(a), 12 + 7.5 * std::sin(a));
@@ -254,9 +252,9 @@ const std::map<std::string, IconFunction>& icons()
              circle(cr, 12, 12, 5.5);
              fillWith(cr, ink);
          }},
-        {"calendar", [](cairo_t* cr, const Color& ink) {
+        {"calendar", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 3, 5, 18, 16, 2.5);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
              roundRect(cr, 3, 5, 18, 16, 2.5);
              strokeWith(cr, ink, 1.6);
              roundRect(cr, 3, 5, 18, 5, 2);
@@ -267,29 +265,29 @@ const std::map<std::string, IconFunction>& icons()
              heartPath(cr, 12, 15.3, 2.8);
              fillWith(cr, ink);
          }},
-        {"video", [](cairo_t* cr, const Color& ink) {
+        {"video", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 2, 5, 20, 14, 3);
              fillWith(cr, ink);
              cairo_move_to(cr, 10, 8.5);
              cairo_line_to(cr, 16, 12);
              cairo_line_to(cr, 10, 15.5);
              cairo_close_path(cr);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
          }},
-        {"gift", [](cairo_t* cr, const Color& ink) {
+        {"gift", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 3.5, 11, 17, 10.5, 1.5);
              fillWith(cr, ink);
              roundRect(cr, 2.5, 7.5, 19, 4.5, 1.2);
              fillWith(cr, ink.darker(0.1));
              cairo_rectangle(cr, 10.8, 7.5, 2.4, 14);
-             fillWith(cr, kWhite.withAlpha(0.85));
+             fillWith(cr, detail.withAlpha(0.85));
              cairo_move_to(cr, 12, 7.5);
              cairo_curve_to(cr, 8, 1.5, 4, 5, 8, 7.5);
              cairo_move_to(cr, 12, 7.5);
              cairo_curve_to(cr, 16, 1.5, 20, 5, 16, 7.5);
              strokeWith(cr, ink.darker(0.1), 1.6);
          }},
-        {"egg", [](cairo_t* cr, const Color& ink) {
+        {"egg", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              eggPath(cr, 12, 12.5, 15, 19);
              fillWith(cr, ink);
              cairo_save(cr);
@@ -297,37 +295,37 @@ const std::map<std::string, IconFunction>& icons()
              cairo_scale(cr, 1.6, 2.6);
              circle(cr, 0, 0, 1);
              cairo_restore(cr);
-             fillWith(cr, kWhite.withAlpha(0.5));
+             fillWith(cr, detail.withAlpha(0.5));
          }},
-        {"arrowleft", [](cairo_t* cr, const Color& ink) {
+        {"arrowleft", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              circle(cr, 12, 12, 10.5);
              fillWith(cr, ink);
              cairo_move_to(cr, 14, 6.5);
              cairo_line_to(cr, 8.5, 12);
              cairo_line_to(cr, 14, 17.5);
-             strokeWith(cr, kWhite, 2.6);
+             strokeWith(cr, detail, 2.6);
          }},
-        {"arrowright", [](cairo_t* cr, const Color& ink) {
+        {"arrowright", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              circle(cr, 12, 12, 10.5);
              fillWith(cr, ink);
              cairo_move_to(cr, 10, 6.5);
              cairo_line_to(cr, 15.5, 12);
              cairo_line_to(cr, 10, 17.5);
-             strokeWith(cr, kWhite, 2.6);
+             strokeWith(cr, detail, 2.6);
          }},
-        {"down", [](cairo_t* cr, const Color& ink) {
+        {"down", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 5, 9);
              cairo_line_to(cr, 12, 16);
              cairo_line_to(cr, 19, 9);
              strokeWith(cr, ink, 2.6);
          }},
-        {"chevron", [](cairo_t* cr, const Color& ink) {
+        {"chevron", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 9, 5);
              cairo_line_to(cr, 16, 12);
              cairo_line_to(cr, 9, 19);
              strokeWith(cr, ink, 2.4);
          }},
-        {"babyface", [](cairo_t* cr, const Color& ink) {
+        {"babyface", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              circle(cr, 12, 13, 9.5);
              fillWith(cr, Color{1.0, 0.90, 0.84});
              circle(cr, 12, 13, 9.5);
@@ -344,23 +342,23 @@ const std::map<std::string, IconFunction>& icons()
              cairo_arc(cr, 12, 15.2, 2.4, 0.15 * M_PI, 0.85 * M_PI);
              strokeWith(cr, ink.darker(0.2), 0.9);
          }},
-        {"mail", [](cairo_t* cr, const Color& ink) {
+        {"mail", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 2, 5, 20, 14, 2.5);
              fillWith(cr, ink);
              cairo_move_to(cr, 3.5, 7);
              cairo_line_to(cr, 12, 13.5);
              cairo_line_to(cr, 20.5, 7);
-             strokeWith(cr, kWhite, 1.6);
+             strokeWith(cr, detail, 1.6);
          }},
-        {"phone", [](cairo_t* cr, const Color& ink) {
+        {"phone", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 6.5, 2, 11, 20, 2.5);
              fillWith(cr, ink);
              roundRect(cr, 8, 4.5, 8, 13, 1);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
              circle(cr, 12, 19.8, 1);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
          }},
-        {"pencil", [](cairo_t* cr, const Color& ink) {
+        {"pencil", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_save(cr);
              cairo_translate(cr, 12, 12);
              cairo_rotate(cr, M_PI / 4);
@@ -373,7 +371,7 @@ const std::map<std::string, IconFunction>& icons()
              fillWith(cr, ink.lighter(0.45));
              cairo_restore(cr);
          }},
-        {"bowl", [](cairo_t* cr, const Color& ink) {
+        {"bowl", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 2.5, 11);
              cairo_line_to(cr, 21.5, 11);
              cairo_curve_to(cr, 21, 17, 17, 20, 12, 20);
@@ -386,7 +384,7 @@ const std::map<std::string, IconFunction>& icons()
              cairo_line_to(cr, 13.5, 10);
              strokeWith(cr, ink.darker(0.15), 1.4);
          }},
-        {"bath", [](cairo_t* cr, const Color& ink) {
+        {"bath", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 2, 11);
              cairo_line_to(cr, 22, 11);
              cairo_curve_to(cr, 22, 17, 19, 19.5, 15, 19.5);
@@ -399,7 +397,7 @@ const std::map<std::string, IconFunction>& icons()
              circle(cr, 17, 7.5, 1.2);
              fillWith(cr, ink.lighter(0.45));
          }},
-        {"bed", [](cairo_t* cr, const Color& ink) {
+        {"bed", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              roundRect(cr, 2, 12, 20, 6, 1.5);
              fillWith(cr, ink);
              roundRect(cr, 2, 6, 3, 15, 1);
@@ -408,7 +406,7 @@ const std::map<std::string, IconFunction>& icons()
              roundRect(cr, 5.5, 9, 6, 3.5, 1.6);
              fillWith(cr, ink.lighter(0.5));
          }},
-        {"toy", [](cairo_t* cr, const Color& ink) {
+        {"toy", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              circle(cr, 7, 6.5, 3);
              circle(cr, 17, 6.5, 3);
              fillWith(cr, ink.darker(0.1));
@@ -416,7 +414,7 @@ const std::map<std::string, IconFunction>& icons()
              fillWith(cr, ink);
              circle(cr, 9.2, 11.2, 1);
              circle(cr, 14.8, 11.2, 1);
-             fillWith(cr, kWhite);
+             fillWith(cr, detail);
              cairo_save(cr);
              cairo_translate(cr, 12, 15.5);
              cairo_scale(cr, 2.6, 2);
@@ -424,7 +422,7 @@ const std::map<std::string, IconFunction>& icons()
              cairo_restore(cr);
              fillWith(cr, ink.lighter(0.5));
          }},
-        {"clothes", [](cairo_t* cr, const Color& ink) {
+        {"clothes", [](cairo_t* cr, const Color& ink, [[maybe_unused]] const Color& detail) {
              cairo_move_to(cr, 8, 3);
              cairo_curve_to(cr, 9.5, 5.5, 14.5, 5.5, 16, 3);
              cairo_line_to(cr, 22, 7);
@@ -438,7 +436,7 @@ const std::map<std::string, IconFunction>& icons()
              cairo_close_path(cr);
              fillWith(cr, ink);
              heartPath(cr, 12, 14, 2.4);
-             fillWith(cr, kWhite.withAlpha(0.8));
+             fillWith(cr, detail.withAlpha(0.8));
          }},
     };
     return table;
@@ -459,7 +457,7 @@ std::vector<std::string> IconPainter::names()
     return out;
 }
 
-bool IconPainter::draw(cairo_t* cr, const std::string& name, const Rect& rect, const Color& ink)
+bool IconPainter::draw(cairo_t* cr, const std::string& name, const Rect& rect, const Color& ink, const Color& detail)
 {
     auto it = icons().find(name);
     if (it == icons().end())
@@ -469,7 +467,7 @@ bool IconPainter::draw(cairo_t* cr, const std::string& name, const Rect& rect, c
     cairo_translate(cr, rect.midX() - side / 2, rect.midY() - side / 2);
     cairo_scale(cr, side / 24, side / 24);
     cairo_new_path(cr);
-    it->second(cr, ink);
+    it->second(cr, ink, detail);
     cairo_restore(cr);
     return true;
 }

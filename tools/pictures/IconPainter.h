@@ -16,8 +16,9 @@ class IconPainter {
 public:
     static bool knows(const std::string& name);
     static std::vector<std::string> names();
-    // Draws the icon in the ink colour; false (and nothing drawn) for an unknown name.
-    static bool draw(cairo_t* cr, const std::string& name, const Rect& rect, const Color& ink);
+    // Draws the icon in the ink colour, its inner marks (a lens, a door) in the detail colour;
+    // false (and nothing drawn) for an unknown name.
+    static bool draw(cairo_t* cr, const std::string& name, const Rect& rect, const Color& ink, const Color& detail = {1, 1, 1, 0.95});
 };
 
 }

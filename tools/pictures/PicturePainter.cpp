@@ -260,7 +260,7 @@ void paintNavbar(PictureCanvas& canvas, const PictureSpec& spec)
     cairo_rectangle(cr, 0, 0, spec.width, spec.height);
     canvas.fillVertical(whole(spec), Palette::paper, Palette::blush);
     for (double x = 12; x < spec.width; x += 24)
-        canvas.fillCircle(x, spec.height - 8, 1.1, Palette::accentSoft.withAlpha(0.35));
+        canvas.fillCircle(x, spec.height - 7, 1.0, Palette::accentSoft.withAlpha(0.22));
     cairo_rectangle(cr, 0, spec.height - 2, spec.width, 2);
     canvas.fill(Palette::accentSoft);
 }
@@ -347,7 +347,7 @@ void paintStrip(PictureCanvas& canvas, const PictureSpec& spec)
         }
         Color ink = on ? Palette::white : Palette::inkSoft.mix(Palette::accentSoft, 0.35);
         if (i < icons.size())
-            IconPainter::draw(cr, icons[i], {cell.midX() - 11, cell.y + 6, 22, 22}, ink);
+            IconPainter::draw(cr, icons[i], {cell.midX() - 11, cell.y + 6, 22, 22}, ink, on ? Palette::accent : Palette::white);
         canvas.text(caption.text, {cell.x + 2, cell.y + 29, cell.w - 4, 15}, {11, true, on ? Palette::white : Palette::inkSoft, TextAlign::Center});
     }
 }
