@@ -170,6 +170,11 @@ bool TextLayout::isTruncated() const
     return !usesPangoWidth(m_spec) && m_spec.width > 0 && w > m_spec.width * PANGO_SCALE + 1;
 }
 
+int TextLayout::unknownGlyphCount() const
+{
+    return pango_layout_get_unknown_glyphs_count(m_layout);
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const
 {
     double x = origin.x;
@@ -197,3 +202,12 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const
 }
 
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig and Pango keep their font caches for the life of the process and never free
+// them; that is not a leak of ours. Every program that lays out text links this file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\nleak:libharfbuzz.so\n";
+}
+#endif

@@ -48,6 +48,8 @@ public:
     int lineCount() const;
     // Whether the text had to be cut (ellipsized, or lines dropped for the limits).
     bool isTruncated() const;
+    // Characters no installed font has a glyph for (drawn as boxes); 0 when the fonts cover the text.
+    int unknownGlyphCount() const;
 
     // Draws with the top-left of the layout box at `origin` (the box is spec().width wide
     // when a width is set, so the alignment takes effect inside it).

@@ -80,7 +80,7 @@ Font Label::fittedFont() const
 void Label::draw(platform::Canvas& canvas) const
 {
     View::draw(canvas);
-    if (m_text.empty())
+    if (m_text.empty() || frame().isEmpty())
         return;
     Rect box { 0, 0, frame().width, frame().height };
     platform::TextSpec s = specFor(fittedFont(), box.width);

@@ -192,6 +192,8 @@ void TableView::layoutVisibleCells()
         cell->m_separator = m_separatorStyle == SeparatorStyle::SingleLine;
         cell->m_separatorColor = m_separatorColor;
         cell->setFrame(rectForRow(p));
+        // The data source has just filled the cell: its built-in labels follow their content.
+        cell->layoutSubviews();
         cell->setSelected(m_selected && *m_selected == p);
         if (del)
             del->willDisplayCell(*this, *cell, p);

@@ -1,0 +1,144 @@
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <libexif/exif-data.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+using platform::Canvas;
+using platform::Color;
+using platform::Image;
+using platform::ImageOrientation;
+
+// A picture with a red left half and a blue right half, plus noise when asked (noise is what
+// makes JPEG quality show in the size).
+std::shared_ptr<Image> sample(int w, int h, bool noise)
+{
+    auto img = Image::create(w, h);
+    {
+        Canvas c(*img);
+        c.fillRect({ 0, 0, w / 2.0, double(h) }, Color::rgb(1, 0, 0));
+        c.fillRect({ w / 2.0, 0, w / 2.0, double(h) }, Color::rgb(0, 0, 1));
+        if (noise) {
+            std::mt19937 rng(7);
+            for (int i = 0; i < w * h / 4; ++i)
+                c.fillRect({ double(rng() % w), double(rng() % h), 1, 1 }, Color::rgb((rng() % 256) / 255.0, (rng() % 256) / 255.0, (rng() % 256) / 255.0));
+        }
+    }
+    return img;
+}
+
+int channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+TEST(Image, PngAndJpegRoundTripsKeepTheirPixels)
+{
+    auto img = sample(64, 32, false);
+    auto png = Image::decode(img->encodePNG(), 2);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->pixelWidth(), 64);
+    EXPECT_EQ(png->width(), 32); // points at scale 2
+    EXPECT_EQ(png->pixel(5, 5), img->pixel(5, 5));
+    EXPECT_EQ(png->pixel(60, 30), img->pixel(60, 30));
+
+    auto bytes = img->encodeJPEG(1.0);
+    ASSERT_GT(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xD8);
+    auto jpeg = Image::decode(bytes);
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->pixelHeight(), 32);
+    std::uint32_t left = jpeg->pixel(8, 16), right = jpeg->pixel(56, 16);
+    EXPECT_GT(channel(left, 16), 240);
+    EXPECT_LT(channel(left, 0), 20);
+    EXPECT_GT(channel(right, 0), 240);
+    EXPECT_LT(channel(right, 16), 20);
+    EXPECT_EQ(channel(left, 24), 255);
+    EXPECT_EQ(jpeg->orientation(), ImageOrientation::Up);
+}
+
+TEST(Image, BestQualityIsLargerThanLowQuality)
+{
+    auto img = sample(128, 128, true);
+    auto best = img->encodeJPEG(1.0);
+    auto low = img->encodeJPEG(0.1);
+    ASSERT_FALSE(low.empty());
+    EXPECT_GT(best.size(), low.size());
+    // Out-of-range qualities are held to the range rather than failing.
+    EXPECT_EQ(img->encodeJPEG(7).size(), best.size());
+    EXPECT_FALSE(img->encodeJPEG(-1).empty());
+}
+
+// A JPEG with an EXIF block saying the camera was turned (orientation 6, "right").
+std::vector<std::uint8_t> jpegWithOrientation(int orientation)
+{
+    auto jpeg = sample(32, 16, false)->encodeJPEG(0.8);
+    ExifData* exif = exif_data_new();
+    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(exif, &data, &size);
+    // APP1 right after the start-of-image marker: FF E1, length (itself included), "Exif\0\0"...
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.push_back(0xFF);
+    out.push_back(0xE1);
+    out.push_back(static_cast<std::uint8_t>((size + 2) >> 8));
+    out.push_back(static_cast<std::uint8_t>((size + 2) & 0xFF));
+    out.insert(out.end(), data, data + size);
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    std::free(data);
+    exif_entry_unref(entry);
+    exif_data_unref(exif);
+    return out;
+}
+
+TEST(Image, TheExifOrientationOfAJpegIsKeptAndThePixelsAreNotTurned)
+{
+    auto img = Image::decode(jpegWithOrientation(6));
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->orientation(), ImageOrientation::Right);
+    EXPECT_EQ(img->pixelWidth(), 32);
+    EXPECT_EQ(img->pixelHeight(), 16);
+}
+
+TEST(Image, DamagedOrForeignBytesGiveNoImage)
+{
+    auto good = sample(16, 16, false)->encodeJPEG(0.9);
+    auto png = sample(16, 16, false)->encodePNG();
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {},
+        { 'G', 'I', 'F', '8', '9', 'a' },
+        std::vector<std::uint8_t>(good.begin(), good.begin() + 20),
+        std::vector<std::uint8_t>(png.begin(), png.begin() + 40),
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i)
+        EXPECT_EQ(Image::decode(bad[i]), nullptr) << i;
+    // A PNG header that claims an enormous size is refused before anything is allocated.
+    auto huge = png;
+    huge[16] = 0x7F; // width's high byte
+    EXPECT_EQ(Image::decode(huge), nullptr);
+}
+
+TEST(Image, ScaledAndCroppedCopies)
+{
+    auto img = sample(40, 20, false);
+    auto half = img->scaled(20, 10);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->pixelWidth(), 20);
+    EXPECT_GT(channel(half->pixel(2, 5), 16), 200);
+    auto right = img->cropped(30, 0, 20, 20); // runs past the edge: cut to what is there
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->pixelWidth(), 10);
+    EXPECT_GT(channel(right->pixel(5, 5), 0), 200);
+    EXPECT_EQ(img->cropped(50, 50, 5, 5), nullptr);
+}
+
+}

@@ -1,0 +1,110 @@
+#include "platform/base/Clock.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+
+// Dark pixels ("ink") in a rectangle given in points, on a 2x image.
+int inkIn(const platform::Image& img, const Rect& r)
+{
+    int ink = 0;
+    for (int y = static_cast<int>(r.y * 2); y < static_cast<int>(r.maxY() * 2); ++y)
+        for (int x = static_cast<int>(r.x * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+            std::uint32_t p = img.pixel(x, y);
+            int lum = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+            if (lum < 128)
+                ++ink;
+        }
+    return ink;
+}
+
+struct Screen {
+    std::shared_ptr<Window> window = Window::create();
+    std::shared_ptr<ViewController> controller = ViewController::create();
+
+    // The status bar shows the clock's time: a fixed clock keeps frames comparable.
+    Screen()
+    {
+        platform::Clock::setShared(std::make_shared<platform::VirtualClock>(platform::Clock::fromLocal(2011, 6, 10, 8, 0)));
+        window->setRootViewController(controller);
+    }
+    ~Screen() { platform::Clock::setShared(std::make_shared<platform::RealClock>()); }
+};
+
+TEST(Renderer, AChineseLabelHasInkWhereItIsAndNoneOutside)
+{
+    Screen s;
+    auto label = Label::create({ 40, 100, 240, 40 }, "宝宝记录 上午好！");
+    label->setFont(Font::boldSystemFont(20));
+    label->setTextAlignment(TextAlignment::Center);
+    s.controller->view()->addSubview(label);
+    Renderer renderer;
+    auto frame = renderer.render(*s.window);
+    ASSERT_EQ(frame->pixelWidth(), 640);
+    ASSERT_EQ(frame->pixelHeight(), 960);
+    // The label sits at window y 120 (under the 20-point status bar).
+    EXPECT_GT(inkIn(*frame, { 40, 120, 240, 40 }), 400);
+    EXPECT_EQ(inkIn(*frame, { 0, 20, 320, 95 }), 0);
+    EXPECT_EQ(inkIn(*frame, { 0, 165, 320, 315 }), 0);
+    // The status bar is drawn (dark) above the screen.
+    EXPECT_GT(inkIn(*frame, { 0, 0, 320, 20 }), 6000);
+    // Every character had a glyph: no missing-glyph boxes.
+    platform::TextSpec spec { label->text(), label->font() };
+    EXPECT_EQ(platform::TextLayout::create(spec)->unknownGlyphCount(), 0);
+}
+
+TEST(Renderer, HiddenAndClippedViewsLeaveNoInkAndShrinkToFitStaysInside)
+{
+    Screen s;
+    auto hidden = Label::create({ 10, 10, 300, 40 }, "看不见的文字");
+    hidden->setHidden(true);
+    s.controller->view()->addSubview(hidden);
+    auto box = View::create({ 10, 100, 50, 40 });
+    box->setClipsToBounds(true);
+    auto wide = Label::create({ 0, 0, 300, 40 }, "很长很长很长很长很长的文字");
+    box->addSubview(wide);
+    s.controller->view()->addSubview(box);
+    auto title = Label::create({ 10, 300, 120, 44 }, "第一个月：受精卵着床与早期发育");
+    title->setFont(Font::boldSystemFont(25));
+    title->setAdjustsFontSizeToFitWidth(true);
+    s.controller->view()->addSubview(title);
+    Renderer renderer;
+    auto frame = renderer.render(*s.window);
+    EXPECT_EQ(inkIn(*frame, { 0, 25, 320, 50 }), 0);
+    EXPECT_GT(inkIn(*frame, { 10, 120, 50, 40 }), 50);
+    EXPECT_EQ(inkIn(*frame, { 62, 120, 258, 40 }), 0);
+    EXPECT_LT(title->fittedFont().size(), 25);
+    EXPECT_GT(inkIn(*frame, { 10, 320, 120, 44 }), 50);
+    EXPECT_EQ(inkIn(*frame, { 132, 320, 188, 44 }), 0);
+}
+
+TEST(Renderer, TheFocusedFieldGetsARingAndTheKeyboardCoversItsArea)
+{
+    Screen s;
+    auto field = TextField::create({ 20, 40, 200, 30 });
+    s.controller->view()->addSubview(field);
+    Renderer renderer;
+    std::uint32_t before = renderer.render(*s.window)->pixel(2 * 20, 2 * 300);
+    auto blank = renderer.render(*s.window)->pixel(2 * 18, 2 * 75);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto frame = renderer.render(*s.window);
+    // The keyboard panel replaces the white screen at its area.
+    EXPECT_NE(frame->pixel(2 * 20, 2 * 300), before);
+    // The ring lies just outside the field (window y 60..90).
+    EXPECT_NE(frame->pixel(2 * 18, 2 * 75), blank);
+    // Layouts are reused between frames.
+    std::uint64_t misses = renderer.textCache().misses();
+    renderer.render(*s.window);
+    EXPECT_EQ(renderer.textCache().misses(), misses);
+}
+
+}

@@ -1,0 +1,131 @@
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ui;
+
+// Records every change it is asked about and refuses changes starting at `limit` or later.
+class RecordingDelegate : public TextInputDelegate {
+public:
+    struct Change {
+        TextRange range;
+        std::string replacement;
+    };
+    bool shouldChangeText(TextInput&, TextRange range, const std::string& replacement) override
+    {
+        changes.push_back({ range, replacement });
+        return range.location < limit;
+    }
+    bool shouldReturn(TextInput&) override
+    {
+        ++returns;
+        return true;
+    }
+    void didBeginEditing(TextInput&) override { events.push_back("begin"); }
+    void didEndEditing(TextInput&) override { events.push_back("end"); }
+
+    std::vector<Change> changes;
+    std::vector<std::string> events;
+    std::size_t limit = 1000;
+    int returns = 0;
+};
+
+struct Fixture {
+    std::shared_ptr<Window> window = Window::create();
+    std::shared_ptr<View> screen = View::create({ 0, 20, 320, 460 });
+    std::shared_ptr<TextField> field = TextField::create({ 10, 10, 200, 30 });
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+
+    Fixture()
+    {
+        window->view()->insertSubview(screen, 0);
+        screen->addSubview(field);
+        field->setDelegate(delegate);
+    }
+};
+
+TEST(TextInput, TheChangeDelegateSeesCodePointRangesForInsertDeleteAndPaste)
+{
+    Fixture f;
+    f.field->setText("宝宝");
+    ASSERT_TRUE(f.field->becomeFirstResponder());
+    EXPECT_EQ(f.window->typeText("a"), 1u);  // insert at the end
+    EXPECT_TRUE(f.window->textInput("你好")); // an input method's commit is one change
+    EXPECT_TRUE(f.window->keyBackspace());   // removes one code point, not one byte
+    f.field->setSelectedRange({ 1, 2 });
+    EXPECT_TRUE(f.field->insertText("xyz")); // a paste over a selection
+    ASSERT_EQ(f.delegate->changes.size(), 4u);
+    const RecordingDelegate::Change expected[] = {
+        { { 2, 0 }, "a" },
+        { { 3, 0 }, "你好" },
+        { { 4, 1 }, "" },
+        { { 1, 2 }, "xyz" },
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.delegate->changes[i].range, expected[i].range) << i;
+        EXPECT_EQ(f.delegate->changes[i].replacement, expected[i].replacement) << i;
+    }
+    EXPECT_EQ(f.field->text(), "宝xyz你");
+    EXPECT_EQ(f.field->selectedRange(), (TextRange { 4, 0 }));
+}
+
+TEST(TextInput, ARefusedChangeLeavesTheTextAndDeletingAnEmptyFieldAsksNothing)
+{
+    Fixture f;
+    f.delegate->limit = 3;
+    ASSERT_TRUE(f.field->becomeFirstResponder());
+    EXPECT_EQ(f.window->typeText("12345"), 3u);
+    EXPECT_EQ(f.field->text(), "123");
+    // The limit also refuses the deletion of the last character when it starts at the limit.
+    f.delegate->limit = 2;
+    EXPECT_FALSE(f.window->keyBackspace());
+    EXPECT_EQ(f.field->text(), "123");
+    f.field->setText("");
+    std::size_t asked = f.delegate->changes.size();
+    EXPECT_FALSE(f.window->keyBackspace());
+    EXPECT_EQ(f.delegate->changes.size(), asked);
+}
+
+TEST(TextInput, FocusMovesBetweenInputsAndShowsTheKeyboard)
+{
+    Fixture f;
+    auto view = TextView::create({ 10, 60, 200, 100 });
+    f.screen->addSubview(view);
+    EXPECT_TRUE(f.window->keyboardRect().isEmpty());
+    f.window->tap({ 50, 45 }); // inside the field
+    EXPECT_TRUE(f.field->isFirstResponder());
+    EXPECT_EQ(f.window->keyboardRect(), (Rect { 0, 264, 320, 216 }));
+    EXPECT_TRUE(view->becomeFirstResponder());
+    EXPECT_FALSE(f.field->isFirstResponder());
+    EXPECT_EQ(f.delegate->events, (std::vector<std::string> { "begin", "end" }));
+    // Return in a text view is a line break through the change rule; in a field it asks the delegate.
+    EXPECT_TRUE(f.window->keyReturn());
+    EXPECT_EQ(view->text(), "\n");
+    EXPECT_TRUE(f.field->becomeFirstResponder());
+    EXPECT_TRUE(f.window->keyReturn());
+    EXPECT_EQ(f.delegate->returns, 1);
+    EXPECT_EQ(f.field->text(), "");
+    // A field taken off screen no longer holds the keyboard.
+    f.field->removeFromSuperview();
+    EXPECT_EQ(f.window->focusedInput(), nullptr);
+    EXPECT_TRUE(f.window->keyboardRect().isEmpty());
+}
+
+TEST(TextInput, SecureEntryShowsBulletsNotTheText)
+{
+    Fixture f;
+    f.field->setSecureTextEntry(true);
+    f.field->setText("密码pw");
+    EXPECT_EQ(f.field->displayedText(), "\u25CF\u25CF\u25CF\u25CF");
+    EXPECT_EQ(f.window->findViewWithText("密码pw"), nullptr);
+}
+
+}
