@@ -15,6 +15,19 @@ std::string digitsOf(const std::string& s)
     return out;
 }
 
+// The label as the Chinese address book shows it.
+std::string shownLabel(const std::string& label)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        { "mobile", "手机" }, { "home", "住宅" }, { "work", "工作" }, { "main", "主要" }, { "iPhone", "iPhone" },
+        { "home fax", "住宅传真" }, { "work fax", "工作传真" }, { "pager", "传呼" }, { "other", "其他" },
+    };
+    for (const auto& [key, name] : names)
+        if (label == key)
+            return name;
+    return label;
+}
+
 }
 
 std::shared_ptr<PeoplePicker> PeoplePicker::create(std::filesystem::path bookPath)
@@ -74,7 +87,7 @@ std::vector<std::string> PeoplePicker::details() const
     if (p->firstName.empty() && p->lastName.empty())
         lines.push_back(p->compositeName());
     for (const Person::Phone& phone : p->phones)
-        lines.push_back(phone.label + " " + phone.value);
+        lines.push_back(shownLabel(phone.label) + " " + phone.value);
     return lines;
 }
 

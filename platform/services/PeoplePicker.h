@@ -41,7 +41,7 @@ public:
     std::vector<std::string> rows() const;
     bool selectPerson(std::size_t index);
     const Person* selectedPerson() const;
-    // Lines of the details page: "名 小明", "姓 王", then "mobile +86 138-0013-8000", ...
+    // Lines of the details page: "名 小明", "姓 王", then "手机 +86 138-0013-8000", ...
     std::vector<std::string> details() const;
     bool selectPhone(std::size_t index);
     // Back from the details to the list.
