@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -65,4 +66,23 @@ TEST_F(FileKeychain, SandboxesDoNotShareSecrets)
     ASSERT_TRUE(Keychain::set("uPass", "first"));
     velnor::test::TempHome other;
     EXPECT_FALSE(Keychain::get("uPass"));
+}
+
+TEST(Keychain, SessionWithoutAnAnsweringSecretServiceUsesTheFileStore)
+{
+    velnor::test::TempHome home;
+    const char* forced = std::getenv("VELNOR_KEYCHAIN");
+    std::string savedForced = forced ? forced : "";
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string savedBus = bus ? bus : "";
+    unsetenv("VELNOR_KEYCHAIN");
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home.path() / "no-bus").string()).c_str(), 1);
+
+    Keychain::setStore(Keychain::Store::Automatic);
+    EXPECT_EQ(Keychain::store(), Keychain::Store::File);
+    EXPECT_TRUE(Keychain::set("uPass", "x"));
+
+    bus ? setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    forced ? setenv("VELNOR_KEYCHAIN", savedForced.c_str(), 1) : unsetenv("VELNOR_KEYCHAIN");
+    Keychain::setStore(Keychain::Store::File);
 }
