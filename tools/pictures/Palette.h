@@ -17,7 +17,6 @@ struct Palette {
     static constexpr Color inkSoft{0.627, 0.478, 0.533};
     static constexpr Color line{0.933, 0.796, 0.839};
     static constexpr Color white{1, 1, 1};
-    static constexpr Color shadow{0.55, 0.25, 0.35, 0.16};
 };
 
 }

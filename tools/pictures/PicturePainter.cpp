@@ -795,6 +795,10 @@ std::string PicturePainter::validate(const PictureSpec& spec)
         if (!error.empty())
             return error;
     }
+    for (const auto& line : wordsOf(spec.detail("lines"))) {
+        if (!parseRectList(line + ",0"))
+            return "detail lines is not a list of x,y,width";
+    }
     if (!parsePlacements(spec.detail("numbers")))
         return "detail numbers is not a list of text@x,y,w,h";
     for (const char* key : {"icon"}) {
