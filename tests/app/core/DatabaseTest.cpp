@@ -68,6 +68,16 @@ TEST_F(DatabaseFile, DatabaseWithoutWishListGainsItsRowAndTheIndexesKeepingItsDa
     sql(databaseWithoutWishList);
     createDatabase();
     EXPECT_EQ(rows(wishListQuery), (std::vector<std::vector<std::string>> { defaultWishListRow }));
+    // The table made here is declared exactly as the seed's.
+    velnor::test::TempDir dir;
+    std::filesystem::copy_file(Database::seedPath(), dir.path() / "seed.sqlite");
+    SqliteDatabase seed(dir.path() / "seed.sqlite");
+    SqliteStatement seedColumns = seed.prepare("PRAGMA table_info(WishList)");
+    std::vector<std::vector<std::string>> seedDeclaration;
+    while (seedColumns.step())
+        seedDeclaration.push_back({ seedColumns.text(1), seedColumns.text(2), seedColumns.text(3),
+            seedColumns.isNull(4) ? "NULL" : seedColumns.text(4), seedColumns.text(5) });
+    EXPECT_EQ(rows("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('WishList')"), seedDeclaration);
     EXPECT_EQ(rows("SELECT Content FROM feeding"), (std::vector<std::vector<std::string>> { { "kept" } }));
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND (name LIKE '%_Date' OR name LIKE '%_Unsent')"),
         (std::vector<std::vector<std::string>> { { "10" } }));
