@@ -3,6 +3,8 @@
 
 #include "tests/support/TempHome.h"
 
+#include <cairo.h>
+
 #include <gtest/gtest.h>
 
 using velnor::pictures::PictureGenerator;
@@ -94,6 +96,36 @@ TEST(PictureGenerator, ATableItCannotDrawWritesNothing)
         EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
         EXPECT_EQ(result.written, 0);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "a.png"));
+    }
+}
+
+}
+
+namespace {
+
+TEST(PictureGenerator, ReportsACaptionThatHasToShrinkPastLegibility)
+{
+    velnor::test::TempDir folder("velnor-pictures");
+    auto table = PictureTable::parse(kHeader +
+                                     "fits.png\t44\t24\tnavbutton\t返回\n"
+                                     "crammed.png\t44\t24\tnavbutton\t请在这里输入您的全部个人资料\n");
+    ASSERT_TRUE(table.ok()) << table.error();
+    auto result = PictureGenerator::generate(table, folder.path());
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0].rfind("crammed.png: ", 0), 0u) << result.warnings[0];
+}
+
+TEST(PictureGenerator, EveryCaptionOfTheAppStaysLegible)
+{
+    auto table = PictureTable::load(std::filesystem::path(VELNOR_SOURCE_DIR) / "resources/images.tsv");
+    ASSERT_TRUE(table.ok()) << table.error();
+    for (const auto& spec : table.pictures()) {
+        velnor::pictures::PicturePainter::Report report;
+        cairo_surface_destroy(PictureGenerator::render(spec, 1, &report));
+        if (!report.smallestText.empty()) {
+            EXPECT_GE(report.smallestTextSize, PictureGenerator::kSmallestLegibleText) << spec.name << ": \"" << report.smallestText << "\"";
+        }
     }
 }
 

@@ -168,6 +168,10 @@ void PictureCanvas::text(const std::string& text, const Rect& rect, const TextSt
         g_object_unref(layout);
         size -= 0.5;
     }
+    if (m_smallestText.empty() || size < m_smallestTextSize) {
+        m_smallestTextSize = size;
+        m_smallestText = text;
+    }
     double w = width / double(PANGO_SCALE);
     double h = height / double(PANGO_SCALE);
     double x = rect.x;

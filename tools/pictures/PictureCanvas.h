@@ -48,10 +48,17 @@ public:
     void save();
     void restore();
 
+    // The smallest size any text was set at so far, after shrinking to fit, and that text;
+    // a picture whose captions had to shrink too far is not legible.
+    double smallestTextSize() const { return m_smallestTextSize; }
+    const std::string& smallestText() const { return m_smallestText; }
+
     static constexpr const char* kFontFamily = "WenQuanYi Micro Hei";
 
 private:
     cairo_t* m_cr;
+    double m_smallestTextSize = 0;
+    std::string m_smallestText;
 };
 
 }

@@ -20,14 +20,16 @@ std::string PictureGenerator::check(const PictureTable& table)
     return {};
 }
 
-cairo_surface_t* PictureGenerator::render(const PictureSpec& spec, double scale)
+cairo_surface_t* PictureGenerator::render(const PictureSpec& spec, double scale, PicturePainter::Report* report)
 {
     int width = static_cast<int>(std::lround(spec.width * scale));
     int height = static_cast<int>(std::lround(spec.height * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    PicturePainter::paint(cr, spec);
+    auto painted = PicturePainter::paint(cr, spec);
+    if (report)
+        *report = painted;
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return surface;
@@ -58,7 +60,12 @@ PictureGenerator::Result PictureGenerator::generate(const PictureTable& table, c
             // Written beside the target and renamed, so a reader never sees half a file.
             auto partial = path;
             partial += ".part";
-            cairo_surface_t* surface = render(spec, scale);
+            PicturePainter::Report report;
+            cairo_surface_t* surface = render(spec, scale, &report);
+            if (scale == 1 && !report.smallestText.empty() && report.smallestTextSize < kSmallestLegibleText) {
+                result.warnings.push_back(spec.name + ": \"" + report.smallestText + "\" shrinks to " +
+                                          std::to_string(report.smallestTextSize) + " points");
+            }
             cairo_status_t status = cairo_surface_write_to_png(surface, partial.c_str());
             cairo_surface_destroy(surface);
             if (status != CAIRO_STATUS_SUCCESS) {

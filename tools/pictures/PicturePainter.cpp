@@ -822,15 +822,16 @@ std::string PicturePainter::validate(const PictureSpec& spec)
     return {};
 }
 
-void PicturePainter::paint(cairo_t* cr, const PictureSpec& spec)
+PicturePainter::Report PicturePainter::paint(cairo_t* cr, const PictureSpec& spec)
 {
     auto it = lookTable().find(spec.look);
     if (it == lookTable().end())
-        return;
+        return {};
     PictureCanvas canvas(cr);
     cairo_save(cr);
     it->second(canvas, spec);
     cairo_restore(cr);
+    return {canvas.smallestTextSize(), canvas.smallestText()};
 }
 
 }

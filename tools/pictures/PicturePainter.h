@@ -16,7 +16,12 @@ public:
     static std::vector<std::string> looks();
     // Empty when the picture can be drawn; otherwise what is wrong with its line.
     static std::string validate(const PictureSpec& spec);
-    static void paint(cairo_t* cr, const PictureSpec& spec);
+    struct Report {
+        // The smallest text size used (0 when the picture has no text) and that text.
+        double smallestTextSize = 0;
+        std::string smallestText;
+    };
+    static Report paint(cairo_t* cr, const PictureSpec& spec);
 };
 
 }

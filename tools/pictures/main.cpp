@@ -86,6 +86,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velnor-pictures: %s\n", result.error.c_str());
             return 1;
         }
+        for (const auto& warning : result.warnings)
+            std::fprintf(stderr, "velnor-pictures: warning: %s\n", warning.c_str());
         std::printf("velnor-pictures: %d files in %s\n", result.written, outDir.c_str());
         if (!stampPath.empty()) {
             std::ofstream stamp(stampPath, std::ios::trunc);
