@@ -24,6 +24,12 @@ public:
     // Told when the value of a switch, picker or similar control changes by the user.
     std::function<void()> onValueChanged;
 
+    // A control keeps the touches it gets (none reach its parent or screen).
+    void touchBegan(const Touch&) override {}
+    void touchMoved(const Touch&) override {}
+    void touchEnded(const Touch&) override {}
+    void touchCancelled() override {}
+
 protected:
     explicit Control(Rect frame) : View(frame) {}
 

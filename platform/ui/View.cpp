@@ -4,6 +4,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/ClassName.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -234,6 +235,35 @@ std::shared_ptr<View> View::hitTest(Point local)
     if (isTouchTransparent())
         return nullptr;
     return shared_from_this();
+}
+
+void View::touchBegan(const Touch& touch) { passTouchOn(Phase::Began, touch); }
+void View::touchMoved(const Touch& touch) { passTouchOn(Phase::Moved, touch); }
+void View::touchEnded(const Touch& touch) { passTouchOn(Phase::Ended, touch); }
+void View::touchCancelled() { passTouchOn(Phase::Cancelled, {}); }
+
+void View::passTouchOn(Phase phase, const Touch& touch)
+{
+    if (auto controller = m_controller.lock()) {
+        Touch own { convertFromWindow(touch.windowLocation), touch.windowLocation };
+        switch (phase) {
+        case Phase::Began: controller->touchBegan(own); break;
+        case Phase::Moved: controller->touchMoved(own); break;
+        case Phase::Ended: controller->touchEnded(own); break;
+        case Phase::Cancelled: controller->touchCancelled(); break;
+        }
+        return;
+    }
+    auto parent = superview();
+    if (!parent)
+        return;
+    Touch there { parent->convertFromWindow(touch.windowLocation), touch.windowLocation };
+    switch (phase) {
+    case Phase::Began: parent->touchBegan(there); break;
+    case Phase::Moved: parent->touchMoved(there); break;
+    case Phase::Ended: parent->touchEnded(there); break;
+    case Phase::Cancelled: parent->touchCancelled(); break;
+    }
 }
 
 void View::draw(platform::Canvas& canvas) const

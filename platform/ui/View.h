@@ -17,6 +17,7 @@ class Canvas;
 
 namespace ui {
 
+class ViewController;
 class Window;
 
 // A rectangle on screen with children. Frames are in points in the parent's coordinates;
@@ -90,11 +91,13 @@ public:
     virtual bool pointInside(Point local) const;
     bool takesTouches() const;
 
-    // Touches, delivered by the window to the view that was hit (in own coordinates).
-    virtual void touchBegan(const Touch&) {}
-    virtual void touchMoved(const Touch&) {}
-    virtual void touchEnded(const Touch&) {}
-    virtual void touchCancelled() {}
+    // Touches, delivered by the window to the view that was hit (in own coordinates). A view
+    // that does not handle them passes them on to its parent, and a controller's view to its
+    // controller, as a responder chain; controls keep theirs.
+    virtual void touchBegan(const Touch& touch);
+    virtual void touchMoved(const Touch& touch);
+    virtual void touchEnded(const Touch& touch);
+    virtual void touchCancelled();
     // Asked of the ancestors of the touched view while a finger moves: a view that answers
     // yes takes the touch over (scroll views claim drags, tables claim row swipes).
     virtual bool claimsDrag(Point /*windowStart*/, Point /*windowNow*/) const { return false; }
@@ -135,6 +138,9 @@ protected:
 
 private:
     friend class Window;
+    friend class ViewController;
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void passTouchOn(Phase phase, const Touch& touch);
     void detachChild(View* child);
 
     Rect m_frame;
@@ -151,6 +157,8 @@ private:
     std::weak_ptr<View> m_superview;
     // Set only on a window's top view.
     std::weak_ptr<Window> m_window;
+    // Set on a controller's view: where unhandled touches end up.
+    std::weak_ptr<ViewController> m_controller;
     std::map<std::string, Transition> m_transitions;
 };
 

@@ -22,6 +22,7 @@ std::shared_ptr<View> ViewController::view()
         loadView();
         if (!m_view)
             m_view = View::create({ 0, 0, Window::width, Window::height - Window::statusBarHeight });
+        m_view->m_controller = weak_from_this();
         viewDidLoad();
     }
     return m_view;
@@ -29,7 +30,11 @@ std::shared_ptr<View> ViewController::view()
 
 void ViewController::setView(std::shared_ptr<View> view)
 {
+    if (m_view && m_view->m_controller.lock().get() == this)
+        m_view->m_controller.reset();
     m_view = std::move(view);
+    if (m_view)
+        m_view->m_controller = weak_from_this();
 }
 
 void ViewController::loadView()

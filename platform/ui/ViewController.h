@@ -57,6 +57,12 @@ public:
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
 
+    // Touches on the controller's view that no view in it handled (view coordinates).
+    virtual void touchBegan(const Touch&) {}
+    virtual void touchMoved(const Touch&) {}
+    virtual void touchEnded(const Touch&) {}
+    virtual void touchCancelled() {}
+
     // The class name for automation ("Track", "NavigationController").
     virtual std::string className() const;
 

@@ -346,6 +346,9 @@ std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>
     };
     if (m_visibleAlert)
         return search(m_alertLayer);
+    // A presented screen covers everything under it.
+    if (!m_presented.empty())
+        return search(m_modalLayer);
     return search(m_view);
 }
 
@@ -376,7 +379,7 @@ std::vector<std::shared_ptr<View>> Window::findViewsWithText(const std::string& 
         if (!text.empty() && v->displayedText() == text)
             found.push_back(v);
     };
-    walk(m_visibleAlert ? m_alertLayer : m_view);
+    walk(m_visibleAlert ? m_alertLayer : !m_presented.empty() ? m_modalLayer : m_view);
     return found;
 }
 

@@ -102,6 +102,8 @@ public:
     std::shared_ptr<View> findViewWithTag(int tag) const;
     std::shared_ptr<View> findViewWithText(const std::string& text) const;
     std::shared_ptr<View> findViewWithPicture(const std::string& pictureName) const;
+    // The topmost visible, enabled view that `match` accepts (for a date picker on screen, say).
+    std::shared_ptr<View> findView(const std::function<bool(const View&)>& match) const { return findTopmost(match); }
     // All visible views showing `text` (topmost first).
     std::vector<std::shared_ptr<View>> findViewsWithText(const std::string& text) const;
     // Taps the centre of the part of `view` that is on screen. False when none of it is.

@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,32 @@ TEST(ViewHitTest, WindowTapRunsTheButtonAndLabelsLetTouchesThrough)
     EXPECT_EQ(window->findViewWithText("确定"), caption);
     EXPECT_TRUE(window->tapView(window->findViewWithText("确定")));
     EXPECT_EQ(taps, 2);
+}
+
+// A screen that follows swipes on its picture, as the calendar does.
+class SwipeScreen : public ViewController {
+public:
+    static std::shared_ptr<SwipeScreen> create() { return std::shared_ptr<SwipeScreen>(new SwipeScreen()); }
+    void touchBegan(const Touch& t) override { start = t.location; }
+    void touchEnded(const Touch& t) override { swipes.push_back(t.location.x - start.x); }
+    Point start;
+    std::vector<double> swipes;
+};
+
+TEST(ViewHitTest, TouchesNoViewHandlesReachTheScreenButAControlKeepsItsOwn)
+{
+    auto window = Window::create();
+    auto screen = SwipeScreen::create();
+    window->setRootViewController(screen);
+    auto picture = ImageView::create({ 0, 0, 320, 200 });
+    picture->setUserInteractionEnabled(true);
+    screen->view()->addSubview(picture);
+    auto button = Button::create({ 0, 300, 100, 40 });
+    screen->view()->addSubview(button);
+    window->swipe({ 250, 100 }, { 50, 110 });
+    EXPECT_EQ(screen->swipes, (std::vector<double> { -200 }));
+    window->swipe({ 90, 330 }, { 10, 330 });
+    EXPECT_EQ(screen->swipes.size(), 1u);
 }
 
 }
