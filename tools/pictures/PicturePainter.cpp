@@ -265,15 +265,16 @@ void paintNavbar(PictureCanvas& canvas, const PictureSpec& spec)
     canvas.fill(Palette::accentSoft);
 }
 
+// The address-book picker's bar: the same light bar as the app's own, so the pink-tinted bar
+// buttons stand out on it.
 void paintPatternTile(PictureCanvas& canvas, const PictureSpec& spec)
 {
     cairo_t* cr = canvas.context();
     cairo_rectangle(cr, 0, 0, spec.width, spec.height);
-    canvas.fillVertical(whole(spec), Palette::accentSoft.lighter(0.25), Palette::accent.lighter(0.2));
-    cairo_rectangle(cr, spec.width / 2 - 1, 0, 2, spec.height);
-    canvas.fill(Palette::white.withAlpha(0.12));
-    cairo_rectangle(cr, 0, 0, spec.width, 1);
-    canvas.fill(Palette::white.withAlpha(0.45));
+    canvas.fillVertical(whole(spec), Palette::paper, Palette::blush);
+    canvas.fillCircle(spec.width / 2, spec.height - 7, 1.0, Palette::accentSoft.withAlpha(0.22));
+    cairo_rectangle(cr, 0, spec.height - 2, spec.width, 2);
+    canvas.fill(Palette::accentSoft);
 }
 
 void paintNavButton(PictureCanvas& canvas, const PictureSpec& spec)
