@@ -206,8 +206,10 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig and Pango keep their font caches for the life of the process and never free
 // them; that is not a leak of ours. Every program that lays out text links this file.
+// D-Bus, which SDL loads for the window's input method, keeps its global data the same way.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\nleak:libharfbuzz.so\n";
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\nleak:libharfbuzz.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
