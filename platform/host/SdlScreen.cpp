@@ -9,6 +9,8 @@ namespace platform::host {
 
 std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string& error)
 {
+    // The framebuffer of the window is the one we draw into; SDL need not make a GL one.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;
@@ -22,9 +24,10 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // One picture copied to the window per frame needs no GPU; the software renderer also
+    // runs the same under Xvfb. SDL_RENDER_DRIVER in the environment still picks another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     screen->m_renderer = SDL_CreateRenderer(screen->m_window, -1, 0);
-    if (!screen->m_renderer)
-        screen->m_renderer = SDL_CreateRenderer(screen->m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!screen->m_renderer) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;

@@ -1,0 +1,165 @@
+#include "platform/host/WindowHost.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// A private X server for the test, on a display number nobody uses.
+class XvfbServer {
+public:
+    XvfbServer()
+    {
+        std::string program = find("Xvfb");
+        if (program.empty())
+            return;
+        for (int display = 90 + getpid() % 50; display < 200; ++display) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))
+                || std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+                continue;
+            m_display = ":" + std::to_string(display);
+            break;
+        }
+        if (m_display.empty())
+            return;
+        std::vector<std::string> args { program, m_display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            m_pid = 0;
+            return;
+        }
+        std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
+        for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_ready = std::filesystem::exists(socket);
+    }
+
+    ~XvfbServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool ready() const { return m_ready; }
+    const std::string& display() const { return m_display; }
+
+private:
+    static std::string find(const std::string& name)
+    {
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "/usr/bin:/bin";
+        for (std::size_t start = 0; start <= dirs.size();) {
+            std::size_t end = dirs.find(':', start);
+            if (end == std::string::npos)
+                end = dirs.size();
+            std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+            if (access(candidate.c_str(), X_OK) == 0)
+                return candidate.string();
+            start = end + 1;
+        }
+        return {};
+    }
+
+    pid_t m_pid = 0;
+    std::string m_display;
+    bool m_ready = false;
+};
+
+class TapApp : public ui::Application {
+public:
+    bool didFinishLaunching(ui::Window& window) override
+    {
+        screen = ui::ViewController::create();
+        label = ui::Label::create({ 10, 60, 300, 30 }, "未点");
+        screen->view()->addSubview(label);
+        auto button = ui::Button::create({ 60, 200, 200, 60 });
+        button->setTitle("点我");
+        std::weak_ptr<ui::Label> weak = label;
+        button->onTap = [weak] {
+            if (auto l = weak.lock())
+                l->setText("点过");
+        };
+        screen->view()->addSubview(button);
+        window.setRootViewController(screen);
+        return true;
+    }
+
+    std::shared_ptr<ui::ViewController> screen;
+    std::shared_ptr<ui::Label> label;
+};
+
+void pushMouse(Uint32 type, int pointX, int pointY)
+{
+    SDL_Event event {};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    // The window's logical box is 640 x 960 pixels: two per point.
+    event.button.x = pointX * 2;
+    event.button.y = pointY * 2;
+    SDL_PushEvent(&event);
+}
+
+}
+
+TEST(WindowHost, OpensUnderXvfbDrawsTakesATapAndCloses)
+{
+    XvfbServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "Xvfb is not available";
+    velnor::test::TempHome home;
+    const char* previous = std::getenv("DISPLAY");
+    std::string saved = previous ? previous : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+
+    auto app = std::make_shared<TapApp>();
+    {
+        platform::host::WindowHost host(app);
+        std::string error;
+        ASSERT_TRUE(host.open(error)) << error;
+        EXPECT_GE(host.framesShown(), 1u);
+
+        pushMouse(SDL_MOUSEBUTTONDOWN, 160, 230);
+        pushMouse(SDL_MOUSEBUTTONUP, 160, 230);
+        for (int i = 0; i < 20 && app->label->text() != "点过"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->label->text(), "点过");
+
+        SDL_Event quit {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        bool open = true;
+        for (int i = 0; i < 20 && open; ++i)
+            open = host.step(0.05);
+        EXPECT_FALSE(open);
+        host.close();
+    }
+    if (previous)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
