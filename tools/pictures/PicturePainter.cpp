@@ -193,9 +193,52 @@ void paintBabyHeader(PictureCanvas& canvas, const Color& tint)
     IconPainter::draw(cr, "heart", {292, 8, 14, 14}, tint.darker(0.1));
 }
 
+// Soft rolling waves along the bottom edge of a full-screen background.
+void paintWaves(PictureCanvas& canvas, const PictureSpec& spec)
+{
+    cairo_t* cr = canvas.context();
+    const struct {
+        double height;
+        double phase;
+        Color color;
+    } layers[] = {
+        {86, 0.0, Palette::accentSoft.withAlpha(0.28)},
+        {58, 1.7, Palette::accentSoft.withAlpha(0.40)},
+        {30, 3.1, Palette::white.withAlpha(0.70)},
+    };
+    for (const auto& layer : layers) {
+        double base = spec.height - layer.height;
+        cairo_move_to(cr, 0, spec.height);
+        for (double x = 0; x <= spec.width; x += 4)
+            cairo_line_to(cr, x, base + 9 * std::sin(x / spec.width * 2.4 * M_PI + layer.phase));
+        cairo_line_to(cr, spec.width, spec.height);
+        cairo_close_path(cr);
+        canvas.fill(layer.color);
+    }
+}
+
+// A soft white glow behind a centre piece.
+void paintHalo(PictureCanvas& canvas, const Rect& rect)
+{
+    cairo_t* cr = canvas.context();
+    double r = std::max(rect.w, rect.h) / 2;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(rect.midX(), rect.midY(), r * 0.2, rect.midX(), rect.midY(), r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rect.midX(), rect.midY(), r, 0, 2 * M_PI);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+}
+
 void paintBackgroundDetails(PictureCanvas& canvas, const PictureSpec& spec, const Color& tint)
 {
     cairo_t* cr = canvas.context();
+    if (spec.detail("waves") == "1")
+        paintWaves(canvas, spec);
+    for (const auto& rect : rectsOf(spec, "halo"))
+        paintHalo(canvas, rect);
     if (spec.detail("header") == "baby")
         paintBabyHeader(canvas, tint);
     for (const auto& rect : rectsOf(spec, "cards"))
@@ -784,7 +827,7 @@ std::string PicturePainter::validate(const PictureSpec& spec)
         if (!textStyles().count(caption.style) && !drawnCaptionStyles().count(caption.style))
             return "unknown caption style \"" + caption.style + "\"";
     }
-    for (const char* key : {"cards", "notecard", "rows", "boxes", "photo", "well", "text"}) {
+    for (const char* key : {"cards", "notecard", "rows", "boxes", "photo", "well", "text", "halo"}) {
         if (!parseRectList(spec.detail(key)))
             return std::string("detail ") + key + " is not a list of x,y,w,h";
     }
