@@ -5,7 +5,9 @@
 
 #include <sodium.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -66,14 +68,29 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velnor-backend: cannot listen on %s:%d\n", options->host.c_str(), options->port);
             return 1;
         }
-        std::thread signalWaiter([&server, stopSignals] {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool running = true;
+        std::thread signalWaiter([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
+            std::unique_lock lock(mutex);
+            if (!running)
+                return;
             Log::info("stopping on signal " + std::to_string(signal));
             server.stop();
+            // The server's end waits for every kept-alive connection to time out; after a
+            // moment for the answers in flight, end without waiting for idle ones.
+            if (!ended.wait_for(lock, std::chrono::milliseconds(300), [&] { return !running; }))
+                server.exitWhileIdle();
         });
         std::cout << "listening on " << server.baseUrl() << std::endl;
         server.run();
+        {
+            std::lock_guard lock(mutex);
+            running = false;
+        }
+        ended.notify_all();
         // run() also ends when listening fails; wake the waiter so it can be joined.
         pthread_kill(signalWaiter.native_handle(), SIGTERM);
         signalWaiter.join();

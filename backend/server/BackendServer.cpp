@@ -8,11 +8,8 @@
 #include "backend/server/XmlAnswers.h"
 #include "backend/weibo/WeiboServer.h"
 
-#include <chrono>
-#include <filesystem>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
 
 namespace velnor::backend {
 
@@ -103,31 +100,16 @@ void BackendServer::run()
 void BackendServer::stop()
 {
     m_server.stop();
-    // The server ends only when every connection has ended, and a kept-alive connection
-    // idles until its timeout. After a moment for answers in flight, shut the remaining
-    // connections down so that the stop is quick.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    closeConnections();
 }
 
-void BackendServer::closeConnections()
+void BackendServer::exitWhileIdle()
 {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (...) {
-            continue;
-        }
-        struct stat info {};
-        int listening = 0;
-        socklen_t size = sizeof listening;
-        if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
-            continue;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && !listening)
-            ::shutdown(fd, SHUT_RDWR);
-    }
+    // Holding the database lock, no store operation is half done; every finished one is
+    // committed to the WAL, which the next start reads.
+    auto guard = m_stores.database.lock();
+    Log::info("stopped; closing kept-alive connections");
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }

@@ -30,12 +30,12 @@ public:
     // Serves until stop() is called (from any thread).
     void run();
     void stop();
+    // Ends the process at once without waiting for idle kept-alive connections to time out.
+    [[noreturn]] void exitWhileIdle();
     const std::string& baseUrl() const { return m_baseUrl; }
 
 private:
     void configure();
-    // Shuts down every accepted connection of this process.
-    static void closeConnections();
 
     Options m_options;
     Stores m_stores;
