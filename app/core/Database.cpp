@@ -244,7 +244,20 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
 
 bool Database::checkpoint()
 {
-    SqliteDatabase db = open();
+    // The checkpointing connection stays open, idle, from one checkpoint to the next. While
+    // any connection is open the log's shared index survives, so the next writer sees the
+    // log fully checkpointed and starts it over from the beginning. Were every connection
+    // closed in between, the next one would rebuild the index from the log with nothing
+    // marked as checkpointed: the log would only grow, and every open would read all of it.
+    static std::mutex keeperMutex;
+    static SqliteDatabase keeper;
+    static fs::path keeperPath;
+    std::lock_guard keeperLock(keeperMutex);
+    if (!keeper.isOpen() || keeperPath != path()) {
+        keeper = open();
+        keeperPath = path();
+    }
+    SqliteDatabase& db = keeper;
     if (!db.isOpen())
         return false;
     // A connection learns that the file is in WAL mode only when it first reads it; before
