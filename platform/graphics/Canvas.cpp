@@ -159,13 +159,24 @@ void Canvas::drawImage(const Image& image, const Rect& r, double alpha)
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     cairo_clip(m_cr);
     cairo_translate(m_cr, r.x, r.y);
-    cairo_scale(m_cr, r.width / image.pixelWidth(), r.height / image.pixelHeight());
+    // A photo is shown the way up its orientation says.
+    bool turned = static_cast<int>(image.orientation()) >= 5;
+    double uw = turned ? image.pixelHeight() : image.pixelWidth();
+    double uh = turned ? image.pixelWidth() : image.pixelHeight();
+    cairo_scale(m_cr, r.width / uw, r.height / uh);
+    if (image.orientation() != ImageOrientation::Up) {
+        double m[6];
+        Image::orientationTransform(image.orientation(), image.pixelWidth(), image.pixelHeight(), m);
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
+        cairo_transform(m_cr, &matrix);
+    }
     cairo_set_source_surface(m_cr, image.surface(), 0, 0);
     // Edges are padded so a stretched picture does not fade out at its border.
     cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
     // Drawn at (about) its own resolution a picture needs no smoothing.
-    double sx = r.width * m_scale / image.pixelWidth();
-    double sy = r.height * m_scale / image.pixelHeight();
+    double sx = r.width * m_scale / uw;
+    double sy = r.height * m_scale / uh;
     bool exact = std::abs(sx - 1) < 0.01 && std::abs(sy - 1) < 0.01;
     cairo_pattern_set_filter(cairo_get_source(m_cr), exact ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
     if (alpha >= 1)

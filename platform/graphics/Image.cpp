@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -138,6 +139,59 @@ cairo_surface_t* decodeJPEG(const std::vector<std::uint8_t>& bytes)
     return s;
 }
 
+bool turned(ImageOrientation o)
+{
+    return static_cast<int>(o) >= 5;
+}
+
+// JPEG bytes with an APP1 EXIF block holding only the orientation, right after the SOI marker.
+std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg, ImageOrientation orientation)
+{
+    if (jpeg.size() < 2 || orientation == ImageOrientation::Up)
+        return jpeg;
+    ExifData* exif = exif_data_new();
+    if (!exif)
+        return jpeg;
+    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_MOTOROLA);
+    std::vector<std::uint8_t> out = jpeg;
+    if (ExifEntry* entry = exif_entry_new()) {
+        exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+        exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, static_cast<ExifShort>(orientation));
+        unsigned char* data = nullptr;
+        unsigned int size = 0;
+        exif_data_save_data(exif, &data, &size);
+        if (data && size > 0 && size + 2 <= 0xFFFF) {
+            std::vector<std::uint8_t> app1 { 0xFF, 0xE1, static_cast<std::uint8_t>((size + 2) >> 8), static_cast<std::uint8_t>((size + 2) & 0xFF) };
+            app1.insert(app1.end(), data, data + size);
+            out.insert(out.begin() + 2, app1.begin(), app1.end());
+        }
+        std::free(data);
+        exif_entry_unref(entry);
+    }
+    exif_data_unref(exif);
+    return out;
+}
+
+}
+
+void Image::orientationTransform(ImageOrientation o, double w, double h, double m[6])
+{
+    // Pixel (x, y) lands at upright (m0*x + m2*y + m4, m1*x + m3*y + m5); m is in the order
+    // of cairo_matrix_init (xx, yx, xy, yy, x0, y0).
+    const double table[8][6] = {
+        { 1, 0, 0, 1, 0, 0 },   // Up
+        { -1, 0, 0, 1, w, 0 },  // UpMirrored
+        { -1, 0, 0, -1, w, h }, // Down
+        { 1, 0, 0, -1, 0, h },  // DownMirrored
+        { 0, 1, 1, 0, 0, 0 },   // LeftMirrored: rows become columns
+        { 0, 1, -1, 0, h, 0 },  // Right: the first row is the right-hand side
+        { 0, -1, -1, 0, h, w }, // RightMirrored
+        { 0, -1, 1, 0, 0, w },  // Left: the first row is the left-hand side
+    };
+    int i = std::clamp(static_cast<int>(o), 1, 8) - 1;
+    for (int k = 0; k < 6; ++k)
+        m[k] = table[i][k];
 }
 
 Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientation)
@@ -205,6 +259,28 @@ int Image::pixelWidth() const { return cairo_image_surface_get_width(m_surface);
 int Image::pixelHeight() const { return cairo_image_surface_get_height(m_surface); }
 double Image::width() const { return pixelWidth() / m_scale; }
 double Image::height() const { return pixelHeight() / m_scale; }
+double Image::displayWidth() const { return turned(m_orientation) ? height() : width(); }
+double Image::displayHeight() const { return turned(m_orientation) ? width() : height(); }
+
+std::shared_ptr<Image> Image::upright() const
+{
+    int w = pixelWidth(), h = pixelHeight();
+    bool swap = turned(m_orientation);
+    auto result = create(swap ? h : w, swap ? w : h, m_scale);
+    if (!result)
+        return nullptr;
+    cairo_t* cr = cairo_create(result->surface());
+    double m[6];
+    orientationTransform(m_orientation, w, h, m);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
+    cairo_transform(cr, &matrix);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return result;
+}
 
 std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
 {
@@ -238,7 +314,7 @@ std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
     int subsamp = q >= 90 ? TJSAMP_444 : TJSAMP_420;
     std::vector<std::uint8_t> result;
     if (tjCompress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &jpeg, &size, subsamp, q, TJFLAG_ACCURATEDCT) == 0)
-        result.assign(jpeg, jpeg + size);
+        result = withOrientation(std::vector<std::uint8_t>(jpeg, jpeg + size), m_orientation);
     else
         Log::error(std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
     if (jpeg)

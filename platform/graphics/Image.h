@@ -47,8 +47,18 @@ public:
     double height() const;
     ImageOrientation orientation() const { return m_orientation; }
     void setOrientation(ImageOrientation orientation) { m_orientation = orientation; }
+    // Size in points as a person sees the picture: width and height swap for the turned
+    // orientations (5 to 8). Drawing on a Canvas shows the picture this way up.
+    double displayWidth() const;
+    double displayHeight() const;
+    // A copy whose pixels are turned upright (orientation Up).
+    std::shared_ptr<Image> upright() const;
+    // The affine map from pixel coordinates to upright ones for a picture of w x h pixels, in
+    // cairo_matrix_init order (xx, yx, xy, yy, x0, y0).
+    static void orientationTransform(ImageOrientation orientation, double w, double h, double m[6]);
 
-    // JPEG at a quality from 0 to 1 (1.0 is the best); empty on failure.
+    // JPEG at a quality from 0 to 1 (1.0 is the best); empty on failure. An orientation other
+    // than Up travels in an EXIF block, so the file shows the same way up.
     std::vector<std::uint8_t> encodeJPEG(double quality) const;
     std::vector<std::uint8_t> encodePNG() const;
     bool writePNG(const std::filesystem::path& path) const;

@@ -49,7 +49,7 @@ void ImageView::draw(platform::Canvas& canvas) const
 
 void drawImageInRect(platform::Canvas& canvas, const platform::Image& image, const Rect& rect, ContentMode mode, double alpha)
 {
-    double iw = image.width(), ih = image.height();
+    double iw = image.displayWidth(), ih = image.displayHeight();
     if (iw <= 0 || ih <= 0 || rect.isEmpty())
         return;
     Rect target = rect;

@@ -107,6 +107,25 @@ TEST(Image, TheExifOrientationOfAJpegIsKeptAndThePixelsAreNotTurned)
     EXPECT_EQ(img->orientation(), ImageOrientation::Right);
     EXPECT_EQ(img->pixelWidth(), 32);
     EXPECT_EQ(img->pixelHeight(), 16);
+    EXPECT_EQ(img->displayWidth(), 16);
+    // Turned upright the first row becomes the right-hand side: red (left half) goes on top.
+    auto up = img->upright();
+    ASSERT_EQ(up->pixelWidth(), 16);
+    ASSERT_EQ(up->pixelHeight(), 32);
+    EXPECT_GT(channel(up->pixel(8, 4), 16), 200);
+    EXPECT_GT(channel(up->pixel(8, 28), 0), 200);
+    // Drawing shows it the same way up.
+    auto canvasImage = Image::create(16, 32);
+    {
+        Canvas c(*canvasImage);
+        c.drawImage(*img, { 0, 0, 16, 32 });
+    }
+    EXPECT_GT(channel(canvasImage->pixel(8, 4), 16), 200);
+    EXPECT_GT(channel(canvasImage->pixel(8, 28), 0), 200);
+    // Encoding keeps the flag, so the file shows the same way up.
+    auto again = Image::decode(img->encodeJPEG(0.9));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->orientation(), ImageOrientation::Right);
 }
 
 TEST(Image, DamagedOrForeignBytesGiveNoImage)
