@@ -278,7 +278,7 @@ void paintBackgroundDetails(PictureCanvas& canvas, const PictureSpec& spec, cons
         cairo_set_dash(cr, nullptr, 0, 0);
     }
     for (const auto& number : placementsOf(spec, "numbers")) {
-        canvas.fillCircle(number.rect.midX(), number.rect.midY(), number.rect.h / 2, tint.lighter(0.55));
+        canvas.fillCircle(number.rect.midX(), number.rect.midY(), number.rect.h / 2, tint);
         canvas.text(number.name, number.rect, {9, true, Palette::white, TextAlign::Center});
     }
     paintIcons(canvas, spec, "icons", tint.darker(0.08));
