@@ -13,6 +13,15 @@ std::string failureOf(ApiRoutes::Family family)
     return family == ApiRoutes::Family::Data ? XmlAnswers::dataFailure() : XmlAnswers::accountFailure(0);
 }
 
+// The provider fails before any body byte, so the connection closes mid-answer and the
+// client sees a transfer error instead of a body.
+void dropAnswer(httplib::Response& response)
+{
+    response.body.clear();
+    response.headers.erase("Content-Type");
+    response.set_content_provider(64, "text/xml", [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
 }
 
 void ApiRoutes::get(const std::string& pattern, Family family, httplib::Server::Handler handler)
@@ -30,7 +39,8 @@ httplib::Server::Handler ApiRoutes::guard(Family family, httplib::Server::Handle
     // The route outlives this registrar: it holds the fault mode itself.
     FaultMode& faults = m_faults;
     return [&faults, family, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        switch (faults.next()) {
+        auto fault = faults.next();
+        switch (fault) {
         case FaultMode::Fault::Refuse:
             Log::info("fault: refused " + request.path);
             response.set_content(failureOf(family), XmlAnswers::kContentType);
@@ -42,11 +52,10 @@ httplib::Server::Handler ApiRoutes::guard(Family family, httplib::Server::Handle
                 "text/html; charset=utf-8");
             return;
         case FaultMode::Fault::Drop:
-            // The provider fails before any body byte, so the connection closes mid-answer.
             Log::info("fault: dropped " + request.path);
-            response.set_content_provider(
-                64, "text/xml", [](size_t, size_t, httplib::DataSink&) { return false; });
+            dropAnswer(response);
             return;
+        case FaultMode::Fault::DropAfter:
         case FaultMode::Fault::None:
             break;
         }
@@ -58,6 +67,10 @@ httplib::Server::Handler ApiRoutes::guard(Family family, httplib::Server::Handle
         } catch (const std::exception& error) {
             Log::info(request.path + ": failed: " + error.what());
             response.set_content(failureOf(family), XmlAnswers::kContentType);
+        }
+        if (fault == FaultMode::Fault::DropAfter) {
+            Log::info("fault: carried out, answer dropped " + request.path);
+            dropAnswer(response);
         }
     };
 }

@@ -28,6 +28,8 @@ FaultMode::Fault FaultMode::next()
         return Fault::Html;
     if (draw < m_settings.refuse + m_settings.html + m_settings.drop)
         return Fault::Drop;
+    if (draw < m_settings.total())
+        return Fault::DropAfter;
     return Fault::None;
 }
 

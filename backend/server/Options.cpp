@@ -32,13 +32,14 @@ const char* Options::usage()
 {
     return "usage: velnor-backend --data DIR [--listen HOST:PORT] [--media DIR] [--public-url URL]\n"
            "                     [--fault-refuse SHARE] [--fault-html SHARE] [--fault-drop SHARE]\n"
-           "                     [--fault-delay-ms MS] [--fault-seed N]\n"
+           "                     [--fault-drop-after SHARE] [--fault-delay-ms MS] [--fault-seed N]\n"
            "  --listen      address to listen on (default 127.0.0.1:0; port 0 picks a free port)\n"
            "  --data        folder of the backend's database and stored pictures (created if missing)\n"
            "  --media       folder of the video samples (default: share/velnor/backend-media beside bin/)\n"
            "  --public-url  base address written into answers (default http://HOST:PORT/)\n"
            "  --fault-*     for tests only: shares (0 to 1) of API requests refused with outcome 0,\n"
-           "                answered with an HTML page or dropped without an answer; a delay per request\n";
+           "                answered with an HTML page, dropped without an answer, or carried out with\n"
+           "                the answer then dropped; a delay before every request\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& arguments, std::string& error)
@@ -72,6 +73,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
             ok = parseShare(value, options.faults.html);
         } else if (flag == "--fault-drop") {
             ok = parseShare(value, options.faults.drop);
+        } else if (flag == "--fault-drop-after") {
+            ok = parseShare(value, options.faults.dropAfter);
         } else if (flag == "--fault-delay-ms") {
             ok = parseNumber(value, options.faults.delayMs) && options.faults.delayMs >= 0;
         } else if (flag == "--fault-seed") {
@@ -89,7 +92,7 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
         error = "--data DIR is required";
         return std::nullopt;
     }
-    if (options.faults.refuse + options.faults.html + options.faults.drop > 1) {
+    if (options.faults.total() > 1) {
         error = "the fault shares add up to more than 1";
         return std::nullopt;
     }

@@ -143,16 +143,20 @@ TEST_F(FaultModeTest, EachFaultShowsAsTheAppWouldSeeIt)
     TestClient dropped;
     EXPECT_FALSE(dropped.postForm(backend->dataBase() + "UploadBabyActivity.php", feedingRow(1, "x")).ok);
 
-    // A delay, then the real answer; the row refused above was never stored.
+    // Carried out, but the answer is lost on the way.
+    start({"--fault-drop-after", "1"});
+    TestClient lost;
+    EXPECT_FALSE(lost.postForm(backend->dataBase() + "UploadBabyActivity.php", feedingRow(2, "x")).ok);
+
+    // A delay, then the real answer; only the row whose answer was lost was stored.
     start({"--fault-delay-ms", "300"});
     TestClient slow;
     auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(XmlAnswer(slow.postForm(backend->dataBase() + "DownloadBabyActivities.php",
                             {{"UserID", kEmail}, {"Date", "0000-00-00"}})
                             .body)
-                  .values("/Response/Feeding/RecordID")
-                  .size(),
-        0u);
+                  .values("/Response/Feeding/RecordID"),
+        std::vector<std::string> {"2"});
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
 }
 
