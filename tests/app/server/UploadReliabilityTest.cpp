@@ -213,6 +213,10 @@ TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatest
             Quovis::UploadData();
     }
     ASSERT_TRUE(platform::Workers::joinAll(120));
+    const auto unsentAfterFaults = count("SELECT (SELECT count(*) FROM Sleeping WHERE flag = 0) + (SELECT count(*) FROM feeding WHERE flag = 0)"
+                                         " + (SELECT count(*) FROM Diapers WHERE flag = 0) + (SELECT count(*) FROM Growth WHERE flag = 0)"
+                                         " + (SELECT count(*) FROM Others WHERE flag = 0)");
+    EXPECT_GT(unsentAfterFaults, 0) << "the faults never hit";
 
     backend.restart();
     Settings::shared().set(Settings::DataServerBase, backend.dataBase());
