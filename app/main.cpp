@@ -10,6 +10,8 @@
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/host/DemoApplication.h"
+#include "platform/host/HostLauncher.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PushClient.h"
 
@@ -68,8 +70,16 @@ int main(int argc, char** argv)
     // `velnor push [--home DIR] 'JSON'` hands a push message to the app running on that sandbox.
     if (argc > 1 && std::string(argv[1]) == "push")
         return platform::PushClient::runCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    // The host's flags (--headless, --script, --control, --now) go to the host.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    platform::host::HostOptions hostOptions;
+    std::string hostError;
+    if (!platform::host::HostOptions::take(arguments, hostOptions, hostError)) {
+        std::fprintf(stderr, "velnor: %s\n", hostError.c_str());
+        return 2;
+    }
     CommandLine commandLine;
-    if (!commandLine.parse(argc, argv)) {
+    if (!commandLine.parse(arguments)) {
         std::fprintf(stderr, "velnor: %s\n", commandLine.error().c_str());
         return 2;
     }
@@ -100,8 +110,11 @@ int main(int argc, char** argv)
     if (!std::filesystem::exists(Database::path()))
         return failure("the database could not be created at " + Database::path().string());
 
-    std::printf("sandbox: %s\nlevel: %d\n", platform::Paths::home().string().c_str(), level);
-    if (!commandLine.headless())
-        std::fputs("velnor: the window is not available in this build yet; ran as --headless\n", stderr);
-    return 0;
+    bool automation = hostOptions.script || hostOptions.control;
+    if (hostOptions.mode == platform::host::HostOptions::Mode::Headless && !automation) {
+        std::printf("sandbox: %s\nlevel: %d\n", platform::Paths::home().string().c_str(), level);
+        return 0;
+    }
+    // FIXME: a demo screen stands in until the app delegate is wired in here.
+    return platform::host::runHost(hostOptions, platform::host::DemoApplication::create());
 }

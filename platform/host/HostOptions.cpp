@@ -10,8 +10,22 @@ bool HostOptions::take(std::vector<std::string>& args, HostOptions& options, std
     bool window = false;
     bool headless = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
+        // "--flag VALUE" or "--flag=VALUE".
+        std::optional<std::string> inlineValue;
+        if (auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg.erase(equals);
+            if (arg != "--script" && arg != "--now") {
+                rest.push_back(args[i]);
+                continue;
+            }
+        }
         auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
                 return false;

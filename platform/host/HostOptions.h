@@ -21,7 +21,8 @@ struct HostOptions {
     bool control = false;                        // --control: commands on stdin
     std::optional<double> now;                   // --now: the virtual clock's start (epoch seconds)
 
-    // Takes the host's flags (--headless, --window, --script FILE, --control, --now WHEN) out
+    // Takes the host's flags (--headless, --window, --script FILE, --control, --now WHEN; a
+    // value may also follow an '=') out
     // of `args` and leaves every other argument in place for the caller. --script and
     // --control imply --headless. On a bad or conflicting flag returns false with the reason.
     static bool take(std::vector<std::string>& args, HostOptions& options, std::string& error);

@@ -15,6 +15,13 @@ TEST(HostOptions, TakesItsOwnFlagsAndLeavesTheRest)
     EXPECT_EQ(options.script, std::filesystem::path("run.txt"));
     EXPECT_TRUE(options.now.has_value());
 
+    std::vector<std::string> inlineValues { "--now=2011-06-10", "--home=/tmp/h", "--control" };
+    HostOptions control;
+    ASSERT_TRUE(HostOptions::take(inlineValues, control, error)) << error;
+    EXPECT_EQ(inlineValues, std::vector<std::string> { "--home=/tmp/h" });
+    EXPECT_TRUE(control.control);
+    EXPECT_TRUE(control.now.has_value());
+
     std::vector<std::string> none { "--home", "x" };
     HostOptions plain;
     ASSERT_TRUE(HostOptions::take(none, plain, error));
