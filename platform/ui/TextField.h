@@ -13,7 +13,7 @@ public:
 
     TextBorderStyle borderStyle() const { return m_border; }
     void setBorderStyle(TextBorderStyle style) { m_border = style; }
-    bool clearsOnBeginEditing() const { return m_clearsOnBegin; }
+    bool clearsOnBeginEditing() const override { return m_clearsOnBegin; }
     void setClearsOnBeginEditing(bool clears) { m_clearsOnBegin = clears; }
 
     bool pressReturn() override;

@@ -42,6 +42,8 @@ bool TextInput::becomeFirstResponder()
     if (auto current = w->focusedInput(); current && !current->resignFirstResponder())
         return false;
     w->setFocus(self);
+    if (clearsOnBeginEditing())
+        m_text.clear();
     m_selection = { text::length(m_text), 0 };
     focusChanged(true);
     return true;

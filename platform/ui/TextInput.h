@@ -96,6 +96,7 @@ public:
 
 protected:
     explicit TextInput(Rect frame) : Control(frame) {}
+    virtual bool clearsOnBeginEditing() const { return false; }
     bool replace(TextRange range, const std::string& replacement);
     void focusChanged(bool focused);
 

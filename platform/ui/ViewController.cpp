@@ -103,9 +103,12 @@ void ViewController::dismissViewController(bool animated)
 {
     auto self = shared_from_this();
     if (!m_presented) {
-        // A presented controller dismisses itself through its presenter.
+        // A presented controller dismisses itself through its presenter; a screen inside a
+        // presented navigation controller through that container.
         if (auto presenter = m_presenting.lock())
             presenter->dismissViewController(animated);
+        else if (auto parent = m_parent.lock())
+            parent->dismissViewController(animated);
         return;
     }
     auto presented = m_presented;

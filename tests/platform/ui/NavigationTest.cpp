@@ -129,6 +129,16 @@ TEST(Navigation, PresentingAndDismissingAModalScreen)
     EXPECT_EQ(window->topViewController(), root);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(g_log, (std::vector<std::string> { "modal.willDisappear", "root.willAppear", "modal.didDisappear", "root.didAppear" }));
+
+    // A screen inside a presented navigation controller dismisses the whole wrapper.
+    auto editor = Screen::create("editor");
+    auto wrapper = NavigationController::create(editor);
+    root->presentViewController(wrapper, true);
+    EXPECT_EQ(window->topViewController(), wrapper);
+    EXPECT_TRUE(editor->isOnScreen());
+    editor->dismissViewController(true);
+    EXPECT_EQ(window->topViewController(), root);
+    EXPECT_FALSE(editor->isOnScreen());
 }
 
 }
