@@ -126,6 +126,12 @@ TEST_F(AccountServerTest, FullRegistrationAndBabyComeBackAtLogin)
     update[1].value = "not the password";
     EXPECT_EQ(XmlAnswer(client.postForm(backend->accountBase() + "updatebaby.action", update).body).value("/result/@code"), "0");
 
+    // The overview page shows the account with every value escaped.
+    auto overview = client.get(backend->baseUrl()).body;
+    EXPECT_NE(overview.find("&lt;小&amp;明&gt;"), std::string::npos);
+    EXPECT_EQ(overview.find("<小&明>"), std::string::npos);
+    EXPECT_EQ(overview.find("$argon2id$"), std::string::npos);
+
     XmlAnswer after(login("papa@example.com", "pw").body);
     EXPECT_EQ(after.value("/result/babylist/babyinfo/birthday"), "2011-06-02");
     EXPECT_EQ(after.value("/result/babylist/babyinfo/babypic"), pictureUrl);

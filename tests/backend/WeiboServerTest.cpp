@@ -142,6 +142,7 @@ TEST_F(WeiboServerTest, AuthorizedUserPostsAPictureAndAText)
     EXPECT_EQ(status["text"], "我们的宝宝出生了！");
     EXPECT_EQ(status["user"]["screen_name"], "微博妈妈");
     EXPECT_EQ(client.get(status["original_pic"].get<std::string>()).body, jpeg());
+    EXPECT_NE(client.get(backend->baseUrl()).body.find("我们的宝宝出生了！"), std::string::npos);
 
     std::string update = backend->weiboBase() + "statuses/update";
     OAuthParameters form {{"status", "a & b = c+d"}, {"source", backend->weiboConsumerKey()}};
