@@ -4,6 +4,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertPanel.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -53,14 +54,59 @@ Renderer::Renderer(double scale)
 
 Renderer::~Renderer() = default;
 
+namespace {
+
+// The time animations are played at: none on a virtual clock, where a frame always shows the
+// model as it is (a screenshot right after a change must show the change).
+double animationTime()
+{
+    auto clock = platform::Clock::shared();
+    return clock->isVirtual() ? -1 : clock->now();
+}
+
+thread_local double t_now = -1;
+
+// Offset of a view's content while a move-in transition plays (its content slides in from a side).
+Point moveInOffset(const View& view, double now)
+{
+    if (now < 0 || view.transitions().empty())
+        return {};
+    for (const auto& [key, t] : view.transitions()) {
+        if (t.type != TransitionType::MoveIn && t.type != TransitionType::Push)
+            continue;
+        if (now < t.startTime || now >= t.startTime + t.duration || t.duration <= 0)
+            continue;
+        double left = 1 - Animator::ease(t.timing, (now - t.startTime) / t.duration);
+        Rect f = view.frame();
+        switch (t.subtype) {
+        case TransitionSubtype::FromLeft: return { -f.width * left, 0 };
+        case TransitionSubtype::FromTop: return { 0, -f.height * left };
+        case TransitionSubtype::FromBottom: return { 0, f.height * left };
+        case TransitionSubtype::FromRight:
+        case TransitionSubtype::None: return { f.width * left, 0 };
+        }
+    }
+    return {};
+}
+
+}
+
 void Renderer::drawTree(platform::Canvas& canvas, const View& view)
 {
-    if (view.isHidden() || view.alpha() < 0.01)
-        return;
     Rect f = view.frame();
+    double alpha = view.alpha();
+    if (t_now >= 0 && !Animator::shared().empty())
+        Animator::shared().presentation(view, t_now, f, alpha);
+    if (view.isHidden() || alpha < 0.01)
+        return;
     canvas.save();
     canvas.translate(f.x, f.y);
-    bool layer = view.alpha() < 0.999;
+    Point slide = moveInOffset(view, t_now);
+    if (slide.x != 0 || slide.y != 0) {
+        canvas.clip({ 0, 0, f.width, f.height });
+        canvas.translate(slide.x, slide.y);
+    }
+    bool layer = alpha < 0.999;
     if (layer)
         canvas.beginLayer();
     if (view.clipsToBounds()) {
@@ -79,7 +125,7 @@ void Renderer::drawTree(platform::Canvas& canvas, const View& view)
     }
     view.drawOverlay(canvas);
     if (layer)
-        canvas.endLayer(view.alpha());
+        canvas.endLayer(alpha);
     canvas.restore();
 }
 
@@ -90,6 +136,9 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
     if (!m_target || m_target->pixelWidth() != pw || m_target->pixelHeight() != ph)
         m_target = platform::Image::create(pw, ph, m_scale);
     m_cache.beginFrame();
+    t_now = animationTime();
+    if (t_now >= 0)
+        Animator::shared().prune(t_now);
     {
         platform::Canvas canvas(*m_target, &m_cache);
         canvas.clearAll(Color::black());
@@ -120,6 +169,7 @@ std::shared_ptr<platform::Image> Renderer::renderView(const View& view)
     if (!image)
         return nullptr;
     m_cache.beginFrame();
+    t_now = animationTime();
     {
         platform::Canvas canvas(*image, &m_cache);
         canvas.translate(-f.x, -f.y);

@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/ClassName.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -280,11 +281,38 @@ std::string View::className() const
     return readableClassName(typeid(*this));
 }
 
-void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion,
-    AnimationCurve, double delay)
+namespace {
+
+struct Snapshot {
+    std::weak_ptr<View> view;
+    Rect frame;
+    double alpha;
+};
+
+void collect(const std::shared_ptr<View>& v, std::vector<Snapshot>& out)
 {
+    out.push_back({ v, v->frame(), v->alpha() });
+    for (const auto& c : v->subviews())
+        collect(c, out);
+}
+
+}
+
+void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion,
+    AnimationCurve curve, double delay)
+{
+    // The views on screen before and after the changes tell the renderer what moved.
+    std::vector<Snapshot> before;
+    auto window = Window::keyWindow();
+    if (window && duration > 0)
+        collect(window->view(), before);
     if (changes)
         changes();
+    double now = platform::Clock::shared()->now();
+    for (const auto& s : before)
+        if (auto v = s.view.lock())
+            if (!(v->frame() == s.frame) || v->alpha() != s.alpha)
+                Animator::shared().track(v, s.frame, s.alpha, now + std::max(0.0, delay), duration, curve);
     if (!completion)
         return;
     double total = std::max(0.0, duration) + std::max(0.0, delay);

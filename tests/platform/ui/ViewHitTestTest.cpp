@@ -107,3 +107,32 @@ TEST(ViewHitTest, TouchesNoViewHandlesReachTheScreenButAControlKeepsItsOwn)
 }
 
 }
+
+#include "platform/base/Clock.h"
+#include "platform/ui/Animator.h"
+
+namespace {
+
+TEST(ViewAnimation, TheModelTakesTheEndStateAtOnceAndTheAnimatorKnowsTheWayThere)
+{
+    auto clock = std::make_shared<platform::VirtualClock>(1000);
+    platform::Clock::setShared(clock);
+    auto window = Window::create();
+    auto panel = View::create({ 0, 20, 320, 460 });
+    window->view()->insertSubview(panel, 0);
+    View::animate(0.3, [&] { panel->setFrame({ 0, -140, 320, 460 }); }, {}, AnimationCurve::Linear);
+    EXPECT_EQ(panel->frame(), (Rect { 0, -140, 320, 460 }));
+    Rect shown;
+    double alpha = 0;
+    ASSERT_TRUE(Animator::shared().presentation(*panel, 1000.15, shown, alpha));
+    EXPECT_NEAR(shown.y, -60, 1e-6);
+    EXPECT_DOUBLE_EQ(alpha, 1);
+    EXPECT_FALSE(Animator::shared().presentation(*panel, 1000.3, shown, alpha));
+    // A later change by other means ends the animation.
+    panel->setFrame({ 0, 20, 320, 460 });
+    EXPECT_FALSE(Animator::shared().presentation(*panel, 1000.1, shown, alpha));
+    Animator::shared().clear();
+    platform::Clock::setShared(std::make_shared<platform::RealClock>());
+}
+
+}
