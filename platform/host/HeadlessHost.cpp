@@ -69,17 +69,19 @@ void collectStack(const std::shared_ptr<ui::ViewController>& controller, std::ve
 
 }
 
-HeadlessHost::HeadlessHost(std::shared_ptr<ui::Application> app, std::optional<double> start)
+HeadlessHost::HeadlessHost(std::shared_ptr<ui::Application> app, std::optional<double> start, const ServicesOptions& services)
     : m_previousClock(Clock::shared())
     , m_clock(std::make_shared<VirtualClock>(start ? *start : RealClock().now()))
     , m_app(std::move(app))
 {
     Clock::setShared(m_clock);
     RunLoop::main().adoptCurrentThread();
+    m_services = Services::create(services);
+    Services::setShared(m_services);
     m_window = ui::Window::create();
     m_window->makeKey();
     m_renderer = std::make_unique<ui::Renderer>(2);
-    m_events = std::make_unique<PlatformEvents>(m_app, m_window);
+    m_events = std::make_unique<PlatformEvents>(m_app, m_window, m_services);
     if (m_app) {
         m_launched = m_app->didFinishLaunching(*m_window);
         runUntilIdle();
@@ -97,9 +99,13 @@ HeadlessHost::~HeadlessHost()
         Log::error("headless host: workers still running at shutdown");
     // Callbacks the workers posted would reach screens that are about to go.
     RunLoop::main().reset();
+    m_events.reset();
     m_renderer.reset();
     m_window.reset();
     m_app.reset();
+    Services::setShared(nullptr);
+    m_services.reset();
+    RunLoop::main().reset();
     Clock::setShared(m_previousClock);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/host/CommandResult.h"
 
+#include "platform/services/Services.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 namespace platform {
 class Clock;
 class Image;
+class Services;
 class VirtualClock;
 }
 
@@ -50,13 +53,15 @@ struct StackState {
 // through execute(), which takes one command line and answers one line of JSON.
 //
 // Construction installs a virtual clock (at `start`, or the real time of now) as the
-// shared clock, makes the calling thread the main loop's thread, opens a window and
-// launches the app (didFinishLaunching, then didBecomeActive). Every command then serves
+// shared clock and the phone services (made from `services`) as the shared ones, makes the
+// calling thread the main loop's thread, opens a window and launches the app
+// (didFinishLaunching, then didBecomeActive). Every command then serves
 // the main loop until it is idle; time moves only through advance(). Destruction waits a
 // bounded time for workers, drops leftover tasks and timers and puts the previous clock back.
 class HeadlessHost {
 public:
-    explicit HeadlessHost(std::shared_ptr<ui::Application> app, std::optional<double> start = std::nullopt);
+    explicit HeadlessHost(std::shared_ptr<ui::Application> app, std::optional<double> start = std::nullopt,
+        const ServicesOptions& services = {});
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
@@ -67,6 +72,7 @@ public:
     const std::shared_ptr<ui::Window>& windowPointer() const { return m_window; }
     platform::VirtualClock& clock() { return *m_clock; }
     const std::shared_ptr<ui::Application>& application() const { return m_app; }
+    platform::Services& services() { return *m_services; }
 
     // Touches, in window points.
     CommandResult tap(double x, double y);
@@ -115,6 +121,7 @@ private:
 
     std::shared_ptr<platform::Clock> m_previousClock;
     std::shared_ptr<platform::VirtualClock> m_clock;
+    std::shared_ptr<platform::Services> m_services;
     std::shared_ptr<ui::Application> m_app;
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::Renderer> m_renderer;

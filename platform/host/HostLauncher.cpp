@@ -41,7 +41,11 @@ int runHeadless(const HostOptions& options, std::shared_ptr<ui::Application> app
         errors << "velnor: --headless needs --script FILE or --control" << std::endl;
         return 2;
     }
-    HeadlessHost host(std::move(app), options.now);
+    HeadlessHost host(std::move(app), options.now, options.services);
+    std::string pushError;
+    // `velnor push` reaches this run too; without the socket the run goes on.
+    if (!host.services().listenForLocalPush(&pushError))
+        errors << "velnor: no local push socket: " << pushError << std::endl;
     if (!host.launched()) {
         errors << "velnor: the app did not launch" << std::endl;
         return 1;
@@ -62,7 +66,7 @@ int runHost(const HostOptions& options, std::shared_ptr<ui::Application> app)
         std::cerr << "velnor: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); " << headlessHint << std::endl;
         return 1;
     }
-    WindowHost host(std::move(app));
+    WindowHost host(std::move(app), options.services);
     std::string error;
     if (!host.open(error)) {
         std::cerr << "velnor: " << error << "; " << headlessHint << std::endl;

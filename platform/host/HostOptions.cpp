@@ -16,7 +16,7 @@ bool HostOptions::take(std::vector<std::string>& args, HostOptions& options, std
         if (auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
             inlineValue = arg.substr(equals + 1);
             arg.erase(equals);
-            if (arg != "--script" && arg != "--now") {
+            if (arg != "--script" && arg != "--now" && arg != "--photos") {
                 rest.push_back(args[i]);
                 continue;
             }
@@ -44,6 +44,10 @@ bool HostOptions::take(std::vector<std::string>& args, HostOptions& options, std
             if (!value(text))
                 return false;
             options.script = text;
+        } else if (arg == "--photos") {
+            if (!value(text))
+                return false;
+            options.services.photos = text;
         } else if (arg == "--now") {
             if (!value(text))
                 return false;

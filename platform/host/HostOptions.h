@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/Services.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,8 +22,10 @@ struct HostOptions {
     std::optional<std::filesystem::path> script; // --script FILE
     bool control = false;                        // --control: commands on stdin
     std::optional<double> now;                   // --now: the virtual clock's start (epoch seconds)
+    ServicesOptions services;                    // --photos DIR: the photo library's folder
 
-    // Takes the host's flags (--headless, --window, --script FILE, --control, --now WHEN; a
+    // Takes the host's flags (--headless, --window, --script FILE, --control, --now WHEN,
+    // --photos DIR; a
     // value may also follow an '=') out
     // of `args` and leaves every other argument in place for the caller. --script and
     // --control imply --headless. On a bad or conflicting flag returns false with the reason.

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class Services;
+}
+
 namespace ui {
 class Application;
 class Window;
@@ -16,9 +20,12 @@ namespace platform::host {
 // The platform's side of the app: life-cycle and push events, the shake, and the answers
 // of the pickers and composers the app opens. Both hosts send them from here: the window
 // from its menu keys, the headless host from automation commands. Main thread only.
+// Construction connects the push service's token, failure and payload receivers to the app.
 class PlatformEvents {
 public:
-    PlatformEvents(std::weak_ptr<ui::Application> app, std::weak_ptr<ui::Window> window);
+    PlatformEvents(std::weak_ptr<ui::Application> app, std::weak_ptr<ui::Window> window, std::shared_ptr<Services> services);
+
+    Services& services() { return *m_services; }
 
     CommandResult becomeActive();
     // A push message: a JSON object with an "aps" object (its "alert" is the text shown).
@@ -44,6 +51,7 @@ private:
 
     std::weak_ptr<ui::Application> m_app;
     std::weak_ptr<ui::Window> m_window;
+    std::shared_ptr<Services> m_services;
 };
 
 }

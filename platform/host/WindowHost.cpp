@@ -8,6 +8,8 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Workers.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/ImagePicker.h"
+#include "platform/services/PeoplePicker.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextInput.h"
@@ -37,8 +39,9 @@ const char* const samplePush = R"({"aps":{"alert":"您有一条新的提醒","so
 
 }
 
-WindowHost::WindowHost(std::shared_ptr<ui::Application> app)
+WindowHost::WindowHost(std::shared_ptr<ui::Application> app, const ServicesOptions& services)
     : m_app(std::move(app))
+    , m_servicesOptions(services)
 {
 }
 
@@ -61,7 +64,13 @@ bool WindowHost::open(std::string& error)
     m_window = ui::Window::create();
     m_window->makeKey();
     m_renderer = std::make_unique<ui::Renderer>(SdlScreen::scale);
-    m_events = std::make_unique<PlatformEvents>(m_app, m_window);
+    m_services = Services::create(m_servicesOptions);
+    Services::setShared(m_services);
+    std::string pushError;
+    // `velnor push` reaches the running app through the sandbox's push socket.
+    if (!m_services->listenForLocalPush(&pushError))
+        Log::info("window host: no local push socket: " + pushError);
+    m_events = std::make_unique<PlatformEvents>(m_app, m_window, m_services);
     m_open = true;
     if (!m_app || !m_app->didFinishLaunching(*m_window)) {
         error = "the app did not launch";
@@ -93,6 +102,9 @@ void WindowHost::close()
     m_events.reset();
     m_renderer.reset();
     m_window.reset();
+    Services::setShared(nullptr);
+    m_services.reset();
+    RunLoop::main().reset();
     m_screen.reset();
     SDL_Quit();
 }
@@ -260,11 +272,14 @@ void WindowHost::menuAction(int functionKey)
     case 4:
         report("回到前台", m_events->becomeActive());
         break;
-    case 5:
-        report("已选择照片", m_events->pickPhoto({}));
+    case 5: {
+        // The first photo the open picker offers (the camera takes its own).
+        auto photos = m_services->imagePicker()->photos();
+        report("已选择照片", m_events->pickPhoto(photos.empty() ? std::filesystem::path() : photos.front()));
         break;
+    }
     case 6:
-        report("已选择联系人", m_events->pickContact("王小明", "13800138000"));
+        report("已选择联系人", pickFirstContact());
         break;
     case 7:
         report("邮件已发送", m_events->mailResult("sent"));
@@ -280,6 +295,21 @@ void WindowHost::menuAction(int functionKey)
     default:
         break;
     }
+}
+
+CommandResult WindowHost::pickFirstContact()
+{
+    // The first person of the book with a phone number, and that number.
+    auto& picker = *m_services->peoplePicker();
+    if (!picker.isPresented())
+        return CommandResult::failure("pick-contact: no address-book picker is open");
+    for (std::size_t i = 0; i < picker.people().size(); ++i) {
+        picker.selectPerson(i);
+        if (picker.selectedPerson() && !picker.selectedPerson()->phones.empty() && picker.selectPhone(0))
+            return {};
+        picker.back();
+    }
+    return CommandResult::failure("pick-contact: the address book has nobody with a phone number");
 }
 
 void WindowHost::report(const std::string& done, const CommandResult& result)

@@ -3,6 +3,8 @@
 #include "platform/host/CommandResult.h"
 #include "platform/host/HostOverlay.h"
 
+#include "platform/services/Services.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +30,7 @@ class SdlScreen;
 // sleeps in SDL until the next timer is due.
 class WindowHost {
 public:
-    explicit WindowHost(std::shared_ptr<ui::Application> app);
+    explicit WindowHost(std::shared_ptr<ui::Application> app, const ServicesOptions& services = {});
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -54,9 +56,12 @@ private:
     void menuAction(int functionKey);
     void syncTextInput();
     void draw();
+    CommandResult pickFirstContact();
     void report(const std::string& done, const CommandResult& result);
 
     std::shared_ptr<ui::Application> m_app;
+    ServicesOptions m_servicesOptions;
+    std::shared_ptr<Services> m_services;
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::Renderer> m_renderer;
     std::unique_ptr<SdlScreen> m_screen;

@@ -105,6 +105,7 @@ public:
     }
     void didBecomeActive() override { ++activations; }
     void didReceiveRemoteNotification(const std::string& payload) override { pushes.push_back(payload); }
+    void didRegisterForRemoteNotifications(const std::string& token) override { tokens.push_back(token); }
     int automationTabSet() const override { return 0; }
     int automationTabSelected() const override { return 2; }
 
@@ -112,6 +113,7 @@ public:
     std::shared_ptr<ui::NavigationController> navigation;
     int activations = 0;
     std::vector<std::string> pushes;
+    std::vector<std::string> tokens;
 };
 
 std::vector<json> runScript(HeadlessHost& host, const std::string& script)
@@ -307,4 +309,10 @@ TEST_F(HeadlessHostTest, PlatformEventsReachTheApp)
     EXPECT_EQ(json::parse(app->pushes[0])["aps"]["alert"], "检查提醒");
     EXPECT_EQ(json::parse(host.execute(R"(event push {"alert": "x"})"))["ok"], false);
     EXPECT_EQ(app->pushes.size(), 1u);
+
+    // The printed form of a token reaches the app as lower-case hex.
+    std::string hex = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(host.execute("event token <01234567 89ABCDEF 01234567 89abcdef 01234567 89abcdef 01234567 89abcdef>"), R"({"ok":true})");
+    host.runUntilIdle();
+    EXPECT_EQ(app->tokens, std::vector<std::string> { hex });
 }
