@@ -72,6 +72,14 @@ void drawImageInRect(platform::Canvas& canvas, const platform::Image& image, con
     case ContentMode::TopLeft:
         target = { rect.x, rect.y, iw, ih };
         break;
+    case ContentMode::Tile:
+        canvas.save();
+        canvas.clip(rect);
+        for (double y = rect.y; y < rect.maxY(); y += ih)
+            for (double x = rect.x; x < rect.maxX(); x += iw)
+                canvas.drawImage(image, { x, y, iw, ih }, alpha);
+        canvas.restore();
+        return;
     }
     if (mode == ContentMode::ScaleToFill || mode == ContentMode::AspectFit) {
         canvas.drawImage(image, target, alpha);

@@ -11,7 +11,8 @@ class Image;
 
 namespace ui {
 
-enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center, Top, TopLeft };
+// Tile repeats the picture at its own size from the top-left (a bar's background pattern).
+enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center, Top, TopLeft, Tile };
 
 // A picture stretched to the frame (by default). Takes no touches unless told to.
 class ImageView : public View {

@@ -31,8 +31,15 @@ NavigationBar::NavigationBar(Rect frame)
 void NavigationBar::setBackgroundImageNamed(const std::string& name, Rect frame)
 {
     m_background->setImageNamed(name);
+    m_background->setContentMode(ContentMode::ScaleToFill);
     m_background->setFrame(frame.isEmpty() ? Rect { 0, 0, this->frame().width, this->frame().height } : frame);
     m_background->setHidden(name.empty());
+}
+
+void NavigationBar::setBackgroundPatternNamed(const std::string& name)
+{
+    setBackgroundImageNamed(name);
+    m_background->setContentMode(name.empty() ? ContentMode::ScaleToFill : ContentMode::Tile);
 }
 
 void NavigationBar::setBackgroundImage(std::shared_ptr<platform::Image> image, Rect frame, std::string name)

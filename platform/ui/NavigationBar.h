@@ -26,6 +26,8 @@ public:
     // The background picture at `frame` in the bar's coordinates (the whole bar when empty).
     void setBackgroundImageNamed(const std::string& pictureName, Rect frame = {});
     void setBackgroundImage(std::shared_ptr<platform::Image> image, Rect frame = {}, std::string pictureName = {});
+    // A picture repeated across the whole bar.
+    void setBackgroundPatternNamed(const std::string& pictureName);
     Color tintColor() const { return m_tint; }
     void setTintColor(const Color& color) { m_tint = color; }
     // Text colour of the plain title label (when an item has no title view).
