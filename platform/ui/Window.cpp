@@ -104,6 +104,8 @@ std::shared_ptr<ViewController> Window::topViewController() const
 
 void Window::presentController(const std::shared_ptr<ViewController>& controller)
 {
+    // The screen underneath leaves the user's sight, and its field the keyboard.
+    endEditing();
     m_presented.push_back(controller);
     m_modalLayer->addSubview(controller->view());
 }
@@ -217,7 +219,8 @@ void Window::touchDown(Point p)
 {
     if (m_touching)
         touchCancel();
-    if (!m_interaction || keyboardRect().contains(p))
+    // The keyboard takes the touches on its area, unless a modal panel lies over it.
+    if (!m_interaction || (!m_visibleAlert && keyboardRect().contains(p)))
         return;
     m_touchTarget = hitTest(p);
     m_touchStart = p;
@@ -295,7 +298,8 @@ void Window::wheel(Point p, double dx, double dy)
 bool Window::textInput(const std::string& utf8)
 {
     auto f = focusedInput();
-    if (!f || utf8.empty())
+    // Keys do not reach a field behind a modal panel.
+    if (!f || utf8.empty() || m_visibleAlert)
         return false;
     if (utf8 == "\n" || utf8 == "\r")
         return keyReturn();
@@ -307,7 +311,7 @@ std::size_t Window::typeText(const std::string& utf8)
     std::size_t typed = 0;
     for (std::size_t i = 0, n = platform::text::length(utf8); i < n; ++i) {
         std::string ch = platform::text::substring(utf8, i, 1);
-        bool ok = (ch == "\n") ? keyReturn() : (focusedInput() && focusedInput()->insertText(ch));
+        bool ok = (ch == "\n") ? keyReturn() : (focusedInput() && !m_visibleAlert && focusedInput()->insertText(ch));
         if (ok)
             ++typed;
     }
@@ -317,13 +321,13 @@ std::size_t Window::typeText(const std::string& utf8)
 bool Window::keyBackspace()
 {
     auto f = focusedInput();
-    return f && f->deleteBackward();
+    return f && !m_visibleAlert && f->deleteBackward();
 }
 
 bool Window::keyReturn()
 {
     auto f = focusedInput();
-    return f && f->pressReturn();
+    return f && !m_visibleAlert && f->pressReturn();
 }
 
 // Automation.
@@ -396,7 +400,7 @@ bool Window::tapView(const std::shared_ptr<View>& view)
         return false;
     Point c = visible.center();
     // Where the keyboard covers the centre, the tap would not reach the view.
-    if (keyboardRect().contains(c))
+    if (!m_visibleAlert && keyboardRect().contains(c))
         return false;
     tap(c);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 
@@ -58,6 +59,26 @@ TEST(Alert, AModalPanelTakesTouchesAwayFromTheScreen)
     EXPECT_TRUE(hit->isDescendantOf(*window->alertLayer()));
     alert->dismiss(0);
     EXPECT_EQ(window->hitTest({ 5, 470 }), window->view());
+}
+
+TEST(Alert, AnAlertOverTheKeyboardTakesTapsThereAndKeepsKeysFromTheField)
+{
+    auto window = Window::create();
+    auto field = TextField::create({ 10, 40, 200, 30 });
+    window->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto sheet = ActionSheet::create("", {}, "取消", "", { "短信", "微博" });
+    sheet->show();
+    auto cancel = window->findViewWithText("取消");
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(window->keyboardRect().contains(cancel->frameInWindow().center()));
+    EXPECT_EQ(window->typeText("abc"), 0u);
+    EXPECT_EQ(field->text(), "");
+    int pressed = -1;
+    sheet->onButton = [&](int i) { pressed = i; };
+    EXPECT_TRUE(window->tapView(cancel));
+    EXPECT_EQ(pressed, sheet->cancelButtonIndex());
+    EXPECT_EQ(window->typeText("abc"), 3u);
 }
 
 TEST(Alert, AnActionSheetHoldsAToolbarAndAPicker)

@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,25 @@ TEST(ViewHitTest, WindowTapRunsTheButtonAndLabelsLetTouchesThrough)
     EXPECT_EQ(window->findViewWithText("确定"), caption);
     EXPECT_TRUE(window->tapView(window->findViewWithText("确定")));
     EXPECT_EQ(taps, 2);
+}
+
+class Counter {
+public:
+    void add(int n) { total += n; }
+    int total = 0;
+};
+
+TEST(ViewHitTest, AWeakActionReachesItsTargetOnlyWhileItLives)
+{
+    auto window = Window::create();
+    auto button = Button::create({ 0, 100, 100, 40 });
+    window->view()->addSubview(button);
+    auto counter = std::make_shared<Counter>();
+    button->onTap = weakAction(counter, &Counter::add, 2);
+    window->tap({ 50, 120 });
+    EXPECT_EQ(counter->total, 2);
+    counter.reset();
+    window->tap({ 50, 120 }); // the target is gone: nothing runs
 }
 
 // A screen that follows swipes on its picture, as the calendar does.
