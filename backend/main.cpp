@@ -2,18 +2,14 @@
 
 #include "backend/server/BackendServer.h"
 #include "backend/server/Log.h"
+#include "backend/server/ShutdownWatch.h"
 
 #include <sodium.h>
 
-#include <condition_variable>
 #include <csignal>
-#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <pthread.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -51,13 +47,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // SIGINT and SIGTERM are taken by one thread with sigwait, so the server stops from an
-    // ordinary thread instead of inside a signal handler; a closed client never kills us.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    ShutdownWatch::blockStopSignals();
+    // A client that closes its end mid-answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
@@ -68,32 +59,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velnor-backend: cannot listen on %s:%d\n", options->host.c_str(), options->port);
             return 1;
         }
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool running = true;
-        std::thread signalWaiter([&] {
-            int signal = 0;
-            sigwait(&stopSignals, &signal);
-            std::unique_lock lock(mutex);
-            if (!running)
-                return;
-            Log::info("stopping on signal " + std::to_string(signal));
-            server.stop();
-            // The server's end waits for every kept-alive connection to time out; after a
-            // moment for the answers in flight, end without waiting for idle ones.
-            if (!ended.wait_for(lock, std::chrono::milliseconds(300), [&] { return !running; }))
-                server.exitWhileIdle();
-        });
-        std::cout << "listening on " << server.baseUrl() << std::endl;
-        server.run();
         {
-            std::lock_guard lock(mutex);
-            running = false;
+            ShutdownWatch watch(server, options->exitWithStdin);
+            std::cout << "listening on " << server.baseUrl() << std::endl;
+            server.run();
         }
-        ended.notify_all();
-        // run() also ends when listening fails; wake the waiter so it can be joined.
-        pthread_kill(signalWaiter.native_handle(), SIGTERM);
-        signalWaiter.join();
         Log::info("stopped");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velnor-backend: %s\n", e.what());

@@ -17,6 +17,7 @@ struct Options {
     std::filesystem::path mediaDir;
     std::string publicUrl; // empty: http://HOST:PORT/ once the port is known
     FaultSettings faults;
+    bool exitWithStdin = false; // stop once standard input closes
 
     // Nothing and a message in error for a bad command line.
     static std::optional<Options> parse(const std::vector<std::string>& arguments, std::string& error);

@@ -74,7 +74,10 @@ BackendProcess::~BackendProcess()
 
 void BackendProcess::start(const std::vector<std::string>& extraFlags)
 {
-    std::vector<std::string> arguments {backendPath(), "--listen", "127.0.0.1:0", "--data", dataDir().string()};
+    // The backend stops when its standard input closes, so a test that dies does not leave it
+    // running: only this process holds the write end.
+    std::vector<std::string> arguments {
+        backendPath(), "--listen", "127.0.0.1:0", "--data", dataDir().string(), "--exit-with-stdin"};
     arguments.insert(arguments.end(), extraFlags.begin(), extraFlags.end());
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -82,23 +85,33 @@ void BackendProcess::start(const std::vector<std::string>& extraFlags)
     argv.push_back(nullptr);
 
     int pipeFds[2];
+    int stdinFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe for velnor-backend");
+    if (::pipe2(stdinFds, O_CLOEXEC) != 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        throw std::runtime_error("cannot make a pipe for velnor-backend");
+    }
     std::string log = logFile().string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stdinFds[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
+    ::close(stdinFds[0]);
     if (rc != 0) {
         ::close(pipeFds[0]);
+        ::close(stdinFds[1]);
         throw std::runtime_error("cannot start " + arguments[0]);
     }
     m_pid = pid;
     m_stdout = pipeFds[0];
+    m_stdin = stdinFds[1];
 
     std::string line;
     try {
@@ -140,9 +153,11 @@ int BackendProcess::stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_pid = -1;
-    if (m_stdout >= 0)
-        ::close(m_stdout);
-    m_stdout = -1;
+    for (int* fd : {&m_stdout, &m_stdin}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
     return result;
 }
 

@@ -52,6 +52,7 @@ private:
     std::unique_ptr<TempDir> m_dataDir;
     pid_t m_pid = -1;
     int m_stdout = -1;
+    int m_stdin = -1;
     int m_port = 0;
     std::string m_baseUrl;
 };
