@@ -60,17 +60,26 @@ PangoLayout* build(const TextSpec& s)
 {
     PangoLayout* layout = pango_layout_new(context());
     // Pango needs valid UTF-8; damaged bytes show as replacement characters.
-    if (text::isValidUtf8(s.text)) {
-        pango_layout_set_text(layout, s.text.data(), static_cast<int>(s.text.size()));
-    } else {
-        gchar* valid = g_utf8_make_valid(s.text.data(), static_cast<gssize>(s.text.size()));
-        pango_layout_set_text(layout, valid, -1);
+    std::string shown = s.text;
+    if (!text::isValidUtf8(shown)) {
+        gchar* valid = g_utf8_make_valid(shown.data(), static_cast<gssize>(shown.size()));
+        shown = valid;
         g_free(valid);
     }
+    // One-line text shows what comes before its first line break (Pango limits lines per
+    // paragraph, and would otherwise show every paragraph).
+    if (s.maxLines == 1) {
+        std::size_t br = shown.find_first_of("\r\n");
+        if (br != std::string::npos) {
+            shown.resize(br);
+            if (truncates(s.lineBreak))
+                shown += "\u2026";
+        }
+    }
+    pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
     PangoFontDescription* d = s.font.createDescription();
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    pango_layout_set_single_paragraph_mode(layout, s.maxLines == 1);
     if (usesPangoWidth(s)) {
         pango_layout_set_width(layout, static_cast<int>(std::lround(s.width * PANGO_SCALE)));
         pango_layout_set_wrap(layout, s.lineBreak == LineBreak::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
@@ -94,7 +103,7 @@ Size logicalSize(PangoLayout* layout, const TextSpec& s)
     int w = 0, h = 0;
     pango_layout_get_size(layout, &w, &h);
     Size size { static_cast<double>(w) / PANGO_SCALE, static_cast<double>(h) / PANGO_SCALE };
-    if (s.maxLines > 0 && !usesPangoWidth(s) && s.maxLines < pango_layout_get_line_count(layout)) {
+    if (s.maxLines > 0 && s.maxLines < pango_layout_get_line_count(layout)) {
         // Lines past the limit are not shown: the height is that of the lines kept.
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         int kept = 0;
@@ -189,7 +198,7 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const
             x += free;
     }
     cairo_save(cr);
-    bool limitLines = m_spec.maxLines > 0 && !usesPangoWidth(m_spec) && lineCount() > m_spec.maxLines;
+    bool limitLines = m_spec.maxLines > 0 && lineCount() > m_spec.maxLines;
     if (limitLines || m_spec.heightLimit > 0 || (!usesPangoWidth(m_spec) && m_spec.width > 0)) {
         double w = m_spec.width > 0 ? m_spec.width : m_size.width;
         cairo_rectangle(cr, origin.x, origin.y, w, m_size.height);
