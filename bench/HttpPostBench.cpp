@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -33,6 +34,8 @@ public:
         m_server.Post("/UploadBabyActivity.php", [](const httplib::Request&, httplib::Response& res) { res.set_content(answer, "text/xml"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Server()
     {
