@@ -81,7 +81,6 @@ struct Transfer {
         char* address = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
         std::string finalAddress = address ? address : "";
-        Log::debug("answer header: length " + std::to_string(length) + ", address " + finalAddress);
         std::int64_t expected = length;
         post([s = state, expected, finalAddress] { s->deliver(&HttpConnectionEvents::onResponse, expected, finalAddress); });
     }
