@@ -2,6 +2,7 @@
 
 #include "platform/host/PlatformEvents.h"
 #include "platform/host/SdlScreen.h"
+#include "platform/host/ServicePanel.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -71,6 +72,7 @@ bool WindowHost::open(std::string& error)
     if (!m_services->listenForLocalPush(&pushError))
         Log::info("window host: no local push socket: " + pushError);
     m_events = std::make_unique<PlatformEvents>(m_app, m_window, m_services);
+    m_panel = std::make_unique<ServicePanel>(*m_services);
     m_open = true;
     if (!m_app || !m_app->didFinishLaunching(*m_window)) {
         error = "the app did not launch";
@@ -99,6 +101,7 @@ void WindowHost::close()
         Log::error("window host: workers still running at shutdown");
     // Callbacks left behind would reach screens that are about to go.
     RunLoop::main().reset();
+    m_panel.reset();
     m_events.reset();
     m_renderer.reset();
     m_window.reset();
@@ -171,6 +174,8 @@ void WindowHost::draw()
     if (!frame)
         return;
     double now = HostOverlay::steadyNow();
+    if (m_panel->isActive())
+        m_panel->draw(*frame);
     if (m_overlay.isActive(now))
         m_overlay.draw(*frame, now);
     m_screen->present(*frame);
@@ -179,8 +184,50 @@ void WindowHost::draw()
     ++m_frames;
 }
 
+bool WindowHost::handlePanel(const SDL_Event& event)
+{
+    if (!m_panel->isActive())
+        return false;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            auto line = m_panel->lineAt(SdlScreen::toPoints(event.button.x), SdlScreen::toPoints(event.button.y));
+            if (line) {
+                CommandResult result = m_panel->choose(*line);
+                if (!result)
+                    report({}, result);
+            }
+        }
+        return true;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+        // A finger that went down on the app before the panel opened still ends there.
+        return !(m_mouseDown && event.type == SDL_MOUSEBUTTONUP) && event.type != SDL_MOUSEMOTION;
+    case SDL_KEYDOWN: {
+        SDL_Keycode key = event.key.keysym.sym;
+        if (key >= SDLK_1 && key <= SDLK_9) {
+            CommandResult result = m_panel->choose(static_cast<std::size_t>(key - SDLK_1));
+            if (!result)
+                report({}, result);
+            return true;
+        }
+        if (key == SDLK_ESCAPE && !m_overlay.isHelpShown()) {
+            m_panel->cancel();
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 void WindowHost::handle(const SDL_Event& event)
 {
+    if (handlePanel(event))
+        return;
     switch (event.type) {
     case SDL_QUIT:
         m_closed = true;
@@ -245,10 +292,7 @@ void WindowHost::handleKey(const SDL_Event& event)
         m_window->keyReturn();
         break;
     case SDLK_ESCAPE:
-        if (m_overlay.isHelpShown())
-            m_overlay.hideHelp();
-        else
-            report("已取消选择照片", m_events->cancelPhotoPicker());
+        m_overlay.hideHelp();
         break;
     default:
         if (key >= SDLK_F1 && key <= SDLK_F8 && !event.key.repeat)

@@ -21,11 +21,14 @@ namespace platform::host {
 
 class PlatformEvents;
 class SdlScreen;
+class ServicePanel;
 
 // Runs the app in a desktop window on the real clock. The mouse is a finger (press, drag,
 // release: taps, drags, swipes, a row's swipe-to-delete), the wheel scrolls, the keyboard
 // types into the focused field through SDL text input (so an input method works), with
-// Backspace and Return. Function keys send the platform's events (F1 lists them).
+// Backspace and Return. Function keys send the platform's events (F1 lists them). While the
+// app has a photo chooser, the address book or the mail composer open, the host shows it as
+// a list over the screen (ServicePanel) and input goes there.
 // Frames are drawn when something happened, at most 60 a second; between events the host
 // sleeps in SDL until the next timer is due.
 class WindowHost {
@@ -52,6 +55,8 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Input while a platform panel is open goes to the panel; true when it took the event.
+    bool handlePanel(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
     void menuAction(int functionKey);
     void syncTextInput();
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<ui::Renderer> m_renderer;
     std::unique_ptr<SdlScreen> m_screen;
     std::unique_ptr<PlatformEvents> m_events;
+    std::unique_ptr<ServicePanel> m_panel;
     HostOverlay m_overlay;
     bool m_open = false;
     bool m_closed = false;
