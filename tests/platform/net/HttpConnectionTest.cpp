@@ -151,3 +151,21 @@ TEST(HttpConnection, NothingArrivesAfterCancelOrAfterTheHandleIsDropped)
     EXPECT_TRUE(dropped.events.empty());
     EXPECT_TRUE(dropped.body.empty());
 }
+
+TEST(HttpConnection, AGetWithItsOwnTimeOutFailsWhenTheServerIsSlow)
+{
+    LoopbackServer server;
+    server.get("/video.action", [&server](const httplib::Request&, httplib::Response& res) {
+        server.pause(5);
+        res.set_content("<videos/>", "text/xml");
+    });
+    HttpRequest request;
+    request.url = server.url("/video.action");
+    request.timeout = 0.3;
+    Recorder r;
+    auto connection = HttpConnection::start(request, r.events_());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return r.ends > 0; }, 10));
+    EXPECT_EQ(r.events, std::vector<std::string>{"error"});
+    EXPECT_EQ(server.last().method, "GET");
+    settle();
+}
