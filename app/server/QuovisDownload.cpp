@@ -15,7 +15,6 @@
 #include "platform/base/Log.h"
 
 #include <charconv>
-#include <map>
 
 namespace {
 
@@ -23,7 +22,8 @@ using Element = std::pair<std::string, std::string>;
 
 struct DownloadedRecord {
     std::string recordId;
-    std::map<std::string, std::string> fields;
+    // The downloaded fields in the order of downloadedFields(); empty where the answer lacks one.
+    std::vector<std::string> values;
 };
 
 // The downloaded fields of a kind, in the table's order: Date, the kind's columns, Content.
@@ -33,6 +33,14 @@ std::vector<std::string> downloadedFields(const RecordKindInfo& info)
     fields.insert(fields.end(), info.columns.begin(), info.columns.end());
     fields.push_back("Content");
     return fields;
+}
+
+int fieldIndex(const std::vector<std::string>& fields, const std::string& name)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] == name)
+            return static_cast<int>(i);
+    return -1;
 }
 
 // A RecordID the app can take as its key: decimal digits only (white space around them
@@ -51,53 +59,74 @@ bool readRecordId(const std::string& text, std::int64_t& id)
     return ec == std::errc() && stop == end;
 }
 
-// Groups the children of one kind element into records, each starting at its RecordID.
-// False when the element is not laid out that way (a field before the first RecordID, or a
-// field twice in one record): its children are then lists of one field each.
-bool groupByRecord(const std::vector<Element>& children, std::vector<DownloadedRecord>& out)
+// Whether the children of one kind element form records that each start at their RecordID
+// (no field before the first RecordID, no field twice in one record).
+bool isGroupedByRecord(const std::vector<Element>& children, const std::vector<std::string>& fields)
 {
-    std::vector<DownloadedRecord> records;
-    for (const auto& [name, value] : children) {
-        if (name == "RecordID") {
-            records.push_back({ value, {} });
+    std::vector<bool> seen;
+    for (const auto& child : children) {
+        if (child.first == "RecordID") {
+            seen.assign(fields.size(), false);
             continue;
         }
-        if (records.empty() || !records.back().fields.emplace(name, value).second)
+        const int index = fieldIndex(fields, child.first);
+        if (index < 0)
+            continue; // an element this kind does not store
+        if (seen.empty() || seen[static_cast<std::size_t>(index)])
             return false;
+        seen[static_cast<std::size_t>(index)] = true;
     }
-    out.insert(out.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
     return true;
+}
+
+void readGrouped(std::vector<Element>& children, const std::vector<std::string>& fields, std::vector<DownloadedRecord>& out)
+{
+    for (auto& [name, value] : children) {
+        if (name == "RecordID")
+            out.push_back({ std::move(value), std::vector<std::string>(fields.size()) });
+        else if (int index = fieldIndex(fields, name); index >= 0)
+            out.back().values[static_cast<std::size_t>(index)] = std::move(value);
+    }
 }
 
 // The same element's children read as parallel lists: record i takes the i-th element of
 // each name, and empty text where a list is shorter.
-void readParallel(const std::vector<Element>& children, std::vector<DownloadedRecord>& out)
+void readParallel(const std::vector<Element>& children, const std::vector<std::string>& fields, std::vector<DownloadedRecord>& out)
 {
-    std::map<std::string, std::vector<std::string>> lists;
-    for (const auto& [name, value] : children)
-        lists[name].push_back(value);
-    const auto& ids = lists["RecordID"];
+    std::vector<std::string> ids;
+    std::vector<std::vector<std::string>> lists(fields.size());
+    for (const auto& [name, value] : children) {
+        if (name == "RecordID")
+            ids.push_back(value);
+        else if (int index = fieldIndex(fields, name); index >= 0)
+            lists[static_cast<std::size_t>(index)].push_back(value);
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        DownloadedRecord record { ids[i], {} };
-        for (const auto& [name, values] : lists)
-            if (name != "RecordID" && i < values.size())
-                record.fields.emplace(name, values[i]);
+        DownloadedRecord record { ids[i], std::vector<std::string>(fields.size()) };
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (i < lists[f].size())
+                record.values[f] = lists[f][i];
         out.push_back(std::move(record));
     }
 }
 
-std::vector<DownloadedRecord> recordsOf(const AnswerDocument& answer, const RecordKindInfo& info)
+std::vector<DownloadedRecord> recordsOf(const AnswerDocument& answer, const RecordKindInfo& info, const std::vector<std::string>& fields)
 {
     std::vector<DownloadedRecord> records;
-    for (const auto& element : answer.childElements("/Response/" + info.element))
-        if (!groupByRecord(element, records))
-            readParallel(element, records);
+    // Each record in an element of its own is read as such, so a missing element leaves only
+    // its own field empty; any other layout is read as parallel lists.
+    for (auto& element : answer.childElements("/Response/" + info.element)) {
+        if (isGroupedByRecord(element, fields))
+            readGrouped(element, fields, records);
+        else
+            readParallel(element, fields, records);
+    }
     return records;
 }
 
 // Inserts the records of one kind; returns how many were stored.
-int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const std::vector<DownloadedRecord>& records,
-    const std::string& userId, const std::string& now)
+int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const AnswerDocument& answer, const std::string& userId,
+    const std::string& now)
 {
     const auto fields = downloadedFields(info);
     std::string names = "RecordID, UserID";
@@ -116,7 +145,7 @@ int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const std::v
     insert.bind(2, userId);
     insert.bind(updtIndex, now);
     int stored = 0;
-    for (const auto& record : records) {
+    for (const auto& record : recordsOf(answer, info, fields)) {
         std::int64_t id = 0;
         if (!readRecordId(record.recordId, id)) {
             platform::Log::info("download: a " + info.element + " record without a usable RecordID was skipped");
@@ -124,10 +153,8 @@ int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const std::v
         }
         insert.reset();
         insert.bind(1, id);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            auto it = record.fields.find(fields[i]);
-            insert.bind(static_cast<int>(i) + 3, it == record.fields.end() ? std::string() : it->second);
-        }
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            insert.bind(static_cast<int>(i) + 3, record.values[i]);
         if (insert.execute() && db.changes() > 0)
             ++stored;
     }
@@ -163,7 +190,7 @@ int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>&
     const std::string now = Track_SqliteObject::localDateTimeNow();
     int stored = 0;
     for (const RecordKindInfo* info : RecordKinds::downloadOrder())
-        stored += storeKind(db, *info, recordsOf(document, *info), userId, now);
+        stored += storeKind(db, *info, document, userId, now);
     if (!transaction.commit())
         return 0;
     platform::Log::info("download: " + std::to_string(stored) + " activity records stored");

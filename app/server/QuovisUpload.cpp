@@ -41,6 +41,23 @@ std::mutex& sendMutex()
     return mutex;
 }
 
+std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
+{
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    return sql + " FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0";
+}
+
+// Sets flag 1 only while the row still holds every sent value (parameters 2... in column order).
+std::string markSentSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
+{
+    std::string sql = "UPDATE " + info.table + " SET flag = 1 WHERE RecordID = ?1 AND flag = 0";
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        sql += " AND CAST(IFNULL(" + columns[i] + ", '') AS TEXT) = ?" + std::to_string(i + 1);
+    return sql;
+}
+
 class KindUpload {
 public:
     KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url)
@@ -48,6 +65,9 @@ public:
         , m_url(url)
         , m_info(info)
         , m_columns(uploadColumns(info))
+        , m_markSql(markSentSql(info, m_columns))
+        , m_selectState(db.prepare(selectStateSql(info, m_columns)))
+        , m_markSent(db.prepare(m_markSql))
     {
     }
 
@@ -73,18 +93,16 @@ private:
     }
 
     // The row's current values when it is still unsent; empty when another run sent it meanwhile.
-    std::vector<std::string> currentState(std::int64_t recordId) const
+    std::vector<std::string> currentState(std::int64_t recordId)
     {
-        std::string sql = "SELECT ";
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            sql += (i ? ", " : "") + m_columns[i];
-        sql += " FROM " + m_info.table + " WHERE RecordID = ?1 AND flag = 0";
-        SqliteStatement statement = m_db.prepare(sql);
-        statement.bind(1, recordId);
+        m_selectState.reset();
+        m_selectState.bind(1, recordId);
         std::vector<std::string> values;
-        if (statement.step())
+        if (m_selectState.step())
             for (std::size_t i = 0; i < m_columns.size(); ++i)
-                values.push_back(statement.text(static_cast<int>(i)));
+                values.push_back(m_selectState.text(static_cast<int>(i)));
+        // Ends the read before the request goes out.
+        m_selectState.reset();
         return values;
     }
 
@@ -108,17 +126,14 @@ private:
 
     // The row is marked sent only while it still holds exactly the state that was sent: an
     // edit or a deletion that landed during the request keeps it unsent for the next run.
-    void markSent(std::int64_t recordId, const std::vector<std::string>& state) const
+    void markSent(std::int64_t recordId, const std::vector<std::string>& state)
     {
-        std::string sql = "UPDATE " + m_info.table + " SET flag = 1 WHERE RecordID = ?1 AND flag = 0";
+        m_markSent.reset();
+        m_markSent.bind(1, recordId);
         for (std::size_t i = 1; i < m_columns.size(); ++i)
-            sql += " AND CAST(IFNULL(" + m_columns[i] + ", '') AS TEXT) = ?" + std::to_string(i + 1);
-        SqliteStatement statement = m_db.prepare(sql);
-        statement.bind(1, recordId);
-        for (std::size_t i = 1; i < m_columns.size(); ++i)
-            statement.bind(static_cast<int>(i) + 1, state[i]);
-        platform::Log::debug("upload: " + sql + " [RecordID " + std::to_string(recordId) + "]");
-        if (!statement.execute())
+            m_markSent.bind(static_cast<int>(i) + 1, state[i]);
+        platform::Log::debug("upload: " + m_markSql + " [RecordID " + std::to_string(recordId) + "]");
+        if (!m_markSent.execute())
             platform::Log::error("upload: marking " + m_info.table + " row " + std::to_string(recordId) + " sent failed");
     }
 
@@ -126,6 +141,9 @@ private:
     const std::string& m_url;
     const RecordKindInfo& m_info;
     std::vector<std::string> m_columns;
+    std::string m_markSql;
+    SqliteStatement m_selectState;
+    SqliteStatement m_markSent;
 };
 
 void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlog)
@@ -135,6 +153,9 @@ void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlo
     SqliteDatabase db = Database::open();
     if (!db.isOpen())
         return;
+    // A flag lost to a power cut only means the row is sent once more, so the marks need not
+    // wait for the disk; the log still keeps the file sound.
+    db.executeScript("PRAGMA synchronous=NORMAL");
     const std::string url = Settings::shared().dataServerBase() + "UploadBabyActivity.php";
     for (const RecordKindInfo* info : kinds)
         KindUpload(db, *info, url).run(backlog);

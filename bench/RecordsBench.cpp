@@ -1,0 +1,331 @@
+// The record store and the activity sync against their floors:
+// - the day list of one day in tables of 100,000 rows per kind, against a bare prepared query;
+// - a full upload of a 1,000-row backlog to the stand-in server on loopback, against a bare
+//   libcurl loop that reuses one connection for the same 1,000 requests;
+// - storing a 10,000-record download answer, against inserting the same rows with a bare
+//   prepared statement in one transaction.
+
+#include "app/Support/HttpUploadFileManager.h"
+#include "app/core/AppStatus.h"
+#include "app/core/Database.h"
+#include "app/core/Settings.h"
+#include "app/core/SqliteDatabase.h"
+#include "app/records/Track_SqliteObject.h"
+#include "app/server/Quovis.h"
+#include "tests/support/BackendProcess.h"
+#include "tests/support/TempHome.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <libxml/parser.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kMail = "mum@example.com";
+
+// A sandbox with the seed database, made once for the whole program.
+velnor::test::TempHome& home()
+{
+    static auto* h = [] {
+        auto* made = new velnor::test::TempHome();
+        Database::createEditableCopyOfDatabaseIfNeeded();
+        Track_SqliteObject::mySql().Init();
+        AppStatus::singtonAppStatus()->setUMail(kMail);
+        return made;
+    }();
+    return *h;
+}
+
+std::string dayText(int n)
+{
+    // Day n after 2000-01-01, good enough as distinct day texts.
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2000 + n / 372, 1 + (n / 31) % 12, 1 + n % 31);
+    return text;
+}
+
+// --- The day list ---------------------------------------------------------------------
+
+constexpr int rowsPerKind = 100000;
+constexpr int rowsPerDay = 10;
+const std::string benchDay = dayText(4321);
+
+void fillDayTables()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    home();
+    SqliteDatabase db = Database::open();
+    db.beginImmediate();
+    const char* tables[] = { "Sleeping", "feeding", "Growth", "Diapers", "Others" };
+    for (const char* table : tables) {
+        // Every kind's columns exist in one of the tables; fill the shared ones and Time/StartTime.
+        std::string sql = std::string("INSERT INTO ") + table + " (UserID, Date, Content, flag, Action, updt) VALUES (?1, ?2, ?3, 1, 'A', '2011-06-10 08:00:00')";
+        SqliteStatement insert = db.prepare(sql);
+        for (int i = 0; i < rowsPerKind; ++i) {
+            insert.reset();
+            insert.bind(1, kMail).bind(2, dayText(i / rowsPerDay)).bind(3, "note " + std::to_string(i));
+            insert.execute();
+        }
+    }
+    db.executeScript("UPDATE feeding SET Time = '08:00', Volume = '120', FoodType = '母乳'");
+    db.commit();
+    Database::checkpoint();
+}
+
+void BM_DayList_Store(benchmark::State& state)
+{
+    fillDayTables();
+    auto& store = Track_SqliteObject::mySql();
+    for (auto _ : state) {
+        const auto& list = store.GetDateSource(benchDay, 1);
+        benchmark::DoNotOptimize(list.data());
+        if (list[0].size() != rowsPerDay)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_DayList_Store);
+
+// The same rows through a bare prepared statement on a connection opened for the query, as
+// the store opens one per operation.
+void BM_DayList_BarePrepared(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string path = Database::path().string();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT RecordID, Time, Volume, FoodType, Content FROM Feeding WHERE Date = ?1 AND Action <> 'D'", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, benchDay.c_str(), -1, SQLITE_STATIC);
+        std::vector<std::int64_t> ids;
+        std::vector<std::string> texts;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(statement, 0));
+            for (int c = 1; c < 5; ++c)
+                texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(ids.data());
+        if (ids.size() != rowsPerDay)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_DayList_BarePrepared);
+
+// The bare query alone, on a connection kept open: the floor without the per-operation open.
+void BM_DayList_BareOnOpenConnection(benchmark::State& state)
+{
+    fillDayTables();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT RecordID, Time, Volume, FoodType, Content FROM Feeding WHERE Date = ?1 AND Action <> 'D'", -1, &statement, nullptr);
+    for (auto _ : state) {
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, benchDay.c_str(), -1, SQLITE_STATIC);
+        std::vector<std::int64_t> ids;
+        std::vector<std::string> texts;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(statement, 0));
+            for (int c = 1; c < 5; ++c)
+                texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+        }
+        benchmark::DoNotOptimize(ids.data());
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_DayList_BareOnOpenConnection);
+
+// --- The upload -----------------------------------------------------------------------
+
+constexpr int backlogRows = 1000;
+
+velnor::test::BackendProcess& backend()
+{
+    static auto* b = [] {
+        home();
+        auto* made = new velnor::test::BackendProcess();
+        made->registerAccount(kMail, "bench-secret", "mum");
+        Settings::shared().set(Settings::DataServerBase, made->dataBase());
+        return made;
+    }();
+    return *b;
+}
+
+void makeBacklog()
+{
+    SqliteDatabase db = Database::open();
+    db.executeScript("DELETE FROM feeding WHERE Date = '2011-06-10'");
+    db.beginImmediate();
+    SqliteStatement insert = db.prepare("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
+                                        "VALUES (?1, '2011-06-10', '08:30', ?2, '母乳', '吃得很好', 0, 'A', '2011-06-10 08:30:00')");
+    for (int i = 0; i < backlogRows; ++i) {
+        insert.reset();
+        insert.bind(1, kMail).bind(2, std::to_string(i));
+        insert.execute();
+    }
+    db.commit();
+}
+
+void BM_UploadBacklog_Quovis(benchmark::State& state)
+{
+    fillDayTables();
+    backend();
+    for (auto _ : state) {
+        state.PauseTiming();
+        makeBacklog();
+        Database::checkpoint();
+        state.ResumeTiming();
+        Quovis::BeginUpload();
+    }
+    SqliteDatabase db = Database::open();
+    SqliteStatement unsent = db.prepare("SELECT count(*) FROM feeding WHERE flag = 0");
+    if (unsent.step() && unsent.integer(0) != 0)
+        state.SkipWithError("rows left unsent");
+    state.SetItemsProcessed(state.iterations() * backlogRows);
+}
+BENCHMARK(BM_UploadBacklog_Quovis)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+void BM_UploadBacklog_BareCurl(benchmark::State& state)
+{
+    backend();
+    // The same bodies the upload sends, built once.
+    std::vector<platform::HttpBody> bodies;
+    for (int i = 0; i < backlogRows; ++i) {
+        bodies.push_back(HttpUploadFileManager::generateFormData({ { "Event", "F" }, { "RecordID", std::to_string(900000 + i) },
+            { "UserID", kMail }, { "Date", "2011-06-10" }, { "Time", "08:30" }, { "Volume", std::to_string(i) },
+            { "FoodType", "母乳" }, { "Content", "吃得很好" }, { "Action", "A" } }));
+    }
+    const std::string url = backend().dataBase() + "UploadBabyActivity.php";
+    const std::string contentType = "Content-Type: multipart/form-data; boundary=" + HttpUploadFileManager::generateBoundaryString();
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, contentType.c_str());
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+    for (auto _ : state) {
+        for (const auto& body : bodies) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+            curl_easy_perform(curl);
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    state.SetItemsProcessed(state.iterations() * backlogRows);
+}
+BENCHMARK(BM_UploadBacklog_BareCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- The download ---------------------------------------------------------------------
+
+constexpr int downloadRecords = 10000;
+constexpr std::int64_t firstDownloadedId = 5000000;
+
+std::string downloadAnswer()
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Result>1</Result>";
+    for (int i = 0; i < downloadRecords; ++i)
+        xml += "<Feeding><RecordID>" + std::to_string(firstDownloadedId + i) + "</RecordID><Date>2011-06-11</Date><Time>08:30</Time><Volume>"
+            + std::to_string(i) + "</Volume><FoodType>母乳</FoodType><Content>吃得很好</Content></Feeding>";
+    return xml + "</Response>";
+}
+
+void removeDownloaded()
+{
+    SqliteDatabase db = Database::open();
+    db.execute("DELETE FROM feeding WHERE RecordID >= ?1", { firstDownloadedId });
+    Database::checkpoint();
+}
+
+void BM_StoreDownload_Quovis(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string xml = downloadAnswer();
+    const std::optional<std::vector<std::uint8_t>> answer(std::vector<std::uint8_t>(xml.begin(), xml.end()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDownloaded();
+        state.ResumeTiming();
+        if (Quovis::DownloadBabyActivity(answer, kMail) != 1)
+            state.SkipWithError("download not stored");
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_Quovis)->Unit(benchmark::kMillisecond);
+
+void BM_StoreDownload_BareInsert(benchmark::State& state)
+{
+    fillDayTables();
+    // The same rows as the answer holds, every value bound as the download binds it.
+    struct Row {
+        std::int64_t id;
+        std::string date, time, volume, foodType, content;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < downloadRecords; ++i)
+        rows.push_back({ firstDownloadedId + i, "2011-06-11", "08:30", std::to_string(i), "母乳", "吃得很好" });
+    const std::string updt = "2011-06-11 08:30:00";
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDownloaded();
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO feeding (RecordID, UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 'A', ?8)", -1, &insert, nullptr);
+        for (const Row& row : rows) {
+            sqlite3_reset(insert);
+            sqlite3_bind_int64(insert, 1, row.id);
+            sqlite3_bind_text(insert, 2, kMail.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, row.date.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, row.time.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 5, row.volume.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 6, row.foodType.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 7, row.content.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 8, updt.c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_BareInsert)->Unit(benchmark::kMillisecond);
+
+// Reading the answer alone, as a bare libxml2 parse: the part of the download no insert avoids.
+void BM_StoreDownload_BareParse(benchmark::State& state)
+{
+    const std::string xml = downloadAnswer();
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_BareParse)->Unit(benchmark::kMillisecond);
+
+}
+
+BENCHMARK_MAIN();
