@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <exception>
 
 namespace platform {
 
@@ -165,7 +166,16 @@ std::shared_ptr<HttpConnection> HttpConnection::start(HttpRequest request, HttpC
     auto state = std::make_shared<State>();
     state->events = std::move(events);
     std::shared_ptr<HttpConnection> connection(new HttpConnection(state));
-    Workers::spawn("http", [state, request = std::move(request)] { run(state, request); });
+    try {
+        Workers::spawn("http", [state, request = std::move(request)] { run(state, request); });
+    } catch (const std::exception& e) {
+        // No thread to run on (the process is out of threads): the request fails like any other.
+        HttpError error{CURLE_FAILED_INIT, std::string("no worker thread: ") + e.what()};
+        RunLoop::main().post([state, error] {
+            state->deliver(&HttpConnectionEvents::onError, error);
+            state->end();
+        });
+    }
     return connection;
 }
 
