@@ -69,12 +69,11 @@ AccountStore::Outcome AccountStore::create(Account& account)
 std::optional<Account> AccountStore::findByEmail(const std::string& email)
 {
     auto guard = m_db.lock();
-    SqliteStatement s(m_db.connection(),
-        std::string("SELECT ") + kAccountColumns + " FROM account WHERE email = ?1");
-    s.bind(1, email);
-    if (!s.step())
+    CachedStatement statement(m_db, std::string("SELECT ") + kAccountColumns + " FROM account WHERE email = ?1");
+    statement->bind(1, email);
+    if (!statement->step())
         return std::nullopt;
-    return readAccount(s);
+    return readAccount(*statement);
 }
 
 AccountStore::Outcome AccountStore::updateProfile(const Account& account)

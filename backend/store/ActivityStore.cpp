@@ -39,7 +39,7 @@ ActivityRecord readRecord(const SqliteStatement& s)
 void ActivityStore::store(std::int64_t accountId, const ActivityRecord& r)
 {
     auto guard = m_db.lock();
-    SqliteStatement s(m_db.connection(),
+    CachedStatement statement(m_db,
         "INSERT INTO activity (account_id, kind, record_id, date, time, start_time, end_time, volume, "
         "food_type, color, height, weight, title, content, action, received) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
@@ -48,6 +48,7 @@ void ActivityStore::store(std::int64_t accountId, const ActivityRecord& r)
         "food_type = excluded.food_type, color = excluded.color, height = excluded.height, "
         "weight = excluded.weight, title = excluded.title, content = excluded.content, "
         "action = excluded.action, received = excluded.received");
+    auto& s = *statement;
     s.bind(1, accountId).bind(2, std::string(1, r.kind)).bind(3, r.recordId).bind(4, r.date).bind(5, r.time)
         .bind(6, r.startTime).bind(7, r.endTime).bind(8, r.volume).bind(9, r.foodType).bind(10, r.color)
         .bind(11, r.height).bind(12, r.weight).bind(13, r.title).bind(14, r.content).bind(15, r.action)

@@ -51,7 +51,7 @@ CREATE TABLE IF NOT EXISTS activity (
     received INTEGER NOT NULL,
     PRIMARY KEY (account_id, kind, record_id)
 );
-CREATE INDEX IF NOT EXISTS activity_received ON activity(received);
+DROP INDEX IF EXISTS activity_received;
 CREATE TABLE IF NOT EXISTS checkup_profile (
     account_id INTEGER PRIMARY KEY REFERENCES account(id),
     Hospital TEXT, Doctor TEXT, InitialCheckup TEXT,
@@ -118,6 +118,14 @@ Database::Database(const std::filesystem::path& file)
     m_db.exec("PRAGMA synchronous=NORMAL");
     m_db.exec("PRAGMA foreign_keys=ON");
     createSchema();
+}
+
+common::SqliteStatement& Database::prepared(const std::string& sql)
+{
+    auto& slot = m_prepared[sql];
+    if (!slot)
+        slot = std::make_unique<common::SqliteStatement>(m_db, sql);
+    return *slot;
 }
 
 void Database::createSchema()
