@@ -4,7 +4,9 @@
 #include "app/core/Database.h"
 #include "app/core/DateFields.h"
 #include "app/core/SqliteDatabase.h"
+#include "app/records/RecordKind.h"
 #include "tests/app/records/RecordStoreFixture.h"
+#include "tests/app/server/CannedDataServer.h"
 
 #include "platform/base/Clock.h"
 
@@ -159,6 +161,36 @@ TEST_F(TrackSqliteObject, UnknownKindsAndAMissingDatabaseGiveEmptyDays)
     const auto day = store.GetDateSource("2011-06-10", 1);
     ASSERT_EQ(day.size(), 5u);
     EXPECT_TRUE(day[0].empty());
+}
+
+TEST_F(TrackSqliteObject, EveryWriteUploadsTheNewestUnsentRowOfItsKind)
+{
+    velnor::test::CannedDataServer server;
+    Settings::shared().set(Settings::DataServerBase, server.dataBase());
+    auto& store = Track_SqliteObject::mySql();
+    // Store codes run Sleeping, Feeding, Growth, Diapers, Others; each write sends its own kind.
+    const std::vector<std::pair<int, std::string>> kinds { { 0, "S" }, { 1, "F" }, { 2, "G" }, { 3, "D" }, { 4, "O" } };
+    for (const auto& [code, event] : kinds) {
+        SCOPED_TRACE(event);
+        store.addNewSource({ { "Date", "2011-06-10" }, { "Content", "added" } }, code);
+        waitForUploads();
+        const auto id = Track_SqliteObject::integerOf(store.GetDateSource("2011-06-10", code)[0].back());
+        store.updateSource({ { "Date", "2011-06-10" }, { "Content", "edited" } }, code, id);
+        waitForUploads();
+        store.deleteSource(id, code);
+        waitForUploads();
+
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 3u);
+        const std::vector<std::string> actions { "A", "E", "D" };
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(requests[i].at("Event"), event);
+            EXPECT_EQ(requests[i].at("RecordID"), std::to_string(id));
+            EXPECT_EQ(requests[i].at("Action"), actions[i]);
+        }
+        EXPECT_EQ(rowState(RecordKinds::forStoreCode(code)->table, id).flag, 1);
+        server.clearRequests();
+    }
 }
 
 TEST_F(TrackSqliteObject, ChangeDateStepsOverMonthAndYearEnds)
