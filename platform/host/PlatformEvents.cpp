@@ -12,8 +12,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PickerView.h"
-
-#include <functional> // FIXME: ui/Window.h uses std::function without including it
 #include "platform/ui/Window.h"
 
 #include <nlohmann/json.hpp>

@@ -15,8 +15,6 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
-
-#include <functional> // FIXME: ui/Window.h uses std::function without including it
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
@@ -235,6 +233,11 @@ void WindowHost::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             m_closed = true;
+        // A finger cannot stay down on a window that lost the mouse.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_mouseDown) {
+            m_mouseDown = false;
+            m_window->touchCancel();
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
         m_lastX = SdlScreen::toPoints(event.button.x);
@@ -265,8 +268,9 @@ void WindowHost::handle(const SDL_Event& event)
             dx = -dx;
             dy = -dy;
         }
-        // A notch up shows what is above: the content moves down.
-        m_window->wheel({ m_lastX, m_lastY }, -dx * wheelStep, -dy * wheelStep);
+        // A notch up shows what is above (the offset shrinks); a push to the right shows
+        // what is to the right (the offset grows).
+        m_window->wheel({ m_lastX, m_lastY }, dx * wheelStep, -dy * wheelStep);
         break;
     }
     case SDL_TEXTINPUT:
