@@ -54,6 +54,26 @@ bool isDigits(const std::string& text, size_t length)
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// One or more numbers joined with ";", each of digits with an optional "+" (and the keypad's
+// "*" and "#").
+bool arePhoneNumbers(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = std::min(text.find(';', start), text.size());
+        std::string number = text.substr(start, end - start);
+        bool ok = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#';
+        });
+        if (!ok)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 const char* kindElement(char kind)
 {
     switch (kind) {
@@ -295,19 +315,7 @@ void DataServer::sendMms(const httplib::Request& request, httplib::Response& res
         return fail(response);
     }
     message.picture = std::move(*picture);
-    bool numbersOk = !message.phoneNumbers.empty();
-    size_t start = 0;
-    while (numbersOk && start <= message.phoneNumbers.size()) {
-        size_t end = message.phoneNumbers.find(';', start);
-        if (end == std::string::npos)
-            end = message.phoneNumbers.size();
-        std::string number = message.phoneNumbers.substr(start, end - start);
-        numbersOk = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
-            return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#';
-        });
-        start = end + 1;
-    }
-    if (!numbersOk) {
+    if (!arePhoneNumbers(message.phoneNumbers)) {
         Log::info("SendMMS refused: bad phone numbers");
         return fail(response);
     }

@@ -20,11 +20,9 @@ protected:
 
     void SetUp() override
     {
-        backend = std::make_unique<BackendProcess>(flags());
+        backend = std::make_unique<BackendProcess>();
         ASSERT_EQ(backend->registerAccount(kEmail, kPassword, "mum"), 1);
     }
-
-    virtual std::vector<std::string> flags() const { return {}; }
 
     TestClient::Reply data(const std::string& endpoint, const FormParts& parts)
     {

@@ -115,12 +115,7 @@ TEST_F(BackendRobustnessTest, LogHoldsNoPasswordHashOrSecret)
 
 class FaultModeTest : public BackendFixture {
 protected:
-    std::vector<std::string> flags() const override { return m_flags; }
-    void start(std::vector<std::string> flags)
-    {
-        backend->restart(std::move(flags));
-    }
-    std::vector<std::string> m_flags;
+    void start(std::vector<std::string> flags) { backend->restart(std::move(flags)); }
 };
 
 TEST_F(FaultModeTest, EachFaultShowsAsTheAppWouldSeeIt)
