@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kBodyCap = 16 * 1024 * 1024;
 // Enough threads that every kept-alive connection of a test or a busy app has its own.
-constexpr size_t kThreads = 96;
+constexpr size_t kThreads = 128;
 
 }
 
