@@ -85,10 +85,23 @@ void TableViewCell::setSelected(bool selected, bool)
         m_selectedBackground->setHidden(!(m_selected || m_highlighted));
 }
 
+TableViewCell::LayoutKey TableViewCell::currentLayoutKey() const
+{
+    LayoutKey k;
+    if (auto img = m_imageView->image()) {
+        k.imageWidth = img->displayWidth();
+        k.imageHeight = img->displayHeight();
+    }
+    k.detail = !m_detailLabel->text().empty();
+    k.size = frame().size();
+    return k;
+}
+
 void TableViewCell::layoutSubviews()
 {
     if (!m_content)
         return;
+    m_laidOut = currentLayoutKey();
     double w = frame().width, h = frame().height;
     Rect all { 0, 0, w, h };
     if (m_background)
@@ -99,7 +112,7 @@ void TableViewCell::layoutSubviews()
     m_content->setFrame({ 0, 0, w - accessoryRoom, h });
     double x = 10;
     if (auto img = m_imageView->image()) {
-        double iw = std::min(img->width(), h), ih = std::min(img->height(), h);
+        double iw = std::min(img->displayWidth(), h), ih = std::min(img->displayHeight(), h);
         m_imageView->setFrame({ 5, (h - ih) / 2, iw, ih });
         x = 5 + iw + 10;
     } else {
@@ -185,6 +198,9 @@ void TableViewCell::hideDeleteConfirmation()
 
 void TableViewCell::draw(platform::Canvas& canvas) const
 {
+    // The children are drawn after this, so a late layout still shows in this frame.
+    if (!(currentLayoutKey() == m_laidOut))
+        const_cast<TableViewCell*>(this)->layoutSubviews();
     View::draw(canvas);
     bool lit = m_selected || m_highlighted;
     if (lit && !m_selectedBackground && m_selectionStyle != CellSelectionStyle::None) {

@@ -85,6 +85,17 @@ private:
     Color m_separatorColor;
     IndexPath m_indexPath;
     std::weak_ptr<TableView> m_table;
+    // What the built-in views were laid out for: a picture or detail text that arrives later
+    // (a thumbnail loaded after the row was shown) lays them out again before drawing.
+    struct LayoutKey {
+        double imageWidth = -1;
+        double imageHeight = -1;
+        bool detail = false;
+        Size size;
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+    LayoutKey currentLayoutKey() const;
+    mutable LayoutKey m_laidOut;
     Point m_touchStart;
 };
 

@@ -1,8 +1,11 @@
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableDataSource.h"
 #include "platform/ui/TableDelegate.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
@@ -116,6 +119,20 @@ TEST(TableView, TapsSelectRowsAndAVerticalDragScrollsInstead)
     // The wheel scrolls too, and stops at the end.
     f.window->wheel({ 100, 100 }, 0, 5000);
     EXPECT_EQ(f.table->contentOffset().y, 600);
+}
+
+TEST(TableView, AThumbnailThatArrivesLaterIsLaidOutBeforeTheNextFrame)
+{
+    Fixture f(3);
+    auto cell = f.table->cellForRow({ 0, 0 });
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->imageView()->frame().isEmpty());
+    double textX = cell->textLabel()->frame().x;
+    cell->imageView()->setImage(platform::Image::create(80, 80, 2));
+    Renderer renderer;
+    renderer.render(*f.window);
+    EXPECT_EQ(cell->imageView()->frame().width, 40);
+    EXPECT_GT(cell->textLabel()->frame().x, textX + 40);
 }
 
 }
