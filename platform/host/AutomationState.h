@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace platform::host {
 
 // What the automation's `top` reports beyond the navigation stack. An app with a tab strip
@@ -10,6 +13,14 @@ public:
     // The tab set on screen and its selected tab; -1 when there is none (reported as null).
     virtual int automationTabSet() const { return -1; }
     virtual int automationTabSelected() const { return -1; }
+    // Screens the app lays over the navigation stack without presenting them (a welcome
+    // screen whose view covers the shell), bottom first; `top` lists them after the stack,
+    // and the title is the last one's.
+    struct Overlay {
+        std::string className;
+        std::string title;
+    };
+    virtual std::vector<Overlay> automationOverlays() const { return {}; }
 };
 
 }

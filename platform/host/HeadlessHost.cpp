@@ -267,9 +267,13 @@ StackState HeadlessHost::top() const
         if (state.title.empty())
             state.title = topController->navigationItem().title();
     }
-    if (auto* tabs = dynamic_cast<const AutomationState*>(m_app.get())) {
-        state.tabSet = tabs->automationTabSet();
-        state.tabSelected = tabs->automationTabSelected();
+    if (auto* app = dynamic_cast<const AutomationState*>(m_app.get())) {
+        state.tabSet = app->automationTabSet();
+        state.tabSelected = app->automationTabSelected();
+        for (const auto& overlay : app->automationOverlays()) {
+            state.stack.push_back(overlay.className);
+            state.title = overlay.title;
+        }
     }
     return state;
 }

@@ -108,10 +108,17 @@ public:
     void didRegisterForRemoteNotifications(const std::string& token) override { tokens.push_back(token); }
     int automationTabSet() const override { return 0; }
     int automationTabSelected() const override { return 2; }
+    std::vector<Overlay> automationOverlays() const override
+    {
+        if (welcome)
+            return { { "HomeView", "欢迎" } };
+        return {};
+    }
 
     std::shared_ptr<DemoScreen> screen;
     std::shared_ptr<ui::NavigationController> navigation;
     int activations = 0;
+    bool welcome = false;
     std::vector<std::string> pushes;
     std::vector<std::string> tokens;
 };
@@ -183,6 +190,18 @@ tap-text 改变
     EXPECT_NE(answers[5]["error"].get<std::string>().find("tap X Y"), std::string::npos);
     EXPECT_EQ(answers[6], json::parse(R"({"ok":true,"stack":["DemoScreen"],"title":"首页","tabSet":0,"tabSelected":2})"));
     EXPECT_EQ(answers[7], json::parse(R"({"ok":true})"));
+
+    // Pushed and presented screens follow the root; a screen laid over the stack comes last.
+    auto pushed = DemoScreen::create();
+    app->navigation->pushViewController(pushed, false);
+    auto sheet = ui::ViewController::create();
+    sheet->setTitle("模态");
+    pushed->presentViewController(sheet, false);
+    host.runUntilIdle();
+    EXPECT_EQ(json::parse(host.execute("top")), json::parse(R"({"ok":true,"stack":["DemoScreen","DemoScreen","ViewController"],"title":"模态","tabSet":0,"tabSelected":2})"));
+    app->welcome = true;
+    EXPECT_EQ(json::parse(host.execute("top"))["stack"].back(), "HomeView");
+    EXPECT_EQ(json::parse(host.execute("top"))["title"], "欢迎");
 
     EXPECT_EQ(app->screen->label->text(), "已改变");
     EXPECT_EQ(app->screen->pressed, std::vector<int> { 1 });
