@@ -1,5 +1,6 @@
 #include "platform/host/TopmostView.h"
 
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -22,8 +23,10 @@ std::shared_ptr<ui::View> search(const std::shared_ptr<ui::View>& view, const st
 
 std::shared_ptr<ui::View> TopmostView::find(const ui::Window& window, const std::function<bool(const ui::View&)>& match)
 {
-    if (window.visibleAlert())
+    if (auto alert = window.visibleAlert()) {
+        alert->layoutPanel(window.size());
         return search(window.alertLayer(), match);
+    }
     if (window.modalLayer() && !window.modalLayer()->subviews().empty())
         return search(window.modalLayer(), match);
     return search(window.view(), match);

@@ -1,5 +1,6 @@
 #include "platform/host/ViewTreeDump.h"
 
+#include "platform/ui/AlertPanel.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -26,6 +27,9 @@ nlohmann::json ViewTreeDump::view(const ui::View& view)
 
 nlohmann::json ViewTreeDump::window(const ui::Window& window)
 {
+    // An alert whose texts changed since it was shown gets its buttons and labels anew.
+    if (auto alert = window.visibleAlert())
+        alert->layoutPanel(window.size());
     nlohmann::json tree = view(*window.view());
     // The layers normally sit in the top view; one that does not still belongs at the end.
     for (const auto* layer : { &window.modalLayer(), &window.alertLayer() }) {

@@ -235,6 +235,15 @@ TEST_F(HeadlessHostTest, DumpGivesTheTreeInWindowCoordinatesWithTheModalLayerLas
     const json* alert = findByTag(tree, 7);
     ASSERT_TRUE(alert);
     EXPECT_EQ((*alert)["class"], "Alert");
+    std::vector<std::string> alertTexts;
+    std::function<void(const json&)> collect = [&](const json& node) {
+        if (!node["text"].get<std::string>().empty())
+            alertTexts.push_back(node["text"]);
+        for (const auto& child : node["children"])
+            collect(child);
+    };
+    collect(*alert);
+    EXPECT_NE(std::find(alertTexts.begin(), alertTexts.end(), "确定"), alertTexts.end()) << alert->dump(1);
     EXPECT_TRUE(last == alert || findByTag(tree["children"].back(), 7)) << tree.dump(1);
 }
 
