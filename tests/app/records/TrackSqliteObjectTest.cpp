@@ -155,9 +155,10 @@ TEST_F(TrackSqliteObject, UnknownKindsAndAMissingDatabaseGiveEmptyDays)
     EXPECT_TRUE(store.GetDateSource("2011-06-10", 1).empty());
     store.addNewSource({ { "Date", "2011-06-10" }, { "Time", "08:00" } }, 1);
     store.deleteSource(1, 1);
-    // The upload the writes start makes a fresh copy of the seed; the writes themselves
-    // went nowhere.
+    // The writes still start their upload, which makes a fresh copy of the seed; the writes
+    // themselves went nowhere.
     waitForUploads();
+    EXPECT_TRUE(std::filesystem::exists(Database::path()));
     const auto day = store.GetDateSource("2011-06-10", 1);
     ASSERT_EQ(day.size(), 5u);
     EXPECT_TRUE(day[0].empty());
