@@ -6,11 +6,11 @@
 #include "app/core/Database.h"
 #include "app/core/AppStatus.h"
 #include "app/core/Settings.h"
+#include "app/core/VelnorBabyLiteAppDelegate.h"
 #include "app/server/Quovis.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
-#include "platform/host/DemoApplication.h"
 #include "platform/host/HostLauncher.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PushClient.h"
@@ -115,6 +115,5 @@ int main(int argc, char** argv)
         std::printf("sandbox: %s\nlevel: %d\n", platform::Paths::home().string().c_str(), level);
         return 0;
     }
-    // FIXME: a demo screen stands in until the app delegate is wired in here.
-    return platform::host::runHost(hostOptions, platform::host::DemoApplication::create());
+    return platform::host::runHost(hostOptions, VelnorBabyLiteAppDelegate::create());
 }

@@ -1,0 +1,125 @@
+#include "app/account/LoginView.h"
+
+#include "app/account/FormAlert.h"
+#include "app/account/LoginExchange.h"
+#include "app/core/AppStatus.h"
+#include "app/server/Quovis.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/TextField.h"
+
+namespace {
+
+constexpr double downloadDelay = 0.5;
+
+}
+
+std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<HomeView> owner)
+{
+    auto panel = std::shared_ptr<LoginView>(new LoginView(std::move(owner)));
+    panel->build("Registering.png", { { 104, 123, 182, 30 }, { 104, 173, 182, 30 } }, emailTag, 250);
+    panel->field(emailTag)->setKeyboardType(ui::KeyboardType::EmailAddress);
+    panel->field(passwordTag)->setSecureTextEntry(true);
+    panel->m_indi = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    panel->m_indi->setCenter({ 160, 181 });
+    panel->m_indi->setHidden(true);
+    panel->addSubview(panel->m_indi);
+    return panel;
+}
+
+LoginView::LoginView(std::weak_ptr<HomeView> owner)
+    : WelcomePanel(std::move(owner))
+{
+}
+
+void LoginView::buttonPressed(int tag)
+{
+    auto self = shared_from_this();
+    if (tag == useButtonTag)
+        closeWelcome();
+    else if (tag == confirmButtonTag && LogincheckForm())
+        FastLogin();
+}
+
+bool LoginView::LogincheckForm()
+{
+    auto email = field(emailTag);
+    auto password = field(passwordTag);
+    if (email->text().empty() || password->text().empty()) {
+        showMessage("请完整填写所有项目");
+        return false;
+    }
+    email->resignFirstResponder();
+    password->resignFirstResponder();
+    if (password->text().find(' ') != std::string::npos) {
+        showMessage("密码中请不要输入空格!");
+        return false;
+    }
+    return true;
+}
+
+void LoginView::FastLogin()
+{
+    const std::string email = fieldText(emailTag);
+    const std::string password = fieldText(passwordTag);
+    if (email.empty() || password.empty())
+        return;
+    LoginExchange::Outcome outcome = LoginExchange::run(email, password);
+    if (!outcome.answered)
+        return;
+    if (outcome.document)
+        m_xml = outcome.document;
+    if (outcome.insertedUser)
+        m_needDownload = true;
+    showLoginAlert(outcome.code);
+}
+
+void LoginView::showLoginAlert(int code)
+{
+    showMessage(LoginExchange::resultMessage(code), code);
+}
+
+void LoginView::showMessage(const std::string& message, int tag)
+{
+    FormAlert::showMessage(message, tag, alertDelegate());
+}
+
+void LoginView::clickedButtonAtIndex(ui::Alert& alert, int)
+{
+    if (alert.tag() != 1 || !m_needDownload)
+        return;
+    bringSubviewToFront(m_indi);
+    m_indi->setHidden(false);
+    m_indi->startAnimating();
+    std::weak_ptr<LoginView> weak = std::static_pointer_cast<LoginView>(shared_from_this());
+    platform::RunLoop::main().after(downloadDelay, [weak] {
+        if (auto self = weak.lock())
+            self->loadingStart();
+    });
+}
+
+void LoginView::loadingStart()
+{
+    auto status = AppStatus::singtonAppStatus();
+    Quovis::Registration(status->UMail(), status->UToken());
+    auto download = Quovis::StartDownload(status->UMail());
+    if (download)
+        download->setDelegate(std::shared_ptr<QuovisDelegate>(shared_from_this(), static_cast<QuovisDelegate*>(this)));
+}
+
+void LoginView::DownloadActivitiesFinish(bool finished)
+{
+    // The download's outcome does not matter: the user is stored either way.
+    platform::Log::info(std::string("login: the record download ended ") + (finished ? "with" : "without") + " success");
+    auto self = shared_from_this();
+    m_indi->stopAnimating();
+    m_indi->setHidden(true);
+    m_indi->removeFromSuperview();
+    platform::NotificationCenter::defaultCenter().post("ChangStr");
+    closeWelcome();
+    AppStatus::singtonAppStatus()->setInt_BodyStatus(Quovis::UserType());
+    Quovis::BeginReg();
+}

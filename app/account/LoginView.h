@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/account/WelcomePanel.h"
+#include "app/server/QuovisDelegate.h"
+
+#include <memory>
+
+class AnswerDocument;
+
+namespace ui {
+class ActivityIndicator;
+}
+
+// The login panel of the welcome screen: e-mail (tag 999) and password (tag 1000), the use
+// button and the confirm button. A first login on the device fetches the user's records once
+// the success alert is dismissed and closes the welcome screen when that download ends.
+class LoginView : public WelcomePanel, public QuovisDelegate {
+public:
+    static constexpr int emailTag = 999;
+    static constexpr int passwordTag = 1000;
+
+    static std::shared_ptr<LoginView> create(std::weak_ptr<HomeView> owner);
+
+    void buttonPressed(int tag) override;
+    bool LogincheckForm();
+    void FastLogin();
+    void showLoginAlert(int code);
+    void loadingStart();
+
+    void clickedButtonAtIndex(ui::Alert& alert, int index) override;
+    void DownloadActivitiesFinish(bool finished) override;
+
+    bool needDownload() const { return m_needDownload; }
+    const std::shared_ptr<ui::ActivityIndicator>& indi() const { return m_indi; }
+    const std::shared_ptr<AnswerDocument>& xml() const { return m_xml; }
+    std::string className() const override { return "LoginView"; }
+
+private:
+    explicit LoginView(std::weak_ptr<HomeView> owner);
+    void showMessage(const std::string& message, int tag = 0);
+
+    std::shared_ptr<AnswerDocument> m_xml;
+    bool m_needDownload = false;
+    std::shared_ptr<ui::ActivityIndicator> m_indi;
+};

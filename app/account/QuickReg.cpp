@@ -1,0 +1,112 @@
+#include "app/account/QuickReg.h"
+
+#include "app/account/FormAlert.h"
+#include "app/server/Quovis.h"
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/TextField.h"
+
+std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<HomeView> owner)
+{
+    auto panel = std::shared_ptr<QuickReg>(new QuickReg(std::move(owner)));
+    std::vector<ui::Rect> frames;
+    for (double y : { 105.0, 155.0, 205.0, 255.0 })
+        frames.push_back({ 104, y + 3, 182, 30 });
+    panel->build("Registration.png", frames, emailTag, 330);
+    panel->field(emailTag)->setKeyboardType(ui::KeyboardType::EmailAddress);
+    panel->field(passwordTag)->setSecureTextEntry(true);
+    panel->field(mobileTag)->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
+    return panel;
+}
+
+QuickReg::QuickReg(std::weak_ptr<HomeView> owner)
+    : WelcomePanel(std::move(owner))
+{
+}
+
+std::string QuickReg::registrationMessage(int code)
+{
+    switch (code) {
+    case 0:
+        return "注册失败！";
+    case 1:
+        return "恭喜，注册成功！";
+    case 2:
+        return "用户登录邮箱已存在！";
+    case 3:
+        return "用户名(username)已存在！";
+    default:
+        return {};
+    }
+}
+
+void QuickReg::buttonPressed(int tag)
+{
+    auto self = shared_from_this();
+    if (tag == useButtonTag) {
+        closeWelcome();
+        return;
+    }
+    if (tag != confirmButtonTag || !QuickRegcheckForm())
+        return;
+    if (FastLogin() != 1)
+        return;
+    platform::NotificationCenter::defaultCenter().post("ChangStr");
+    closeWelcome();
+    Quovis::BeginReg();
+}
+
+bool QuickReg::QuickRegcheckForm()
+{
+    for (int tag : { emailTag, passwordTag, userNameTag }) {
+        if (fieldText(tag).empty()) {
+            showFormAlert(3);
+            return false;
+        }
+    }
+    for (int tag : { emailTag, passwordTag, userNameTag, mobileTag })
+        field(tag)->resignFirstResponder();
+    m_uPass = fieldText(passwordTag);
+    if (m_uPass.find(' ') != std::string::npos) {
+        FormAlert::showMessage("密码中请不要输入空格!", 0, alertDelegate());
+        return false;
+    }
+    return true;
+}
+
+int QuickReg::FastLogin()
+{
+    const Quovis::RegistrationMap map {
+        { "email", fieldText(emailTag) },
+        { "password", fieldText(passwordTag) },
+        { "username", fieldText(userNameTag) },
+        { "mobile", fieldText(mobileTag) },
+    };
+    const int code = Quovis::regist(map);
+    FormAlert::showMessage(registrationMessage(code), 0, alertDelegate());
+    return code;
+}
+
+void QuickReg::showFormAlert(int code)
+{
+    FormAlert::show(code, alertDelegate());
+}
+
+bool QuickReg::isNnumeric(const std::string& text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool QuickReg::shouldReturn(ui::TextInput& input)
+{
+    moveBack();
+    input.resignFirstResponder();
+    if (input.tag() == mobileTag && !isNnumeric(input.text())) {
+        showFormAlert(1);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,109 @@
+#include "app/account/WelcomePanel.h"
+
+#include "app/account/HomeView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextField.h"
+
+WelcomePanel::WelcomePanel(std::weak_ptr<HomeView> owner)
+    : ui::View({ 0, 0, 320, 460 })
+    , m_owner(std::move(owner))
+{
+}
+
+void WelcomePanel::build(const std::string& background, const std::vector<ui::Rect>& fieldFrames, int firstFieldTag, double buttonsY)
+{
+    auto bg = ui::ImageView::create({ 0, 0, 320, 460 });
+    bg->setImageNamed(background);
+    bg->setTag(backgroundTag);
+    addSubview(bg);
+
+    auto self = std::static_pointer_cast<WelcomePanel>(shared_from_this());
+    std::weak_ptr<ui::TextInputDelegate> inputDelegate = std::shared_ptr<ui::TextInputDelegate>(self, static_cast<ui::TextInputDelegate*>(this));
+    int tag = firstFieldTag;
+    for (const ui::Rect& frame : fieldFrames) {
+        auto input = ui::TextField::create(frame);
+        input->setTag(tag++);
+        input->setFont(ui::Font::systemFont(15));
+        input->setDelegate(inputDelegate);
+        addSubview(input);
+    }
+
+    std::weak_ptr<WelcomePanel> weak = self;
+    struct Choice {
+        int tag;
+        double x;
+        const char* picture;
+    };
+    for (const Choice& choice : { Choice { useButtonTag, 40, "use_bt.png" }, Choice { confirmButtonTag, 170, "Confirmation.png" } }) {
+        auto button = ui::Button::createWithPicture({ choice.x, buttonsY, 110, 36 }, choice.picture);
+        button->setTag(choice.tag);
+        button->onTap = [weak, tag = choice.tag] {
+            if (auto panel = weak.lock())
+                panel->buttonPressed(tag);
+        };
+        addSubview(button);
+    }
+}
+
+std::shared_ptr<ui::TextField> WelcomePanel::field(int tag)
+{
+    for (const auto& child : subviews())
+        if (child->tag() == tag)
+            if (auto input = std::dynamic_pointer_cast<ui::TextField>(child))
+                return input;
+    return nullptr;
+}
+
+std::string WelcomePanel::fieldText(int tag)
+{
+    auto input = field(tag);
+    return input ? input->text() : std::string();
+}
+
+void WelcomePanel::closeWelcome()
+{
+    auto self = shared_from_this();
+    if (auto owner = m_owner.lock())
+        owner->close();
+    else
+        removeFromSuperview();
+}
+
+void WelcomePanel::moveUp()
+{
+    ui::Rect f = frame();
+    f.y = -keyboardRoom;
+    setFrame(f);
+}
+
+void WelcomePanel::moveBack()
+{
+    ui::Rect f = frame();
+    f.y = 0;
+    setFrame(f);
+}
+
+void WelcomePanel::didBeginEditing(ui::TextInput&)
+{
+    moveUp();
+}
+
+void WelcomePanel::didEndEditing(ui::TextInput&)
+{
+    moveBack();
+}
+
+bool WelcomePanel::shouldReturn(ui::TextInput& input)
+{
+    // Return only closes the keyboard; it never sends the form.
+    moveBack();
+    input.resignFirstResponder();
+    return true;
+}
+
+std::weak_ptr<ui::AlertDelegate> WelcomePanel::alertDelegate()
+{
+    return std::shared_ptr<ui::AlertDelegate>(shared_from_this(), static_cast<ui::AlertDelegate*>(this));
+}

@@ -1,0 +1,115 @@
+#include "app/core/VelnorBabyLiteAppDelegate.h"
+
+#include "app/account/HomeView.h"
+#include "app/core/AppStatus.h"
+#include "app/core/Database.h"
+#include "app/server/Quovis.h"
+#include "app/shell/QuovisLogic.h"
+#include "app/shell/QuovisNAV.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/Window.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::weak_ptr<VelnorBabyLiteAppDelegate>& sharedSlot()
+{
+    static std::weak_ptr<VelnorBabyLiteAppDelegate> slot;
+    return slot;
+}
+
+}
+
+std::shared_ptr<VelnorBabyLiteAppDelegate> VelnorBabyLiteAppDelegate::create()
+{
+    return std::shared_ptr<VelnorBabyLiteAppDelegate>(new VelnorBabyLiteAppDelegate());
+}
+
+std::shared_ptr<VelnorBabyLiteAppDelegate> VelnorBabyLiteAppDelegate::sharedDelegate()
+{
+    return sharedSlot().lock();
+}
+
+bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
+{
+    sharedSlot() = weak_from_this();
+    // The first use of the database: copies the seed on the first launch.
+    const int level = Quovis::UserType();
+    AppStatus::singtonAppStatus()->setInt_BodyStatus(level);
+    if (level > 0)
+        Quovis::BeginReg();
+
+    m_window = window.shared_from_this();
+    m_quovis_main = QuovisLogic::LoadNewQuovisNAV();
+    m_quovis_main->setMyDelegate(std::static_pointer_cast<QuovisNAVDelegate>(shared_from_this()));
+    QuovisLogic::LoadTabImage(QuovisLogic::MainTabs, 0, true);
+    window.setRootViewController(m_quovis_main);
+    platform::Log::info("launch: registration level " + std::to_string(level));
+    if (level <= 0)
+        showWelcomeScreen();
+    window.makeKey();
+    return true;
+}
+
+void VelnorBabyLiteAppDelegate::showWelcomeScreen()
+{
+    m_FastRegController = HomeView::create();
+    std::weak_ptr<VelnorBabyLiteAppDelegate> weak = weak_from_this();
+    m_FastRegController->onClosed = [weak] {
+        if (auto self = weak.lock())
+            self->m_FastRegController.reset();
+    };
+    // Presented over the shell without animation: it covers the home screen and its strip,
+    // and taps cannot reach what lies below it.
+    m_quovis_main->presentViewController(m_FastRegController, false);
+}
+
+void VelnorBabyLiteAppDelegate::didBecomeActive()
+{
+    // The passive checkpoint folds what earlier runs and workers wrote into the file.
+    Database::checkpoint();
+    Quovis::UploadData();
+}
+
+void VelnorBabyLiteAppDelegate::didRegisterForRemoteNotifications(const std::string& tokenText)
+{
+    Quovis::GetToken(tokenText, AppStatus::singtonAppStatus()->UMail());
+}
+
+void VelnorBabyLiteAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& error)
+{
+    Quovis::RemoteNotificationsWithError(error);
+}
+
+void VelnorBabyLiteAppDelegate::didReceiveRemoteNotification(const std::string& payloadJSON)
+{
+    Quovis::ReceiveRemoteNotification(nlohmann::json::parse(payloadJSON, nullptr, false));
+    platform::NotificationCenter::defaultCenter().post("ReflashTips");
+}
+
+void VelnorBabyLiteAppDelegate::QuovisNAVTopController()
+{
+    QuovisLogic::IsTopController();
+}
+
+void VelnorBabyLiteAppDelegate::QuovisNAVdidSelectItem(int tabIndex)
+{
+    QuovisLogic::LoadTabBarLogic(tabIndex);
+}
+
+int VelnorBabyLiteAppDelegate::automationTabSet() const
+{
+    return m_quovis_main ? QuovisLogic::currentTabSet() : -1;
+}
+
+int VelnorBabyLiteAppDelegate::automationTabSelected() const
+{
+    if (!m_quovis_main)
+        return -1;
+    const int selected = m_quovis_main->int_TabBarSelectItem();
+    const int count = static_cast<int>(m_quovis_main->marr_TabBarBG().size());
+    return selected >= 0 && selected < count ? selected : -1;
+}

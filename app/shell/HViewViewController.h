@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/Alert.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class Label;
+}
+
+// The home screen, root of the shell for the whole run: a greeting by time of day and the
+// user's name, and six module buttons. Calendar and video are open to everyone; the activity
+// log, the wish list, the tips and the birth announcement need registration level 4 and ask
+// the others to register.
+class HViewViewController : public ui::ViewController, public ui::AlertDelegate {
+public:
+    // Reads the level and the profile, chooses the greeting from the local hour now and
+    // follows "ChangStr".
+    static std::shared_ptr<HViewViewController> create();
+
+    // "上午好！" for 6-12 o'clock, "下午好！" for 13-16, "晚上好！" otherwise.
+    static std::string greetingForHour(int hour);
+
+    const std::string& strGreeting() const { return m_strGreeting; }
+    const std::shared_ptr<ui::Label>& lblGreeting() const { return m_lblGreeting; }
+
+    void ChangStr();
+    void calendarBtn();
+    void videoBtn();
+    void recordBtn();
+    void presentBtn();
+    void noticeBtn();
+    void bornBtn();
+
+    void clickedButtonAtIndex(ui::Alert& alert, int index) override;
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    std::string className() const override { return "HViewViewController"; }
+
+    static constexpr int registerAlertTag = 1;
+    static constexpr int tipsRegisterAlertTag = 2;
+
+protected:
+    HViewViewController() = default;
+
+private:
+    void init();
+    void showRegistrationAlert(int tag);
+    void hideBarAndGreet();
+
+    std::string m_strGreeting;
+    std::shared_ptr<ui::Label> m_lblGreeting;
+};

@@ -1,0 +1,350 @@
+#include "app/shell/QuovisLogic.h"
+
+#include "app/core/AppStatus.h"
+#include "app/shell/AnnouncementTabsTarget.h"
+#include "app/shell/HViewViewController.h"
+#include "app/shell/QuovisNAV.h"
+
+#include "platform/base/Log.h"
+#include "platform/ui/Alert.h"
+
+#include <vector>
+
+namespace {
+
+struct TabSetLook {
+    std::vector<std::string> pictures;
+    double itemWidth;
+    std::string noSelectionPicture;
+};
+
+const TabSetLook& lookOf(int tabSet)
+{
+    static const TabSetLook main { { "Home_page.png", "reminder.png", "material.png", "Establishment.png" }, 63, "" };
+    static const TabSetLook records { { "sleep_bt.png", "feed_bt.png", "diaper_bt.png", "grow_bt.png", "other_bt.png" }, 60, "re.png" };
+    static const TabSetLook announcement { { "photo.png", "photo_01.png", "photo_02.png" }, 73, "RedEggBg.png" };
+    switch (tabSet) {
+    case QuovisLogic::RecordTabs:
+        return records;
+    case QuovisLogic::AnnouncementTabs:
+        return announcement;
+    default:
+        return main;
+    }
+}
+
+// "继续" on the tips tab's alert opens the profile tab; "取消" only closes it.
+class TipsGate : public ui::AlertDelegate {
+public:
+    void clickedButtonAtIndex(ui::Alert& alert, int index) override
+    {
+        if (alert.tag() == QuovisLogic::tipsAlertTag && index == 1)
+            QuovisLogic::LoadTabImage(QuovisLogic::MainTabs, 2, true);
+    }
+};
+
+struct LogicState {
+    std::weak_ptr<QuovisNAV> shell;
+    int tabSet = QuovisLogic::MainTabs;
+    std::weak_ptr<ui::ViewController> currentRecordScreen;
+    std::shared_ptr<TipsGate> tipsGate = std::make_shared<TipsGate>();
+};
+
+// Main thread only, like every navigation.
+LogicState& state()
+{
+    static LogicState s;
+    return s;
+}
+
+void notBuiltYet(const char* loader, const char* screen)
+{
+    platform::Log::info(std::string("QuovisLogic: ") + loader + ": the " + screen + " screen is not built yet");
+}
+
+void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::string& title)
+{
+    auto shell = QuovisLogic::shell();
+    if (!shell || !screen)
+        return;
+    screen->setTitle(title);
+    shell->pushViewController(screen, false);
+}
+
+struct KindScreen {
+    const char* className;
+    const char* title;
+};
+
+// Record tab index to the kind screen it opens.
+const KindScreen& kindOfTab(int tab)
+{
+    static const KindScreen kinds[] = {
+        { "Track_Sleep", "睡眠" },
+        { "Track_BiteandSup", "进食" },
+        { "Track_Diaper", "尿片" },
+        { "Track_Growth", "成长" },
+        { "Track_Others", "其他" },
+    };
+    return kinds[tab];
+}
+
+// The kind screen of a record tab, handed recordScreenMap() and the shown day. None while
+// the record screens are not built.
+std::shared_ptr<ui::ViewController> makeKindScreen(int tab)
+{
+    const KindScreen& kind = kindOfTab(tab);
+    platform::Log::info(std::string("QuovisLogic: ") + kind.className + " \"" + kind.title + "\": the record screen is not built yet");
+    return nullptr;
+}
+
+std::shared_ptr<ui::ViewController> makeRecordHome()
+{
+    notBuiltYet("record home", "Track");
+    return nullptr;
+}
+
+void closeOpenRecordEditor()
+{
+    auto status = AppStatus::singtonAppStatus();
+    if (!status->m_buyaoxiejiafangfa())
+        return;
+    auto editor = std::static_pointer_cast<ui::ViewController>(status->m_vvvv());
+    if (!editor)
+        return;
+    if (auto stack = editor->navigationController())
+        stack->popViewController(false);
+}
+
+}
+
+std::shared_ptr<QuovisNAV> QuovisLogic::LoadNewQuovisNAV()
+{
+    LogicState& s = state();
+    s.tabSet = MainTabs;
+    s.currentRecordScreen.reset();
+    auto home = HViewViewController::create();
+    auto shell = QuovisNAV::initWithRootViewController(home);
+    s.shell = shell;
+    return shell;
+}
+
+std::shared_ptr<QuovisNAV> QuovisLogic::shell()
+{
+    return state().shell.lock();
+}
+
+int QuovisLogic::currentTabSet()
+{
+    return state().tabSet;
+}
+
+std::shared_ptr<ui::ViewController> QuovisLogic::currentRecordScreen()
+{
+    return state().currentRecordScreen.lock();
+}
+
+void QuovisLogic::LoadTabImage(int tabSet, int selected, bool rebuild)
+{
+    state().tabSet = tabSet;
+    const TabSetLook& look = lookOf(tabSet);
+    if (auto nav = shell())
+        nav->ResetTabImages(look.pictures, look.itemWidth, selected, rebuild, look.noSelectionPicture);
+    LoadTabBarLogic(selected);
+}
+
+void QuovisLogic::LoadTabBarLogic(int index)
+{
+    switch (state().tabSet) {
+    case MainTabs:
+        if (index == 1) {
+            if (AppStatus::singtonAppStatus()->int_BodyStatus() == 4) {
+                LoadTipsController();
+            } else {
+                auto alert = ui::Alert::create("提示", "想获得复检提示,请提供宝宝的预产期或复检日期,还可以提供爸爸的电话号码,让他一起参与!",
+                    state().tipsGate, "取消", { "继续" });
+                alert->setTag(tipsAlertTag);
+                alert->show();
+            }
+        } else if (index == 2) {
+            LoadUserInfoController();
+        } else if (index == 3) {
+            LoadSettingController();
+        }
+        break;
+    case AnnouncementTabs:
+        if (index == -1) {
+            LoadRedEggController();
+        } else if (index >= 0 && index <= 2) {
+            auto nav = shell();
+            auto* target = nav ? dynamic_cast<AnnouncementTabsTarget*>(nav->visibleViewController().get()) : nullptr;
+            if (target) {
+                if (index == 0)
+                    target->usePhotoblums();
+                else if (index == 1)
+                    target->useCamera();
+                else
+                    target->actionsInSheet();
+            }
+        }
+        break;
+    case RecordTabs: {
+        if (index == -1)
+            pushRecordHome();
+        else if (index >= 0 && index <= 4)
+            pushKindScreen(index);
+        auto status = AppStatus::singtonAppStatus();
+        status->setM_buyaoxiejiafangfa(false);
+        status->setM_vvvv(nullptr);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::map<std::string, std::string> QuovisLogic::recordScreenMap()
+{
+    auto status = AppStatus::singtonAppStatus();
+    return {
+        { "Iamge", status->BPhoto() },
+        { "Name", status->BNick() },
+        { "Age", status->BBirthDay() },
+        { "Gender", status->BSex() == "F" ? "女" : "男" },
+        { "UserID", status->UMail() },
+    };
+}
+
+int QuovisLogic::recordTabForStoreCode(int storeCode)
+{
+    if (storeCode == 2)
+        return 3;
+    if (storeCode == 3)
+        return 2;
+    return storeCode;
+}
+
+void QuovisLogic::popCurrentRecordScreen()
+{
+    LogicState& s = state();
+    if (auto current = s.currentRecordScreen.lock())
+        if (auto stack = current->navigationController())
+            stack->popViewController(false);
+    s.currentRecordScreen.reset();
+}
+
+void QuovisLogic::pushRecordHome()
+{
+    popCurrentRecordScreen();
+    auto home = makeRecordHome();
+    if (!home)
+        return;
+    state().currentRecordScreen = home;
+    pushOnShell(home, "宝宝记录");
+}
+
+void QuovisLogic::pushKindScreen(int tab)
+{
+    auto screen = makeKindScreen(tab);
+    popCurrentRecordScreen();
+    closeOpenRecordEditor();
+    if (!screen)
+        return;
+    state().currentRecordScreen = screen;
+    pushOnShell(screen, kindOfTab(tab).title);
+}
+
+void QuovisLogic::IsTopController()
+{
+    LoadTabImage(MainTabs, 0, true);
+}
+
+void QuovisLogic::viewisNil()
+{
+    LoadTabImage(MainTabs, 0, true);
+    if (auto nav = shell())
+        nav->setBool_EnableBtn(true);
+    state().currentRecordScreen.reset();
+}
+
+void QuovisLogic::returnLeft_home()
+{
+    popCurrentRecordScreen();
+    auto home = makeRecordHome();
+    if (home) {
+        state().currentRecordScreen = home;
+        pushOnShell(home, "宝宝记录");
+    }
+    LoadTabImage(RecordTabs, -1, true);
+}
+
+void QuovisLogic::pressButtonAddView(int tag)
+{
+    const int storeCode = tag - 5;
+    if (storeCode < 0 || storeCode > 4) {
+        state().tabSet = RecordTabs;
+        const TabSetLook& look = lookOf(RecordTabs);
+        if (auto nav = shell())
+            nav->ResetTabImages(look.pictures, look.itemWidth, -1, true, look.noSelectionPicture);
+        return;
+    }
+    const int tab = recordTabForStoreCode(storeCode);
+    LoadTabImage(RecordTabs, tab, true);
+    // The tab logic opened the kind already; it is opened once more, replacing that one.
+    auto screen = makeKindScreen(tab);
+    popCurrentRecordScreen();
+    if (!screen)
+        return;
+    state().currentRecordScreen = screen;
+    pushOnShell(screen, kindOfTab(tab).title);
+}
+
+void QuovisLogic::LoadTipsController()
+{
+    notBuiltYet("LoadTipsController", "tips");
+}
+
+void QuovisLogic::LoadUserInfoController()
+{
+    notBuiltYet("LoadUserInfoController", "Regisiter1");
+}
+
+void QuovisLogic::LoadRegisiter2Controller(const Quovis::RegistrationMap&)
+{
+    notBuiltYet("LoadRegisiter2Controller", "Regisiter2");
+}
+
+void QuovisLogic::LoadRegisiter3Controller(const Quovis::RegistrationMap*)
+{
+    notBuiltYet("LoadRegisiter3Controller", "Regisiter3");
+}
+
+void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap*)
+{
+    notBuiltYet("LoadRegisiter4Controller", "Regisiter4");
+}
+
+void QuovisLogic::LoadSettingController()
+{
+    notBuiltYet("LoadSettingController", "Setting_Reg");
+}
+
+void QuovisLogic::LoadWishViewController()
+{
+    notBuiltYet("LoadWishViewController", "WishList");
+}
+
+void QuovisLogic::LoadVideoController()
+{
+    notBuiltYet("LoadVideoController", "Wiki_Video");
+}
+
+void QuovisLogic::LoadCalendarViewController()
+{
+    notBuiltYet("LoadCalendarViewController", "CalendarViewController");
+}
+
+void QuovisLogic::LoadRedEggController()
+{
+    notBuiltYet("LoadRedEggController", "Tools_RedEgg");
+}
