@@ -1,6 +1,6 @@
 // Rendering a full screen at 2x: a navigation bar with its picture, a table of 10 rows each
-// with a picture and two lines of text, and the tab strip. Pictures are made in memory so
-// the figure does not depend on the bundle.
+// with a picture (a large thumbnail shown small) and two lines of text, and the tab strip.
+// Pictures are made in memory so the figure does not depend on the bundle.
 #include "platform/base/Clock.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
@@ -35,7 +35,8 @@ std::shared_ptr<platform::Image> picture(int w, int h, platform::Color a, platfo
 
 class Rows : public TableDataSource {
 public:
-    std::shared_ptr<platform::Image> icon = picture(32, 32, platform::Color::rgb(0.9, 0.5, 0.6), platform::Color::rgb(0.8, 0.2, 0.4));
+    // A thumbnail as a server sends it (far larger than the 32-point square it is shown in).
+    std::shared_ptr<platform::Image> icon = picture(320, 240, platform::Color::rgb(0.9, 0.5, 0.6), platform::Color::rgb(0.8, 0.2, 0.4));
     std::shared_ptr<platform::Image> rowBackground = picture(320, 36, platform::Color::rgb(1, 0.95, 0.9), platform::Color::rgb(0.98, 0.85, 0.88));
 
     int numberOfRows(TableView&, int) override { return 10; }

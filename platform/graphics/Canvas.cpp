@@ -24,6 +24,7 @@ Canvas::Canvas(Image& target, TextLayoutCache* cache)
     , m_cache(cache)
     , m_scale(target.scale())
 {
+    target.pixelsChanged();
     cairo_scale(m_cr, m_scale, m_scale);
 }
 
@@ -151,10 +152,15 @@ void Canvas::fillGradient(const Rect& r, const Color& top, const Color& bottom)
     cairo_pattern_destroy(p);
 }
 
-void Canvas::drawImage(const Image& image, const Rect& r, double alpha)
+void Canvas::drawImage(const Image& original, const Rect& r, double alpha)
 {
-    if (r.isEmpty() || alpha <= 0 || image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
+    if (r.isEmpty() || alpha <= 0 || original.pixelWidth() <= 0 || original.pixelHeight() <= 0)
         return;
+    // A picture much larger than where it goes is drawn from a reduced copy.
+    double ux = 1, uy = 1;
+    cairo_user_to_device_distance(m_cr, &ux, &uy);
+    auto reduced = original.reducedFor(static_cast<int>(std::ceil(r.width * std::abs(ux))), static_cast<int>(std::ceil(r.height * std::abs(uy))));
+    const Image& image = reduced ? *reduced : original;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     cairo_clip(m_cr);

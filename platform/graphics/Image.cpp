@@ -392,6 +392,35 @@ std::shared_ptr<Image> Image::cropped(int x, int y, int w, int h) const
     return result;
 }
 
+std::shared_ptr<const Image> Image::reducedFor(int wantW, int wantH) const
+{
+    bool turnedOver = turned(m_orientation);
+    double uw = turnedOver ? pixelHeight() : pixelWidth();
+    double uh = turnedOver ? pixelWidth() : pixelHeight();
+    wantW = std::max(1, wantW);
+    wantH = std::max(1, wantH);
+    // The copy is made at the drawn size, so drawing it needs no further filtering; a picture
+    // less than twice that size is drawn as it is.
+    if (uw < 2.0 * wantW && uh < 2.0 * wantH)
+        return nullptr;
+    int w = turnedOver ? wantH : wantW;
+    int h = turnedOver ? wantW : wantH;
+    std::lock_guard lock(m_reducedMutex);
+    // A copy made for a size up to twice this one still serves (a size that changes while
+    // animating does not rebuild it every frame).
+    if (m_reduced && m_reduced->orientation() == m_orientation && m_reduced->pixelWidth() >= w && m_reduced->pixelWidth() <= 2 * w
+        && m_reduced->pixelHeight() >= h && m_reduced->pixelHeight() <= 2 * h)
+        return m_reduced;
+    m_reduced = scaled(w, h);
+    return m_reduced;
+}
+
+void Image::pixelsChanged()
+{
+    std::lock_guard lock(m_reducedMutex);
+    m_reduced.reset();
+}
+
 std::uint32_t Image::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ public:
     std::shared_ptr<Image> scaled(int pixelWidth, int pixelHeight) const;
     std::shared_ptr<Image> cropped(int x, int y, int width, int height) const;
 
+    // A smaller copy for drawing at about `pixelWidth` x `pixelHeight` (upright) pixels, or
+    // nullptr when this image is not much larger (draw it as it is). The copy is kept for the
+    // next call: drawing a large photo small every frame would otherwise filter all of its
+    // pixels every time.
+    std::shared_ptr<const Image> reducedFor(int pixelWidth, int pixelHeight) const;
+    // Forgets the reduced copy; whoever changes the pixels calls it (a Canvas does on creation).
+    void pixelsChanged();
+
     // ARGB of one pixel (premultiplied alpha), for tests and hit checks.
     std::uint32_t pixel(int x, int y) const;
 
@@ -78,6 +87,8 @@ private:
     cairo_surface_t* m_surface = nullptr;
     double m_scale = 1;
     ImageOrientation m_orientation = ImageOrientation::Up;
+    mutable std::mutex m_reducedMutex;
+    mutable std::shared_ptr<Image> m_reduced;
 };
 
 }

@@ -160,4 +160,29 @@ TEST(Image, ScaledAndCroppedCopies)
     EXPECT_EQ(img->cropped(50, 50, 5, 5), nullptr);
 }
 
+TEST(Image, ALargePictureDrawnSmallIsDrawnFromOneReducedCopy)
+{
+    auto photo = sample(1200, 800, false);
+    EXPECT_EQ(photo->reducedFor(800, 600), nullptr); // not much larger: drawn as it is
+    auto reduced = photo->reducedFor(120, 80);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->pixelWidth(), 120);
+    EXPECT_EQ(photo->reducedFor(110, 75), reduced);
+    auto target = Image::create(120, 80);
+    {
+        Canvas c(*target);
+        c.drawImage(*photo, { 0, 0, 120, 80 });
+    }
+    EXPECT_GT(channel(target->pixel(10, 40), 16), 240);
+    EXPECT_GT(channel(target->pixel(110, 40), 0), 240);
+    // Drawing into the photo makes the copy stale: the next one is made anew.
+    {
+        Canvas c(*photo);
+        c.fillRect({ 0, 0, 1200, 800 }, Color::rgb(0, 1, 0));
+    }
+    auto fresh = photo->reducedFor(120, 80);
+    EXPECT_NE(fresh, reduced);
+    EXPECT_GT(channel(fresh->pixel(60, 40), 8), 240);
+}
+
 }
