@@ -16,7 +16,8 @@ namespace platform::host {
 
 namespace {
 
-using nlohmann::json;
+// Answers keep their keys in the order written: "ok" first, then the rest as documented.
+using json = nlohmann::ordered_json;
 using Handler = std::function<json(HeadlessHost&, const CommandLine&)>;
 
 json okAnswer()
@@ -142,7 +143,12 @@ json alert(HeadlessHost& host, const CommandLine& line)
         result["alert"] = nullptr;
         return result;
     }
-    result["alert"] = { { "title", state->title }, { "message", state->message }, { "buttons", state->buttons }, { "tag", state->tag } };
+    json alert;
+    alert["title"] = state->title;
+    alert["message"] = state->message;
+    alert["buttons"] = state->buttons;
+    alert["tag"] = state->tag;
+    result["alert"] = std::move(alert);
     return result;
 }
 

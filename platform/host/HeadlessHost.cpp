@@ -278,7 +278,7 @@ StackState HeadlessHost::top() const
     return state;
 }
 
-nlohmann::json HeadlessHost::dump() const
+nlohmann::ordered_json HeadlessHost::dump() const
 {
     return ViewTreeDump::window(*m_window);
 }

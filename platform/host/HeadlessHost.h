@@ -100,7 +100,7 @@ public:
     CommandResult alertPressText(const std::string& buttonTitle);
 
     StackState top() const;
-    nlohmann::json dump() const;
+    nlohmann::ordered_json dump() const;
     // Draws the screen at 2x; the image is reused by the next frame.
     std::shared_ptr<platform::Image> renderFrame();
     CommandResult screenshot(const std::filesystem::path& path);

@@ -6,10 +6,10 @@
 
 namespace platform::host {
 
-nlohmann::json ViewTreeDump::view(const ui::View& view)
+nlohmann::ordered_json ViewTreeDump::view(const ui::View& view)
 {
     ui::Rect frame = view.frameInWindow();
-    nlohmann::json children = nlohmann::json::array();
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const auto& child : view.subviews())
         children.push_back(ViewTreeDump::view(*child));
     return {
@@ -25,12 +25,12 @@ nlohmann::json ViewTreeDump::view(const ui::View& view)
     };
 }
 
-nlohmann::json ViewTreeDump::window(const ui::Window& window)
+nlohmann::ordered_json ViewTreeDump::window(const ui::Window& window)
 {
     // An alert whose texts changed since it was shown gets its buttons and labels anew.
     if (auto alert = window.visibleAlert())
         alert->layoutPanel(window.size());
-    nlohmann::json tree = view(*window.view());
+    nlohmann::ordered_json tree = view(*window.view());
     // The layers normally sit in the top view; one that does not still belongs at the end.
     for (const auto* layer : { &window.modalLayer(), &window.alertLayer() }) {
         if (*layer && !(*layer)->isDescendantOf(*window.view()))

@@ -16,8 +16,9 @@ namespace platform::host {
 // field shows bullets, never its text).
 class ViewTreeDump {
 public:
-    static nlohmann::json window(const ui::Window& window);
-    static nlohmann::json view(const ui::View& view);
+    // Keys keep the order above, as the protocol's answers show them.
+    static nlohmann::ordered_json window(const ui::Window& window);
+    static nlohmann::ordered_json view(const ui::View& view);
 };
 
 }

@@ -81,6 +81,7 @@ bool WindowHost::open(std::string& error)
     m_app->didBecomeActive();
     RunLoop::main().runUntilIdle();
     m_busyUntil = HostOverlay::steadyNow() + busyFrames;
+    m_overlay.note("按 F1 或右键查看帮助", HostOverlay::steadyNow() + noteSeconds);
     draw();
     return true;
 }

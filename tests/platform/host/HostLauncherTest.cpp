@@ -23,8 +23,8 @@ TEST(HostLauncher, RunsAScriptFileHeadlessAndAnswersOnTheOutput)
     std::ostringstream errors;
     EXPECT_EQ(platform::host::runHeadless(options, platform::host::DemoApplication::create(), none, out, errors), 0) << errors.str();
     EXPECT_EQ(out.str(),
-        "{\"ok\":true,\"stack\":[\"ViewController\"],\"tabSelected\":null,\"tabSet\":null,\"title\":\"Velnor Baby\"}\n"
-        "{\"error\":\"unknown command \\\"nonsense\\\"\",\"ok\":false}\n");
+        "{\"ok\":true,\"stack\":[\"ViewController\"],\"title\":\"Velnor Baby\",\"tabSet\":null,\"tabSelected\":null}\n"
+        "{\"ok\":false,\"error\":\"unknown command \\\"nonsense\\\"\"}\n");
 }
 
 TEST(HostLauncher, SaysWhatIsWrongWithTheHeadlessFlags)
