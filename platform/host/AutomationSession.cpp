@@ -17,6 +17,9 @@ void AutomationSession::run(HeadlessHost& host, std::istream& in, std::ostream& 
             continue;
         out << answer << '\n';
         out.flush();
+        // Nobody reads the answers any more (the controlling program went away).
+        if (!out)
+            return;
     }
 }
 

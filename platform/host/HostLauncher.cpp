@@ -4,6 +4,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowHost.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -56,8 +57,12 @@ int runHeadless(const HostOptions& options, std::shared_ptr<ui::Application> app
 
 int runHost(const HostOptions& options, std::shared_ptr<ui::Application> app)
 {
-    if (options.mode == HostOptions::Mode::Headless)
+    if (options.mode == HostOptions::Mode::Headless) {
+        // A controlling program that closes its end ends the session instead of killing us
+        // in the middle of an answer.
+        std::signal(SIGPIPE, SIG_IGN);
         return runHeadless(options, std::move(app), std::cin, std::cout, std::cerr);
+    }
     if (options.now) {
         std::cerr << "velnor: --now sets the virtual clock of --headless; the window runs on the real clock" << std::endl;
         return 2;
