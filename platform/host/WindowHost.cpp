@@ -11,6 +11,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/services/PeoplePicker.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextInput.h"
@@ -137,7 +138,7 @@ bool WindowHost::step(double maxWaitSeconds)
     double nextTimer = loop.secondsToNextTimer();
     if (nextTimer >= 0)
         wait = std::min(wait, nextTimer);
-    if (now < m_busyUntil || m_overlay.isActive(now))
+    if (now < m_busyUntil || m_overlay.isActive(now) || animating())
         wait = std::min(wait, std::max(0.0, m_lastFrame + frameInterval - now));
     if (Workers::running() > 0 || loop.hasPendingTasks())
         wait = std::min(wait, 0.01);
@@ -161,10 +162,15 @@ bool WindowHost::step(double maxWaitSeconds)
         m_busyUntil = now + busyFrames;
     // The status bar's time changes once a minute.
     int minute = Clock::shared()->localNow().minute;
-    bool due = changed || now < m_busyUntil || m_overlay.isActive(now) || minute != m_lastMinute;
+    bool due = changed || now < m_busyUntil || m_overlay.isActive(now) || animating() || minute != m_lastMinute;
     if (due && now - m_lastFrame >= frameInterval)
         draw();
     return !m_closed;
+}
+
+bool WindowHost::animating() const
+{
+    return ui::Animator::shared().isAnimating(Clock::shared()->now());
 }
 
 void WindowHost::draw()

@@ -61,6 +61,8 @@ private:
     void menuAction(int functionKey);
     void syncTextInput();
     void draw();
+    // Whether a view animation is playing, so frames must keep coming.
+    bool animating() const;
     CommandResult pickFirstContact();
     void report(const std::string& done, const CommandResult& result);
 
