@@ -8,9 +8,13 @@
 // The class is large, so its definitions are spread over one source file per area
 // (QuovisStatus.cpp, QuovisAnswers.cpp, ...); each section below names its file.
 
+#include "app/Support/HttpParameter.h"
 #include "app/Support/HttpUploadFileManagerDelegate.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +23,10 @@
 class AnswerDocument;
 class HttpUploadFileManager;
 class QuovisDelegate;
+
+namespace platform {
+class Image;
+}
 
 class Quovis : public HttpUploadFileManagerDelegate {
 public:
@@ -97,11 +105,96 @@ public:
 
     // --- Account service (QuovisAccount.cpp) ---
 
+    // The profile answers the registration screens fill: "email", "password", "username",
+    // "mobile", "nickname", "sex", "age", "parentnickname", "parentsex", "parentmobile",
+    // "isiphoneuser", "bbnickname", "bbsex", "bbbirthday" as texts, and "bbbabypic" as an
+    // image (already made square by scaleImage) or empty text. A missing key counts as empty.
+    using RegistrationMap = std::map<std::string, HttpParameter>;
+    enum class RegistrationKind {
+        Quick,
+        Full,
+    };
+
+    // Quick registration (reg.action with the user name as nickname too). On code 1 the
+    // profile row is created. Returns the account server's code: 1 success, 2 e-mail already
+    // registered, 3 user name taken, anything else failure.
+    static int regist(const RegistrationMap& map);
+    // Full registration with the partner, then the baby (addbaby.action). Returns 1 only when
+    // both were accepted; the code of the failed step otherwise. The profile row exists as
+    // soon as the account was accepted.
+    static int registall(const RegistrationMap& map);
+    // Reads the code of a reg.action answer; on code 1 creates the profile row and, for a
+    // full registration, returns the code of AddBaby with the same map.
+    static int FastRegResult(const std::optional<std::vector<std::uint8_t>>& answer, const RegistrationMap& map, RegistrationKind kind);
+    // Profile update (updateinfo.action), then the baby step (AddBaby without a baby id,
+    // UPDateBady with one). A refused update returns its code without the baby step; the
+    // local profile is written only when the baby step returns 1.
+    static int updateRegist(const RegistrationMap& map);
+    // Register / update the baby (multipart POST). On code 1 the upright photo replaces
+    // babyPic.jpg (when the map holds one), the baby columns are stored, AddBaby also stores
+    // the new baby id, and the level becomes 4.
+    static int AddBaby(const RegistrationMap& map);
+    static int UPDateBady(const RegistrationMap& map);
+    // Stores /result/babyinfo/babyid of an addbaby.action answer in every User row.
+    static void UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer);
+    // Fetches the photo at `address`; a body that is a picture replaces babyPic.jpg. No
+    // answer, an empty body or one that is no picture leaves the old file.
+    static void DownloadBadyPic(const std::string& address);
+    // Writes the picture as JPEG at the best quality to babyPic.jpg, atomically. False (and
+    // the old file kept) when it could not be written.
+    static bool saveImage(const std::shared_ptr<platform::Image>& image);
+    // The 150 x 150 point baby photo: the upright picture drawn 150 points across its shorter
+    // side and the middle square of that drawing. None for no picture or an empty one.
+    static std::shared_ptr<platform::Image> scaleImage(const std::shared_ptr<platform::Image>& image);
+    // A copy turned and mirrored by its orientation flag into an upright picture (flag Up);
+    // the quarter turns swap width and height. No scaling.
+    static std::shared_ptr<platform::Image> rotateImage(const std::shared_ptr<platform::Image>& image);
+
     // --- Push registration and alert messages (QuovisPush.cpp) ---
+
+    // The push switch (RemoteNotification.Reg): register for sound and alert messages and
+    // store 1 / unregister and store 0.
+    static void OpenReg();
+    static void CloseReg();
+    // Registers or unregisters as the stored switch says (registers when it cannot be read).
+    static void BeginReg();
+    // The platform delivered its token (printed form "<xxxxxxxx ...>"): stores the token text
+    // and registers it with the data server for `userMail`, waiting for the answer.
+    static void GetToken(const std::string& printedToken, const std::string& userMail);
+    // The token text: the printed form without its brackets and spaces, in lower case.
+    static std::string tokenText(const std::string& printedToken);
+    // Keeps the token text in AppStatus and in every User row (none without a profile).
+    static void saveToken(const std::string& token);
+    // Registers the token with the data server on a tracked worker and returns at once.
+    static void Registration(const std::string& userMail, const std::string& token);
+    // The worker body: [e-mail, token text]; touches neither the database nor AppStatus.
+    static void RegTamrel(const std::vector<std::string>& mailAndToken);
+    static void RemoteNotificationsWithError(const std::string& error);
+    // A push message while the app runs: an alert "Zarnet百宝袋" with the aps -> alert text.
+    static void ReceiveRemoteNotification(const nlohmann::json& payload);
+    // Fetches the alert messages dated after the newest one stored and appends them to pushmsg.
+    static void DownloadAlertMessage(const std::string& userMail);
+    // Every stored alert message, newest first; empty when there are none.
+    static std::vector<std::string> TArray();
 
     // --- Reminder profile and wish-list sync (QuovisProfileSync.cpp) ---
 
-    // Fetch the account's reminder profile / wish list and overwrite the local row.
-    static int DownloadBabyCheck(const std::string& userId);
-    static int DownloadWishList(const std::string& userId);
+    // Reminder profile list: Hospital, Doctor, InitialCheckup, RCheckup_1st ... RCheckup_7th,
+    // UserID, HUDID, HSex, HToken, HName, HNumber, PSex, PName, PNumber, ExpectBDay (20 texts;
+    // missing ones are sent empty, further ones ignored). Stores the first ten locally, then
+    // sends all twenty; the answer is only logged.
+    static void UploadAlertUserProfile(const std::vector<std::string>& profile);
+    static void BeginUploadloadAlertUserProfile(const std::vector<std::string>& profile);
+    // Fetch the account's reminder profile / wish list and overwrite the local row; true when
+    // stored. A refused or unreadable answer leaves the local row as it was.
+    static bool DownloadBabyCheck(const std::string& userId);
+    static bool DownloadWishList(const std::string& userId);
+    // Wish-list values: ItemsIndex, ItemsName, ItemsQty, ItemsSelection, ItemsDescription,
+    // MsgText, PhoneNumbers. Stores them (ItemsIndex with ",16,17,18,19,20,21" appended),
+    // sends them and shows "发送成功！" or "发送失败！".
+    static void UploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
+    static void BeginUploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
+    // The stored wish-list values (7 texts); the defaults of an empty list when there is no
+    // row; an empty list when the database does not open.
+    static std::vector<std::string> WishListArray();
 };

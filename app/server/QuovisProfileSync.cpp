@@ -1,0 +1,177 @@
+// The two small records kept both locally and on the data server: the check-up reminder
+// profile (BodyCheck) and the gift wish list (WishList). Uploads store first, so a failed
+// send still keeps what the user entered; downloads replace the local row with the server's.
+
+#include "app/server/Quovis.h"
+
+#include "app/Support/HttpUploadFileManager.h"
+#include "app/core/Database.h"
+#include "app/core/Settings.h"
+#include "app/records/Track_SqliteObject.h"
+#include "app/server/AnswerDocument.h"
+
+#include "platform/base/Log.h"
+#include "platform/ui/Alert.h"
+
+#include <array>
+
+namespace {
+
+// The upload names of the reminder profile list, in its order; the first ten are also the
+// BodyCheck columns.
+constexpr std::array<const char*, 20> reminderNames { "Hospital", "Doctor", "InitialCheckup", "RCheckup_1st", "RCheckup_2nd",
+    "RCheckup_3rd", "RCheckup_4th", "RCheckup_5th", "RCheckup_6th", "RCheckup_7th", "UserID", "HUDID", "HSex", "HToken", "HName",
+    "HNumber", "PSex", "PName", "PNumber", "ExpectBDay" };
+constexpr std::size_t reminderColumns = 10;
+
+// The wish-list values in the order of WishListArray; the upload sends them under the same names.
+constexpr std::array<const char*, 7> wishListNames { "ItemsIndex", "ItemsName", "ItemsQty", "ItemsSelection", "ItemsDescription",
+    "MsgText", "PhoneNumbers" };
+// The entries of the list's last six fields, which the wish-list screen does not show.
+constexpr const char* fixedIndexEntries = ",16,17,18,19,20,21";
+
+std::string itemOf(const std::vector<std::string>& list, std::size_t index)
+{
+    return index < list.size() ? list[index] : std::string();
+}
+
+std::string joined(const std::vector<std::string>& list)
+{
+    std::string text;
+    for (const auto& item : list)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+bool storeReminderColumns(const SqliteDatabase& db, const std::vector<std::string>& values)
+{
+    SqliteStatement update = db.prepare("UPDATE BodyCheck SET Hospital = ?1, Doctor = ?2, InitialCheckup = ?3, RCheckup_1st = ?4, "
+                                        "RCheckup_2nd = ?5, RCheckup_3rd = ?6, RCheckup_4th = ?7, RCheckup_5th = ?8, "
+                                        "RCheckup_6th = ?9, RCheckup_7th = ?10, updt = ?11");
+    for (std::size_t i = 0; i < reminderColumns; ++i)
+        update.bind(static_cast<int>(i) + 1, itemOf(values, i));
+    update.bind(11, Track_SqliteObject::localDateTimeNow());
+    return update.execute();
+}
+
+// Stores the wish-list values with the owner and the baby's nickname.
+bool storeWishList(const SqliteDatabase& db, const std::string& userId, const std::string& nickname, const std::vector<std::string>& values)
+{
+    SqliteStatement update = db.prepare("UPDATE WishList SET UserID = ?1, NickName = ?2, ItemsIndex = ?3, ItemsName = ?4, ItemsQty = ?5, "
+                                        "ItemsSelection = ?6, ItemsDescription = ?7, MsgText = ?8, PhoneNumbers = ?9");
+    update.bind(1, userId).bind(2, nickname);
+    for (std::size_t i = 0; i < wishListNames.size(); ++i)
+        update.bind(static_cast<int>(i) + 3, itemOf(values, i));
+    return update.execute();
+}
+
+std::optional<platform::HttpBody> postUserId(const std::string& path, const std::string& userId)
+{
+    HttpParameterMap params { { "UserID", userId } };
+    return HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + path, params);
+}
+
+std::string textOf(const std::optional<platform::HttpBody>& answer)
+{
+    return answer ? std::string(answer->begin(), answer->end()) : std::string("(none)");
+}
+
+}
+
+void Quovis::UploadAlertUserProfile(const std::vector<std::string>& profile)
+{
+    BeginUploadloadAlertUserProfile(profile);
+}
+
+void Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& profile)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    platform::Log::debug("reminder profile: " + joined(profile));
+    {
+        SqliteDatabase db = Database::open();
+        if (db.isOpen() && !storeReminderColumns(db, profile))
+            platform::Log::error("reminder profile: the local row could not be stored");
+    }
+    HttpParameterMap params;
+    for (std::size_t i = 0; i < reminderNames.size(); ++i)
+        params.emplace(reminderNames[i], itemOf(profile, i));
+    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "UploadAlertUserProfile.php", params);
+    platform::Log::debug("UploadAlertUserProfile.php answered: " + textOf(answer));
+    platform::Log::info("UploadAlertUserProfile.php answered code " + std::to_string(dataServerOutcome(AnswerDocument::parse(answer))));
+}
+
+bool Quovis::DownloadBabyCheck(const std::string& userId)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    const AnswerDocument answer = AnswerDocument::parse(postUserId("DownloadAlertUserProfile.php", userId));
+    if (dataServerOutcome(answer) != 1)
+        return false;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < reminderColumns; ++i)
+        values.push_back(answer.value(std::string("/Response/AlertUserProfile/") + reminderNames[i]));
+    SqliteDatabase db = Database::open();
+    return db.isOpen() && storeReminderColumns(db, values);
+}
+
+void Quovis::UploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname)
+{
+    BeginUploadWishList(values, userMail, babyNickname);
+}
+
+void Quovis::BeginUploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    std::vector<std::string> sent;
+    for (std::size_t i = 0; i < wishListNames.size(); ++i)
+        sent.push_back(itemOf(values, i));
+    sent[0] += fixedIndexEntries;
+    platform::Log::debug("wish list descriptions: " + sent[4]);
+    {
+        SqliteDatabase db = Database::open();
+        if (db.isOpen() && !storeWishList(db, userMail, babyNickname, sent))
+            platform::Log::error("wish list: the local row could not be stored");
+    }
+    HttpParameterMap params { { "UserID", userMail }, { "Nickname", babyNickname } };
+    for (std::size_t i = 0; i < wishListNames.size(); ++i)
+        params.emplace(wishListNames[i], sent[i]);
+    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "UploadWishList.php", params);
+    platform::Log::debug("UploadWishList.php answered: " + textOf(answer));
+    const bool accepted = dataServerOutcome(AnswerDocument::parse(answer)) == 1;
+    ui::Alert::create("", accepted ? "发送成功！" : "发送失败！", {}, "OK")->show();
+}
+
+bool Quovis::DownloadWishList(const std::string& userId)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    const auto body = postUserId("DownloadWishList.php", userId);
+    platform::Log::debug("DownloadWishList.php answered: " + textOf(body));
+    const AnswerDocument answer = AnswerDocument::parse(body);
+    if (dataServerOutcome(answer) != 1)
+        return false;
+    auto read = [&answer](const char* name) { return answer.value(std::string("/Response/WishList/") + name); };
+    // The answer spells the descriptions' element ItemsDscription.
+    const std::vector<std::string> values { read("ItemsIndex"), read("ItemsName"), read("ItemsQty"), read("ItemsSelection"),
+        read("ItemsDscription"), read("MsgText"), read("PhoneNumbers") };
+    SqliteDatabase db = Database::open();
+    return db.isOpen() && storeWishList(db, read("UserID"), read("Nickname"), values);
+}
+
+std::vector<std::string> Quovis::WishListArray()
+{
+    SqliteDatabase db = Database::open();
+    if (!db.isOpen())
+        return {};
+    SqliteStatement row = db.prepare("SELECT ItemsIndex, ItemsName, ItemsQty, ItemsSelection, ItemsDescription, MsgText, PhoneNumbers FROM WishList");
+    std::vector<std::string> values;
+    // The table holds one row; with more, the last one counts.
+    while (row.step()) {
+        values.clear();
+        for (int column = 0; column < static_cast<int>(wishListNames.size()); ++column)
+            values.push_back(row.text(column));
+    }
+    if (!values.empty())
+        return values;
+    const std::string bars(20, '|');
+    const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    return { "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", bars, zeros, zeros, bars, "", "" };
+}
