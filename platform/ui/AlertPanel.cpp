@@ -66,11 +66,6 @@ void AlertPanel::dismiss(int buttonIndex, bool)
         notifyDidDismiss(buttonIndex);
 }
 
-std::string AlertPanel::className() const
-{
-    return View::className();
-}
-
 void AlertPanel::layoutPanel(Size screen)
 {
     if (!m_needsLayout)

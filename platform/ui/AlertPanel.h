@@ -47,8 +47,6 @@ public:
     // For owners without a delegate: runs after the delegate's clickedButton.
     std::function<void(int)> onButton;
 
-    std::string className() const override;
-
     // Builds the button and label subviews for the current texts (the window calls it).
     void layoutPanel(Size screen);
 

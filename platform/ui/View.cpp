@@ -173,14 +173,12 @@ std::shared_ptr<Window> View::window() const
 
 bool View::isVisibleInTree() const
 {
-    for (const View* v = this; v;) {
+    // Each parent is held while its own parent is looked at.
+    std::shared_ptr<View> hold;
+    for (const View* v = this; v; v = hold.get()) {
         if (v->m_hidden || v->m_alpha < invisibleAlpha)
             return false;
-        auto p = v->superview();
-        if (!p)
-            break;
-        v = p.get();
-        // The parent stays alive through its own parent or the window; this walk is short.
+        hold = v->superview();
     }
     return true;
 }

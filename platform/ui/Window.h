@@ -29,10 +29,15 @@ class ViewController;
 //         window->keyBackspace(); window->keyReturn();
 //         platform::RunLoop::main().runUntilIdle() / runFor(s) (timers, posted work)
 //         renderer.render(*window) -> Image at 2x          (display or screenshot)
-//   Automation: findViewWithTag / findViewWithText / findViewWithPicture return the topmost
-//   visible, enabled match (modal layer first); tapView(view) taps its visible centre;
-//   visibleAlert() is the alert or sheet on screen; focusedInput() the edited field.
-// The window is not drawn by itself: hosts call the Renderer whenever they want a frame.
+//   Automation: findViewWithTag / findViewWithText / findViewWithPicture / findView return
+//   the topmost visible, enabled match (only the alert layer while an alert or sheet shows,
+//   only the modal layer while a screen is presented); tapView(view) taps its visible centre;
+//   visibleAlert() is the alert or sheet on screen (pressButton(index) answers it);
+//   focusedInput() the edited field.
+// While a field is focused the keyboard covers keyboardRect() and takes the touches there;
+// while an alert or sheet shows, keys do not reach the field and taps go to the panel.
+// The window is not drawn by itself: hosts call the Renderer whenever they want a frame
+// (ui::Animator::shared().isAnimating(now) says whether a view animation is playing).
 class Window : public std::enable_shared_from_this<Window> {
 public:
     static constexpr double width = 320;
