@@ -118,9 +118,17 @@ bool NavigationController::shouldPushItem(ViewController&)
     return true;
 }
 
-void NavigationController::transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool animated)
+void NavigationController::transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool animated, Direction direction)
 {
     view();
+    // An animated change slides the screens sideways (the renderer plays it on the real clock).
+    if (animated && from && to && from != to && direction != Direction::None) {
+        Transition slide;
+        slide.type = TransitionType::Push;
+        slide.subtype = direction == Direction::Forward ? TransitionSubtype::FromRight : TransitionSubtype::FromLeft;
+        slide.duration = 0.35;
+        m_content->addTransition(slide, "navigation");
+    }
     bool onScreen = isOnScreen();
     auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
     if (to)
@@ -166,7 +174,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
         controller->m_parent.reset();
         return;
     }
-    transition(from, controller, animated);
+    transition(from, controller, animated, Direction::Forward);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated)
@@ -176,7 +184,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
     auto self = shared_from_this();
     auto popped = m_stack.back();
     m_stack.pop_back();
-    transition(popped, topViewController(), animated);
+    transition(popped, topViewController(), animated, Direction::Back);
     popped->m_navigation.reset();
     popped->m_parent.reset();
     popped->navigationItem().setChangeHandler({});
@@ -192,7 +200,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     std::vector<std::shared_ptr<ViewController>> popped(it + 1, m_stack.end());
     m_stack.erase(it + 1, m_stack.end());
     // Only the screen on top is seen leaving.
-    transition(popped.back(), controller, animated);
+    transition(popped.back(), controller, animated, Direction::Back);
     for (auto& p : popped) {
         p->m_navigation.reset();
         p->m_parent.reset();
@@ -223,7 +231,7 @@ void NavigationController::setViewControllers(const std::vector<std::shared_ptr<
     m_stack = controllers;
     for (auto& c : m_stack)
         install(c);
-    transition(from, topViewController(), animated);
+    transition(from, topViewController(), animated, Direction::None);
 }
 
 void NavigationController::viewWillAppear(bool animated)

@@ -65,7 +65,8 @@ protected:
 private:
     void install(const std::shared_ptr<ViewController>& controller);
     void layoutContent();
-    void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool animated);
+    enum class Direction { Forward, Back, None };
+    void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool animated, Direction direction);
 
     std::vector<std::shared_ptr<ViewController>> m_stack;
     std::shared_ptr<NavigationBar> m_bar;

@@ -10,6 +10,8 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cairo.h>
+#include <map>
 #include <cmath>
 #include <cstdio>
 
@@ -64,29 +66,62 @@ double animationTime()
     return clock->isVirtual() ? -1 : clock->now();
 }
 
-thread_local double t_now = -1;
+// What drawing one frame needs to play transitions: the time, the frame before this one and
+// the pictures of views taken from it when their transition began.
+struct FramePass {
+    double now = -1;
+    const platform::Image* previous = nullptr;
+    double previousTime = -1;
+    std::map<std::pair<const View*, double>, Renderer::Snapshot>* snapshots = nullptr;
+};
 
-// Offset of a view's content while a move-in transition plays (its content slides in from a side).
-Point moveInOffset(const View& view, double now)
+thread_local FramePass t_pass;
+
+// The transition of `view` playing now, if any.
+const Transition* activeTransition(const View& view, double now)
 {
     if (now < 0 || view.transitions().empty())
-        return {};
-    for (const auto& [key, t] : view.transitions()) {
-        if (t.type != TransitionType::MoveIn && t.type != TransitionType::Push)
-            continue;
-        if (now < t.startTime || now >= t.startTime + t.duration || t.duration <= 0)
-            continue;
-        double left = 1 - Animator::ease(t.timing, (now - t.startTime) / t.duration);
-        Rect f = view.frame();
-        switch (t.subtype) {
-        case TransitionSubtype::FromLeft: return { -f.width * left, 0 };
-        case TransitionSubtype::FromTop: return { 0, -f.height * left };
-        case TransitionSubtype::FromBottom: return { 0, f.height * left };
-        case TransitionSubtype::FromRight:
-        case TransitionSubtype::None: return { f.width * left, 0 };
-        }
+        return nullptr;
+    for (const auto& [key, t] : view.transitions())
+        if (t.duration > 0 && now >= t.startTime && now < t.startTime + t.duration)
+            return &t;
+    return nullptr;
+}
+
+// The unit vector a transition's motion runs along (away from the side it starts from).
+Point motion(TransitionSubtype s)
+{
+    switch (s) {
+    case TransitionSubtype::FromLeft: return { 1, 0 };
+    case TransitionSubtype::FromTop: return { 0, 1 };
+    case TransitionSubtype::FromBottom: return { 0, -1 };
+    case TransitionSubtype::FromRight:
+    case TransitionSubtype::None: break;
     }
-    return {};
+    return { -1, 0 };
+}
+
+// The view's picture in the frame before the transition began, taken once per transition.
+std::shared_ptr<platform::Image> snapshotFor(platform::Canvas& canvas, const View& view, const Transition& t, Size size)
+{
+    if (!t_pass.snapshots)
+        return nullptr;
+    auto key = std::make_pair(&view, t.startTime);
+    auto it = t_pass.snapshots->find(key);
+    if (it != t_pass.snapshots->end())
+        return it->second.image;
+    std::shared_ptr<platform::Image> image;
+    // Only a frame drawn before the change shows what the view looked like.
+    if (t_pass.previous && t_pass.previousTime >= 0 && t_pass.previousTime <= t.startTime) {
+        double x0 = 0, y0 = 0, x1 = size.width, y1 = size.height;
+        cairo_user_to_device(canvas.context(), &x0, &y0);
+        cairo_user_to_device(canvas.context(), &x1, &y1);
+        int px = static_cast<int>(std::lround(std::min(x0, x1))), py = static_cast<int>(std::lround(std::min(y0, y1)));
+        int pw = static_cast<int>(std::lround(std::abs(x1 - x0))), ph = static_cast<int>(std::lround(std::abs(y1 - y0)));
+        image = t_pass.previous->cropped(px, py, pw, ph);
+    }
+    (*t_pass.snapshots)[key] = { image, t.startTime + t.duration };
+    return image;
 }
 
 }
@@ -95,17 +130,37 @@ void Renderer::drawTree(platform::Canvas& canvas, const View& view)
 {
     Rect f = view.frame();
     double alpha = view.alpha();
-    if (t_now >= 0 && !Animator::shared().empty())
-        Animator::shared().presentation(view, t_now, f, alpha);
+    double now = t_pass.now;
+    if (now >= 0 && !Animator::shared().empty())
+        Animator::shared().presentation(view, now, f, alpha);
     if (view.isHidden() || alpha < 0.01)
         return;
     canvas.save();
     canvas.translate(f.x, f.y);
-    Point slide = moveInOffset(view, t_now);
-    if (slide.x != 0 || slide.y != 0) {
+
+    // A transition shows the old picture of the view and the new content moving over, past or
+    // out from under it.
+    const Transition* t = activeTransition(view, now);
+    std::shared_ptr<platform::Image> old;
+    double p = 1;
+    Point dir;
+    if (t) {
+        old = snapshotFor(canvas, view, *t, f.size());
+        p = Animator::ease(t->timing, (now - t->startTime) / t->duration);
+        dir = motion(t->subtype);
         canvas.clip({ 0, 0, f.width, f.height });
-        canvas.translate(slide.x, slide.y);
     }
+    Point oldOffset, newOffset;
+    if (t && (t->type == TransitionType::MoveIn || t->type == TransitionType::Push))
+        newOffset = { -dir.x * f.width * (1 - p), -dir.y * f.height * (1 - p) };
+    if (t && (t->type == TransitionType::Push || t->type == TransitionType::Reveal))
+        oldOffset = { dir.x * f.width * p, dir.y * f.height * p };
+    bool oldOnTop = t && (t->type == TransitionType::Reveal || t->type == TransitionType::Fade);
+    if (old && !oldOnTop)
+        canvas.drawImage(*old, { oldOffset.x, oldOffset.y, f.width, f.height });
+    canvas.save();
+    canvas.translate(newOffset.x, newOffset.y);
+
     bool layer = alpha < 0.999;
     if (layer)
         canvas.beginLayer();
@@ -127,20 +182,30 @@ void Renderer::drawTree(platform::Canvas& canvas, const View& view)
     if (layer)
         canvas.endLayer(alpha);
     canvas.restore();
+    if (old && oldOnTop)
+        canvas.drawImage(*old, { oldOffset.x, oldOffset.y, f.width, f.height }, t->type == TransitionType::Fade ? 1 - p : 1);
+    canvas.restore();
 }
 
 std::shared_ptr<platform::Image> Renderer::render(const Window& window)
 {
     int pw = static_cast<int>(std::lround(Window::width * m_scale));
     int ph = static_cast<int>(std::lround(Window::height * m_scale));
-    if (!m_target || m_target->pixelWidth() != pw || m_target->pixelHeight() != ph)
-        m_target = platform::Image::create(pw, ph, m_scale);
+    // Two images take turns, so the frame before this one is still there for transitions.
+    m_current = 1 - m_current;
+    auto& target = m_frames[static_cast<std::size_t>(m_current)];
+    if (!target || target->pixelWidth() != pw || target->pixelHeight() != ph)
+        target = platform::Image::create(pw, ph, m_scale);
+    const auto& previous = m_frames[static_cast<std::size_t>(1 - m_current)];
     m_cache.beginFrame();
-    t_now = animationTime();
-    if (t_now >= 0)
-        Animator::shared().prune(t_now);
+    double now = animationTime();
+    t_pass = { now, previous && previous->pixelWidth() == pw ? previous.get() : nullptr, m_previousTime, &m_snapshots };
+    if (now >= 0)
+        Animator::shared().prune(now);
+    for (auto it = m_snapshots.begin(); it != m_snapshots.end();)
+        it = (now < 0 || now >= it->second.end) ? m_snapshots.erase(it) : std::next(it);
     {
-        platform::Canvas canvas(*m_target, &m_cache);
+        platform::Canvas canvas(*target, &m_cache);
         canvas.clearAll(Color::black());
         const auto& top = window.view();
         top->draw(canvas);
@@ -157,7 +222,9 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
             drawStatusBar(canvas, window);
     }
     m_cache.endFrame();
-    return m_target;
+    t_pass = {};
+    m_previousTime = now;
+    return target;
 }
 
 std::shared_ptr<platform::Image> Renderer::renderView(const View& view)
@@ -169,7 +236,7 @@ std::shared_ptr<platform::Image> Renderer::renderView(const View& view)
     if (!image)
         return nullptr;
     m_cache.beginFrame();
-    t_now = animationTime();
+    t_pass = {};
     {
         platform::Canvas canvas(*image, &m_cache);
         canvas.translate(-f.x, -f.y);

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/TextLayoutCache.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace platform {
 class Canvas;
@@ -24,8 +26,8 @@ public:
     explicit Renderer(double scale = 2);
     ~Renderer();
 
-    // The frame as an image of width x scale by height x scale pixels (reused: draw it or copy
-    // it before the next call).
+    // The frame as an image of width x scale by height x scale pixels. Two images take turns:
+    // the one returned stays as it is until the call after next.
     std::shared_ptr<platform::Image> render(const Window& window);
     // One view and its subtree, for tests and thumbnails.
     std::shared_ptr<platform::Image> renderView(const View& view);
@@ -36,6 +38,12 @@ public:
     // Draws `view` and its subtree with the canvas at the view's parent's coordinates.
     static void drawTree(platform::Canvas& canvas, const View& view);
 
+    // A view's picture from the frame before its transition began.
+    struct Snapshot {
+        std::shared_ptr<platform::Image> image;
+        double end = 0;
+    };
+
 private:
     void drawStatusBar(platform::Canvas& canvas, const Window& window);
     void drawKeyboard(platform::Canvas& canvas, const Window& window);
@@ -43,7 +51,10 @@ private:
 
     double m_scale;
     platform::TextLayoutCache m_cache;
-    std::shared_ptr<platform::Image> m_target;
+    std::shared_ptr<platform::Image> m_frames[2];
+    int m_current = 0;
+    double m_previousTime = -1;
+    std::map<std::pair<const View*, double>, Snapshot> m_snapshots;
 };
 
 }

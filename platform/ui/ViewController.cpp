@@ -89,6 +89,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     controller->m_presenting = self;
     controller->m_transition = transition;
     controller->view()->setFrame({ 0, Window::statusBarHeight, Window::width, Window::height - Window::statusBarHeight });
+    if (animated) {
+        Transition t;
+        t.type = transition == ModalTransition::CoverVertical ? TransitionType::MoveIn : TransitionType::Fade;
+        t.subtype = TransitionSubtype::FromBottom;
+        t.duration = transition == ModalTransition::CoverVertical ? 0.35 : 0.3;
+        controller->view()->addTransition(t, "presentation");
+    }
     bool appearanceCalls = m_onScreen;
     if (appearanceCalls)
         beginAppearance(false, animated);
@@ -117,8 +124,17 @@ void ViewController::dismissViewController(bool animated)
         presented->dismissViewController(false);
     presented->beginAppearance(false, animated);
     beginAppearance(true, animated);
-    if (auto w = Window::keyWindow())
+    if (auto w = Window::keyWindow()) {
         w->removePresentedController(presented);
+        if (animated) {
+            // The leaving screen slides down (or fades) off what was under it.
+            Transition t;
+            t.type = presented->m_transition == ModalTransition::CoverVertical ? TransitionType::Reveal : TransitionType::Fade;
+            t.subtype = TransitionSubtype::FromTop;
+            t.duration = presented->m_transition == ModalTransition::CoverVertical ? 0.35 : 0.3;
+            w->modalLayer()->addTransition(t, "dismissal");
+        }
+    }
     m_presented.reset();
     presented->m_presenting.reset();
     presented->endAppearance(false, animated);

@@ -2,6 +2,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -105,6 +106,55 @@ TEST(Renderer, TheFocusedFieldGetsARingAndTheKeyboardCoversItsArea)
     std::uint64_t misses = renderer.textCache().misses();
     renderer.render(*s.window);
     EXPECT_EQ(renderer.textCache().misses(), misses);
+}
+
+// A clock that is not virtual (so the renderer plays animations) but moves only when told.
+class SteppedClock : public platform::Clock {
+public:
+    double now() const override { return at; }
+    bool isVirtual() const override { return false; }
+    double at = 5000;
+};
+
+TEST(Renderer, AnAnimatedPushSlidesTheNewScreenOverTheOldOneOnTheRealClock)
+{
+    auto clock = std::make_shared<SteppedClock>();
+    platform::Clock::setShared(clock);
+    auto window = Window::create();
+    auto root = ViewController::create();
+    root->view()->setBackgroundColor(Color::rgb(1, 0, 0));
+    auto nav = NavigationController::create(root);
+    window->setRootViewController(nav);
+    Renderer renderer;
+    renderer.render(*window);
+    clock->at += 0.01;
+    auto next = ViewController::create();
+    next->view()->setBackgroundColor(Color::rgb(0, 0, 1));
+    nav->pushViewController(next, true);
+    auto red = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 50; };
+    auto blue = [](std::uint32_t p) { return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 50; };
+    clock->at += 0.175; // half way
+    auto mid = renderer.render(*window);
+    EXPECT_TRUE(red(mid->pixel(2 * 60, 2 * 300)));
+    EXPECT_TRUE(blue(mid->pixel(2 * 260, 2 * 300)));
+    clock->at += 0.5;
+    auto end = renderer.render(*window);
+    EXPECT_TRUE(blue(end->pixel(2 * 60, 2 * 300)));
+    platform::Clock::setShared(std::make_shared<platform::RealClock>());
+}
+
+TEST(Renderer, OnAVirtualClockAFrameAlwaysShowsTheEndState)
+{
+    Screen s;
+    auto nav = NavigationController::create(ViewController::create());
+    s.window->setRootViewController(nav);
+    Renderer renderer;
+    renderer.render(*s.window);
+    auto next = ViewController::create();
+    next->view()->setBackgroundColor(Color::rgb(0, 0, 1));
+    nav->pushViewController(next, true);
+    auto frame = renderer.render(*s.window);
+    EXPECT_EQ(frame->pixel(2 * 60, 2 * 300) & 0xFF, 0xFFu);
 }
 
 }
