@@ -347,4 +347,7 @@ void QuovisLogic::LoadCalendarViewController()
 void QuovisLogic::LoadRedEggController()
 {
     notBuiltYet("LoadRedEggController", "Tools_RedEgg");
+    // The announcement's own tabs must not pop it.
+    if (auto nav = shell())
+        nav->setBool_NeedToPop(false);
 }
