@@ -13,6 +13,9 @@
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/PlatformEvents.h"
+#include "platform/services/PushService.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include "tests/support/TempHome.h"

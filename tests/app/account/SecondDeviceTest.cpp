@@ -1,0 +1,52 @@
+#include "tests/app/shell/AppHarness.h"
+
+#include "app/account/LoginView.h"
+#include "app/account/QuickReg.h"
+
+#include "tests/support/BackendProcess.h"
+
+using velnor::test::AppHarness;
+using velnor::test::BackendProcess;
+
+namespace {
+
+using SecondDevice = AppHarness;
+
+// Registering on one device and logging in on another brings the records across.
+TEST_F(SecondDevice, LoggingInOnANewDeviceFetchesWhatTheServersHold)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+
+    launch();
+    ASSERT_TRUE(host().tapPicture("logon_bt.png"));
+    fill(QuickReg::emailTag, "mama@example.cn");
+    fill(QuickReg::passwordTag, "secret1");
+    fill(QuickReg::userNameTag, "小红");
+    ASSERT_TRUE(host().pressReturn());
+    ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+    ASSERT_EQ(alertMessage(), "恭喜，注册成功！");
+    ASSERT_TRUE(host().alertPress(0));
+    sql("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
+        "VALUES ('mama@example.cn', '2026-12-18', '08:30', '120', '1', '第一次', 0, 'A', '2026-12-18 08:30:00')");
+    ASSERT_TRUE(host().events().becomeActive());
+    ASSERT_TRUE(host().settle(20));
+    ASSERT_EQ(rows("SELECT flag FROM feeding")[0][0], "1");
+
+    newSandbox();
+    launch();
+    ASSERT_TRUE(host().tapPicture("login_bt.png"));
+    fill(LoginView::emailTag, "mama@example.cn");
+    fill(LoginView::passwordTag, "secret1");
+    ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
+    ASSERT_EQ(alertMessage(), "登录成功");
+    ASSERT_TRUE(host().alertPress(0));
+    host().advance(0.5);
+    ASSERT_TRUE(host().settle(20));
+    host().runUntilIdle();
+    EXPECT_FALSE(app().FastRegController());
+    EXPECT_EQ(rows("SELECT Date, Time, Volume, Content, flag FROM feeding"),
+        (std::vector<std::vector<std::string>> { { "2026-12-18", "08:30", "120", "第一次", "1" } }));
+}
+
+}
