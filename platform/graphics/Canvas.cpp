@@ -152,25 +152,39 @@ void Canvas::fillGradient(const Rect& r, const Color& top, const Color& bottom)
     cairo_pattern_destroy(p);
 }
 
-void Canvas::drawImage(const Image& original, const Rect& r, double alpha)
+void Canvas::drawImage(const Image& image, const Rect& r, double alpha)
+{
+    drawPixels(image, r, alpha, false);
+}
+
+void Canvas::drawImageUpright(const Image& image, const Rect& r, double alpha)
+{
+    drawPixels(image, r, alpha, true);
+}
+
+void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool upright)
 {
     if (r.isEmpty() || alpha <= 0 || original.pixelWidth() <= 0 || original.pixelHeight() <= 0)
         return;
-    // A picture much larger than where it goes is drawn from a reduced copy.
+    bool turn = upright && original.orientation() != ImageOrientation::Up;
+    bool swap = turn && static_cast<int>(original.orientation()) >= 5;
+    // A picture much larger than where it goes is drawn from a reduced copy (asked for in
+    // upright terms, which for the stored pixels of a turned photo means the sides swapped).
     double ux = 1, uy = 1;
     cairo_user_to_device_distance(m_cr, &ux, &uy);
-    auto reduced = original.reducedFor(static_cast<int>(std::ceil(r.width * std::abs(ux))), static_cast<int>(std::ceil(r.height * std::abs(uy))));
+    int wantW = static_cast<int>(std::ceil(r.width * std::abs(ux)));
+    int wantH = static_cast<int>(std::ceil(r.height * std::abs(uy)));
+    bool storedTurned = static_cast<int>(original.orientation()) >= 5;
+    auto reduced = (storedTurned && !upright) ? original.reducedFor(wantH, wantW) : original.reducedFor(wantW, wantH);
     const Image& image = reduced ? *reduced : original;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     cairo_clip(m_cr);
     cairo_translate(m_cr, r.x, r.y);
-    // A photo is shown the way up its orientation says.
-    bool turned = static_cast<int>(image.orientation()) >= 5;
-    double uw = turned ? image.pixelHeight() : image.pixelWidth();
-    double uh = turned ? image.pixelWidth() : image.pixelHeight();
+    double uw = swap ? image.pixelHeight() : image.pixelWidth();
+    double uh = swap ? image.pixelWidth() : image.pixelHeight();
     cairo_scale(m_cr, r.width / uw, r.height / uh);
-    if (image.orientation() != ImageOrientation::Up) {
+    if (turn) {
         double m[6];
         Image::orientationTransform(image.orientation(), image.pixelWidth(), image.pixelHeight(), m);
         cairo_matrix_t matrix;
@@ -181,8 +195,8 @@ void Canvas::drawImage(const Image& original, const Rect& r, double alpha)
     // Edges are padded so a stretched picture does not fade out at its border.
     cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
     // Drawn at (about) its own resolution a picture needs no smoothing.
-    double sx = r.width * m_scale / uw;
-    double sy = r.height * m_scale / uh;
+    double sx = r.width * std::abs(ux) / uw;
+    double sy = r.height * std::abs(uy) / uh;
     bool exact = std::abs(sx - 1) < 0.01 && std::abs(sy - 1) < 0.01;
     cairo_pattern_set_filter(cairo_get_source(m_cr), exact ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
     if (alpha >= 1)

@@ -49,8 +49,12 @@ public:
     // Fills `rect` with a vertical gradient from `top` to `bottom`.
     void fillGradient(const Rect& rect, const Color& top, const Color& bottom);
 
-    // The whole image stretched to `rect`.
+    // The whole image's pixels, as stored, stretched to `rect` (the orientation flag is not
+    // looked at: code that turns photos itself draws with this).
     void drawImage(const Image& image, const Rect& rect, double alpha = 1);
+    // The whole image shown the way up its orientation says, stretched to `rect` (what image
+    // views and buttons do).
+    void drawImageUpright(const Image& image, const Rect& rect, double alpha = 1);
 
     // Text laid out for `spec` (through the cache when there is one) at the top-left of `box`,
     // centred vertically in it when `centerVertically`.
@@ -59,6 +63,7 @@ public:
 
 private:
     void roundedPath(const Rect& rect, double radius);
+    void drawPixels(const Image& image, const Rect& rect, double alpha, bool upright);
 
     cairo_t* m_cr = nullptr;
     TextLayoutCache* m_cache = nullptr;

@@ -49,7 +49,7 @@ public:
     ImageOrientation orientation() const { return m_orientation; }
     void setOrientation(ImageOrientation orientation) { m_orientation = orientation; }
     // Size in points as a person sees the picture: width and height swap for the turned
-    // orientations (5 to 8). Drawing on a Canvas shows the picture this way up.
+    // orientations (5 to 8). Canvas::drawImageUpright shows the picture this way up.
     double displayWidth() const;
     double displayHeight() const;
     // A copy whose pixels are turned upright (orientation Up).

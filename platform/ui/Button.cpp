@@ -175,7 +175,7 @@ void Button::draw(platform::Canvas& canvas) const
         canvas.strokeRoundedRect(r, 8, Color::rgb(0.6, 0.6, 0.65), 1);
     }
     if (auto bg = currentBackgroundImage())
-        canvas.drawImage(*bg, r, isEnabled() ? 1 : 0.5);
+        canvas.drawImageUpright(*bg, r, isEnabled() ? 1 : 0.5);
     if (auto img = currentImage())
         drawImageInRect(canvas, *img, r, m_imageMode, isEnabled() ? 1 : 0.5);
     std::string title = currentTitle();

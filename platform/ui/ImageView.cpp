@@ -77,18 +77,18 @@ void drawImageInRect(platform::Canvas& canvas, const platform::Image& image, con
         canvas.clip(rect);
         for (double y = rect.y; y < rect.maxY(); y += ih)
             for (double x = rect.x; x < rect.maxX(); x += iw)
-                canvas.drawImage(image, { x, y, iw, ih }, alpha);
+                canvas.drawImageUpright(image, { x, y, iw, ih }, alpha);
         canvas.restore();
         return;
     }
     if (mode == ContentMode::ScaleToFill || mode == ContentMode::AspectFit) {
-        canvas.drawImage(image, target, alpha);
+        canvas.drawImageUpright(image, target, alpha);
         return;
     }
     // The other modes may overflow the view; what is outside is not drawn.
     canvas.save();
     canvas.clip(rect);
-    canvas.drawImage(image, target, alpha);
+    canvas.drawImageUpright(image, target, alpha);
     canvas.restore();
 }
 

@@ -114,14 +114,21 @@ TEST(Image, TheExifOrientationOfAJpegIsKeptAndThePixelsAreNotTurned)
     ASSERT_EQ(up->pixelHeight(), 32);
     EXPECT_GT(channel(up->pixel(8, 4), 16), 200);
     EXPECT_GT(channel(up->pixel(8, 28), 0), 200);
-    // Drawing shows it the same way up.
+    // Drawn upright it shows the same way; drawn as stored it does not turn.
     auto canvasImage = Image::create(16, 32);
     {
         Canvas c(*canvasImage);
-        c.drawImage(*img, { 0, 0, 16, 32 });
+        c.drawImageUpright(*img, { 0, 0, 16, 32 });
     }
     EXPECT_GT(channel(canvasImage->pixel(8, 4), 16), 200);
     EXPECT_GT(channel(canvasImage->pixel(8, 28), 0), 200);
+    auto stored = Image::create(32, 16);
+    {
+        Canvas c(*stored);
+        c.drawImage(*img, { 0, 0, 32, 16 });
+    }
+    EXPECT_GT(channel(stored->pixel(4, 8), 16), 200);
+    EXPECT_GT(channel(stored->pixel(28, 8), 0), 200);
     // Encoding keeps the flag, so the file shows the same way up.
     auto again = Image::decode(img->encodeJPEG(0.9));
     ASSERT_NE(again, nullptr);
