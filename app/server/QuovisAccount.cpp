@@ -16,8 +16,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 
-#include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
@@ -143,8 +141,7 @@ int babyCall(const RegistrationMap& map, BabyCall call)
     };
     if (call == BabyCall::Update)
         params.emplace("babyid", AppStatus::singtonAppStatus()->BabyId());
-    // Our JPEG carries no orientation flag, so the server gets the photo upright.
-    std::shared_ptr<platform::Image> photo = Quovis::rotateImage(imageOf(map, "bbbabypic"));
+    const std::shared_ptr<platform::Image> photo = imageOf(map, "bbbabypic");
     if (photo)
         params.emplace("babypic", photo);
     else
@@ -158,7 +155,7 @@ int babyCall(const RegistrationMap& map, BabyCall call)
         return code;
 
     if (photo)
-        Quovis::saveImage(photo);
+        Quovis::saveImage(Quovis::rotateImage(photo));
     {
         SqliteDatabase db = Database::open();
         if (db.isOpen()
@@ -172,57 +169,6 @@ int babyCall(const RegistrationMap& map, BabyCall call)
     }
     AppStatus::singtonAppStatus()->setInt_BodyStatus(4);
     return code;
-}
-
-// The drawing that turns stored pixels upright: maps the source rectangle (w x h points)
-// onto the upright one.
-void orientCanvas(platform::Canvas& canvas, platform::ImageOrientation orientation, double w, double h)
-{
-    using platform::ImageOrientation;
-    constexpr double quarter = std::numbers::pi / 2;
-    switch (orientation) {
-    case ImageOrientation::Up:
-        break;
-    case ImageOrientation::UpMirrored:
-        canvas.translate(w, 0);
-        canvas.scaleBy(-1, 1);
-        break;
-    case ImageOrientation::Down:
-        canvas.translate(w, h);
-        canvas.scaleBy(-1, -1);
-        break;
-    case ImageOrientation::DownMirrored:
-        canvas.translate(0, h);
-        canvas.scaleBy(1, -1);
-        break;
-    case ImageOrientation::LeftMirrored:
-        // Rows become columns: the top row is the left column.
-        canvas.scaleBy(-1, 1);
-        canvas.rotate(quarter);
-        break;
-    case ImageOrientation::Right:
-        // The top row is the right column: a quarter turn clockwise.
-        canvas.translate(h, 0);
-        canvas.rotate(quarter);
-        break;
-    case ImageOrientation::RightMirrored:
-        canvas.translate(h, w);
-        canvas.scaleBy(-1, 1);
-        canvas.rotate(-quarter);
-        break;
-    case ImageOrientation::Left:
-        // The top row is the left column, read upwards: a quarter turn counter-clockwise.
-        canvas.translate(0, w);
-        canvas.rotate(-quarter);
-        break;
-    }
-}
-
-bool swapsSides(platform::ImageOrientation orientation)
-{
-    using platform::ImageOrientation;
-    return orientation == ImageOrientation::LeftMirrored || orientation == ImageOrientation::Right
-        || orientation == ImageOrientation::RightMirrored || orientation == ImageOrientation::Left;
 }
 
 }
@@ -333,11 +279,11 @@ bool Quovis::saveImage(const std::shared_ptr<platform::Image>& image)
 
 std::shared_ptr<platform::Image> Quovis::scaleImage(const std::shared_ptr<platform::Image>& image)
 {
-    const std::shared_ptr<platform::Image> upright = rotateImage(image);
-    if (!upright || upright->width() <= 0 || upright->height() <= 0)
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
         return nullptr;
-    const double w = upright->width();
-    const double h = upright->height();
+    // The size as the picture is seen, so a photo taken on its side is squared upright.
+    const double w = image->displayWidth();
+    const double h = image->displayHeight();
     const double drawWidth = w < h ? photoSide : photoSide * w / h;
     const double drawHeight = w < h ? photoSide * h / w : photoSide;
     // The offset along the longer side, as single precision.
@@ -347,7 +293,7 @@ std::shared_ptr<platform::Image> Quovis::scaleImage(const std::shared_ptr<platfo
     if (!square)
         return nullptr;
     platform::Canvas canvas(*square);
-    canvas.drawImage(*upright, { -offsetX, -offsetY, drawWidth, drawHeight });
+    canvas.drawImageUpright(*image, { -offsetX, -offsetY, drawWidth, drawHeight });
     return square;
 }
 
@@ -355,17 +301,5 @@ std::shared_ptr<platform::Image> Quovis::rotateImage(const std::shared_ptr<platf
 {
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
         return nullptr;
-    const platform::ImageOrientation orientation = image->orientation();
-    const bool swap = swapsSides(orientation);
-    auto upright = platform::Image::create(swap ? image->pixelHeight() : image->pixelWidth(),
-        swap ? image->pixelWidth() : image->pixelHeight(), image->scale());
-    if (!upright)
-        return nullptr;
-    {
-        platform::Canvas canvas(*upright);
-        orientCanvas(canvas, orientation, image->width(), image->height());
-        canvas.drawImage(*image, { 0, 0, image->width(), image->height() });
-    }
-    upright->setOrientation(platform::ImageOrientation::Up);
-    return upright;
+    return image->upright();
 }
