@@ -52,25 +52,36 @@ void Alert::notifyDidDismiss(int index)
 void Alert::buildLayout(Size screen)
 {
     double inner = panelWidth - 2 * margin;
-    double y = 16;
-    auto addText = [&](const std::string& text, const Font& font) {
-        if (text.empty())
-            return;
-        auto label = Label::create({ margin, y, inner, 0 }, text);
+    int n = numberOfButtons();
+    double buttonsHeight = n == 0 ? 0 : n == 2 ? buttonHeight + margin : n * (buttonHeight + 8) + margin - 8;
+    auto makeLabel = [&](const std::string& text, const Font& font) {
+        auto label = Label::create({ margin, 0, inner, 0 }, text);
         label->setFont(font);
         label->setTextColor(Color::white());
         label->setTextAlignment(TextAlignment::Center);
         label->setNumberOfLines(0);
-        label->setLineBreakMode(LineBreak::WordWrap);
-        Size s = label->sizeThatFits({ inner, 0 });
-        label->setFrame({ margin, y, inner, s.height });
-        addSubview(label);
-        y += s.height + 8;
+        label->setLineBreakMode(LineBreak::TruncateTail);
+        return label;
     };
-    addText(title(), Font::boldSystemFont(17));
-    addText(message(), Font::systemFont(16));
+    auto title = makeLabel(this->title(), Font::boldSystemFont(17));
+    auto message = makeLabel(this->message(), Font::systemFont(16));
+    double titleH = this->title().empty() ? 0 : title->sizeThatFits({ inner, 0 }).height;
+    double messageH = this->message().empty() ? 0 : message->sizeThatFits({ inner, 0 }).height;
+    // A message too long for the screen is cut (with an ellipsis) so the buttons stay on it.
+    double room = screen.height - 2 * 20 - 16 - titleH - (titleH > 0 ? 8 : 0) - 6 - 8 - buttonsHeight;
+    messageH = std::max(0.0, std::min(messageH, room));
+    double y = 16;
+    if (titleH > 0) {
+        title->setFrame({ margin, y, inner, titleH });
+        addSubview(title);
+        y += titleH + 8;
+    }
+    if (messageH > 0) {
+        message->setFrame({ margin, y, inner, messageH });
+        addSubview(message);
+        y += messageH + 8;
+    }
     y += 6;
-    int n = numberOfButtons();
     // Two buttons sit side by side (cancel on the left), more are stacked with cancel last.
     if (n == 2) {
         double w = (inner - 10) / 2;

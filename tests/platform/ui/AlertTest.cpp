@@ -49,6 +49,22 @@ TEST(Alert, AlertsQueueAndReportThePressedIndexToALiveDelegateOnly)
     EXPECT_FALSE(second->pressButton(0));
 }
 
+TEST(Alert, AVeryLongMessageIsCutSoTheButtonsStayOnScreen)
+{
+    auto window = Window::create();
+    std::string message;
+    for (int i = 0; i < 400; ++i)
+        message += "很长的提示";
+    auto alert = Alert::create("Zarnet百宝袋", message, {}, "OK");
+    alert->show();
+    EXPECT_LE(alert->frame().maxY(), 480);
+    auto ok = window->findViewWithText("OK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->frameInWindow().maxY(), 480);
+    EXPECT_TRUE(window->tapView(ok));
+    EXPECT_EQ(window->visibleAlert(), nullptr);
+}
+
 TEST(Alert, AModalPanelTakesTouchesAwayFromTheScreen)
 {
     auto window = Window::create();
