@@ -225,6 +225,7 @@ void Window::touchDown(Point p)
     m_touchTarget = hitTest(p);
     m_touchStart = p;
     m_touching = true;
+    m_dragClaimed = false;
     if (m_touchTarget)
         m_touchTarget->touchBegan({ m_touchTarget->convertFromWindow(p), p });
 }
@@ -233,11 +234,15 @@ void Window::touchMove(Point p)
 {
     if (!m_touching || !m_touchTarget)
         return;
-    // A scroll view or table above the touched view may take the drag over.
-    for (auto v = m_touchTarget->superview(); v; v = v->superview()) {
+    // A scroll view or table above the touched view may take the drag over, once: the view
+    // that has the drag (also one touched directly) keeps it to the end.
+    if (!m_dragClaimed && m_touchTarget->claimsDrag(m_touchStart, p))
+        m_dragClaimed = true;
+    for (auto v = m_touchTarget->superview(); v && !m_dragClaimed; v = v->superview()) {
         if (v->takesTouches() && v->claimsDrag(m_touchStart, p)) {
             auto previous = m_touchTarget;
             m_touchTarget = v;
+            m_dragClaimed = true;
             previous->touchCancelled();
             v->touchBegan({ v->convertFromWindow(m_touchStart), m_touchStart });
             break;

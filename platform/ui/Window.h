@@ -145,6 +145,7 @@ private:
     std::shared_ptr<View> m_touchTarget;
     Point m_touchStart;
     bool m_touching = false;
+    bool m_dragClaimed = false;
 };
 
 }

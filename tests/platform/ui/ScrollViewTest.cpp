@@ -57,4 +57,23 @@ TEST(ScrollView, WithScrollingOffTheButtonKeepsTheDrag)
     EXPECT_EQ(f.scroll->contentOffset().y, 0);
 }
 
+TEST(ScrollView, TheInnerScrollViewKeepsADragItTookFromAnOuterOne)
+{
+    Fixture f;
+    // A horizontally paging area holding the vertical list.
+    auto pages = ScrollView::create({ 0, 0, 320, 460 });
+    pages->setContentSize({ 960, 460 });
+    f.scroll->removeFromSuperview();
+    f.window->view()->insertSubview(pages, 0);
+    pages->addSubview(f.scroll);
+    f.scroll->setFrame({ 0, 20, 320, 300 });
+    // Down first (the list takes it), then sideways: the list keeps scrolling, the pages stay.
+    f.window->touchDown({ 50, 150 });
+    f.window->touchMove({ 50, 120 });
+    f.window->touchMove({ 200, 100 });
+    f.window->touchUp({ 200, 100 });
+    EXPECT_EQ(f.scroll->contentOffset().y, 50);
+    EXPECT_EQ(pages->contentOffset().x, 0);
+}
+
 }
