@@ -3,6 +3,8 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextLayout.h"
 
+#include <algorithm>
+
 namespace ui {
 
 std::shared_ptr<TextField> TextField::create(Rect frame)
@@ -45,9 +47,9 @@ void TextField::draw(platform::Canvas& canvas) const
     }
     double pad = m_border == TextBorderStyle::None ? 0 : 6;
     Rect box = r.insetBy(pad, 0);
-    bool empty = text().empty();
+    bool empty = text().empty() && markedText().empty();
     platform::TextSpec s;
-    s.text = empty ? placeholder() : displayedText();
+    s.text = empty ? placeholder() : displayedText() + markedText();
     s.font = font();
     s.width = box.width;
     s.alignment = textAlignment();
@@ -56,6 +58,18 @@ void TextField::draw(platform::Canvas& canvas) const
     canvas.save();
     canvas.clip(r);
     Size drawn = canvas.drawText(s, box, empty ? Color::rgb(0.7, 0.7, 0.7) : textColor(), true);
+    if (!markedText().empty() && drawn.width > 0) {
+        // The composition is underlined at the end of what is shown.
+        platform::TextSpec m { markedText(), font() };
+        double w = std::min(drawn.width, platform::TextLayout::measure(m).width);
+        double right = box.x + drawn.width;
+        if (textAlignment() == TextAlignment::Center)
+            right = box.x + (box.width + drawn.width) / 2;
+        else if (textAlignment() == TextAlignment::Right)
+            right = box.maxX();
+        double base = (r.height + drawn.height) / 2;
+        canvas.drawLine({ right - w, base }, { right, base }, Color::rgb(0.26, 0.42, 0.95), 1.5);
+    }
     if (isFirstResponder()) {
         // The caret after the text.
         double x = box.x + (empty ? 0 : drawn.width);

@@ -58,6 +58,7 @@ bool TextInput::resignFirstResponder()
     if (auto d = delegate(); d && !d->shouldEndEditing(*this))
         return false;
     w->clearFocus(*this);
+    m_marked.clear();
     focusChanged(false);
     return true;
 }
@@ -101,6 +102,7 @@ bool TextInput::replace(TextRange range, const std::string& replacement)
 
 bool TextInput::insertText(const std::string& value)
 {
+    m_marked.clear();
     if (value.empty())
         return false;
     setSelectedRange(m_selection);

@@ -92,6 +92,11 @@ public:
     // The text a person sees: bullets for secure entry.
     std::string displayedText() const override;
 
+    // What an input method is still composing: shown after the text (underlined), not part
+    // of it, and never seen by the delegate until committed through insertText.
+    const std::string& markedText() const { return m_marked; }
+    void setMarkedText(const std::string& composing) { m_marked = composing; }
+
     void touchEnded(const Touch& touch) override;
 
 protected:
@@ -114,6 +119,7 @@ private:
     ReturnKeyType m_returnKey = ReturnKeyType::Default;
     std::weak_ptr<TextInputDelegate> m_delegate;
     TextRange m_selection;
+    std::string m_marked;
 };
 
 }

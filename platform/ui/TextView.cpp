@@ -94,11 +94,11 @@ void TextView::draw(platform::Canvas& canvas) const
     View::draw(canvas);
     Rect r { 0, 0, frame().width, frame().height };
     Rect box = r.insetBy(padding, padding).inset(m_inset);
-    bool empty = text().empty();
+    bool empty = text().empty() && markedText().empty();
     if (empty && placeholder().empty() && !isFirstResponder())
         return;
     platform::TextSpec s;
-    s.text = empty ? placeholder() : displayedText();
+    s.text = empty ? placeholder() : displayedText() + markedText();
     s.font = font();
     s.width = std::max(1.0, box.width);
     s.maxLines = 0;

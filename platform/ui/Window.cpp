@@ -323,6 +323,12 @@ std::size_t Window::typeText(const std::string& utf8)
     return typed;
 }
 
+void Window::setMarkedText(const std::string& utf8)
+{
+    if (auto f = focusedInput(); f && !m_visibleAlert)
+        f->setMarkedText(utf8);
+}
+
 bool Window::keyBackspace()
 {
     auto f = focusedInput();

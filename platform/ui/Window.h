@@ -90,6 +90,9 @@ public:
     std::size_t typeText(const std::string& utf8);
     bool keyBackspace();
     bool keyReturn();
+    // An input method's composition in progress (SDL's text editing), shown in the focused
+    // field until textInput commits it; empty ends it.
+    void setMarkedText(const std::string& utf8);
 
     // Focus and keyboard.
     std::shared_ptr<TextInput> focusedInput() const;

@@ -119,6 +119,22 @@ TEST(TextInput, FocusMovesBetweenInputsAndShowsTheKeyboard)
     EXPECT_TRUE(f.window->keyboardRect().isEmpty());
 }
 
+TEST(TextInput, AnInputMethodsCompositionIsShownButOnlyTheCommitIsAChange)
+{
+    Fixture f;
+    ASSERT_TRUE(f.field->becomeFirstResponder());
+    f.window->setMarkedText("bao");
+    f.window->setMarkedText("宝");
+    EXPECT_TRUE(f.delegate->changes.empty());
+    EXPECT_EQ(f.field->text(), "");
+    EXPECT_EQ(f.field->markedText(), "宝");
+    EXPECT_TRUE(f.window->textInput("宝宝"));
+    ASSERT_EQ(f.delegate->changes.size(), 1u);
+    EXPECT_EQ(f.delegate->changes[0].replacement, "宝宝");
+    EXPECT_EQ(f.field->markedText(), "");
+    EXPECT_EQ(f.field->text(), "宝宝");
+}
+
 TEST(TextInput, SecureEntryShowsBulletsNotTheText)
 {
     Fixture f;
