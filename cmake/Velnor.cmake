@@ -1,5 +1,7 @@
 # Warnings are errors on our own code; third-party headers come in as system headers.
-set(VELNOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# GCC 12's -Wrestrict reports overlapping copies inside libstdc++'s own string
+# concatenation at -O2 (a known false positive), so it stays a warning-free build without it.
+set(VELNOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 
 if(VELNOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
