@@ -305,6 +305,16 @@ void WindowHost::handleKey(const SDL_Event& event)
     case SDLK_ESCAPE:
         m_overlay.hideHelp();
         break;
+    case SDLK_v:
+        // A paste goes in as one insertion, as on the phone.
+        if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && m_window->focusedInput() && SDL_HasClipboardText()) {
+            char* text = SDL_GetClipboardText();
+            if (text) {
+                m_window->textInput(text);
+                SDL_free(text);
+            }
+        }
+        break;
     default:
         if (key >= SDLK_F1 && key <= SDLK_F8 && !event.key.repeat)
             menuAction(1 + static_cast<int>(key - SDLK_F1));
