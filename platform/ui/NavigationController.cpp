@@ -136,15 +136,17 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             d->willShowViewController(*this, *to, animated);
     if (onScreen && from && from != to)
         from->beginAppearance(false, animated);
-    if (onScreen && to && from != to)
-        to->beginAppearance(true, animated);
-    if (from && from != to)
-        from->view()->removeFromSuperview();
+    // The coming screen is in the window before it is told it will appear (it may take the
+    // keyboard there); the leaving one goes after.
     if (to) {
         m_content->addSubview(to->view());
         layoutContent();
     }
     refreshNavigationBar();
+    if (onScreen && to && from != to)
+        to->beginAppearance(true, animated);
+    if (from && from != to)
+        from->view()->removeFromSuperview();
     if (onScreen && from && from != to)
         from->endAppearance(false, animated);
     if (onScreen && to && from != to)

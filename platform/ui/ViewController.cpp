@@ -99,8 +99,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     bool appearanceCalls = m_onScreen;
     if (appearanceCalls)
         beginAppearance(false, animated);
-    controller->beginAppearance(true, animated);
+    // The view is in the window before it is told it will appear, so that it can take the
+    // keyboard from there.
     w->presentController(controller);
+    controller->beginAppearance(true, animated);
     if (appearanceCalls)
         endAppearance(false, animated);
     controller->endAppearance(true, animated);

@@ -86,8 +86,8 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     if (controller) {
         auto v = controller->view();
         v->setFrame({ 0, statusBarHeight, width, height - statusBarHeight });
-        controller->beginAppearance(true, false);
         m_view->insertSubview(v, 0);
+        controller->beginAppearance(true, false);
     }
     if (old)
         old->endAppearance(false, false);

@@ -1,3 +1,4 @@
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
@@ -133,6 +134,32 @@ TEST(TextInput, AnInputMethodsCompositionIsShownButOnlyTheCommitIsAChange)
     EXPECT_EQ(f.delegate->changes[0].replacement, "宝宝");
     EXPECT_EQ(f.field->markedText(), "");
     EXPECT_EQ(f.field->text(), "宝宝");
+}
+
+// An editor that puts the keyboard up as it appears, as the announcement text editor does.
+class Editor : public ViewController {
+public:
+    static std::shared_ptr<Editor> create() { return std::shared_ptr<Editor>(new Editor()); }
+    std::shared_ptr<TextView> text = TextView::create({ 15, 66, 290, 240 });
+    void viewDidLoad() override { view()->addSubview(text); }
+    void viewWillAppear(bool) override { focused = text->becomeFirstResponder(); }
+    bool focused = false;
+};
+
+TEST(TextInput, AScreenCanTakeTheKeyboardAsItAppears)
+{
+    auto window = Window::create();
+    auto root = ViewController::create();
+    auto nav = NavigationController::create(root);
+    window->setRootViewController(nav);
+    auto pushed = Editor::create();
+    nav->pushViewController(pushed, true);
+    EXPECT_TRUE(pushed->focused);
+    auto presented = Editor::create();
+    auto wrapper = NavigationController::create(presented);
+    root->presentViewController(wrapper, true);
+    EXPECT_TRUE(presented->focused);
+    EXPECT_EQ(window->focusedInput(), presented->text);
 }
 
 TEST(TextInput, SecureEntryShowsBulletsNotTheText)
