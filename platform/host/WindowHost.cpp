@@ -387,18 +387,21 @@ void WindowHost::report(const std::string& done, const CommandResult& result)
 void WindowHost::syncTextInput()
 {
     auto input = m_window->focusedInput();
-    if (input && !m_textInput) {
+    if (input && input.get() != m_textInputTarget) {
         // The input method's candidate box goes beside the field being edited.
         Rect frame = input->frameInWindow();
         SDL_Rect rect { static_cast<int>(frame.x * SdlScreen::scale), static_cast<int>(frame.y * SdlScreen::scale),
             static_cast<int>(frame.width * SdlScreen::scale), static_cast<int>(frame.height * SdlScreen::scale) };
         SDL_SetTextInputRect(&rect);
-        SDL_StartTextInput();
+        if (!m_textInput)
+            SDL_StartTextInput();
         m_textInput = true;
     } else if (!input && m_textInput) {
         SDL_StopTextInput();
         m_textInput = false;
     }
+    // Only compared, never followed: the field may be gone by the next turn.
+    m_textInputTarget = input.get();
 }
 
 }

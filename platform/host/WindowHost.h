@@ -79,6 +79,7 @@ private:
     bool m_closed = false;
     bool m_mouseDown = false;
     bool m_textInput = false;
+    const void* m_textInputTarget = nullptr;
     bool m_cameraOn = true;
     double m_lastX = 0;
     double m_lastY = 0;

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -103,12 +104,15 @@ public:
                 l->setText("点过");
         };
         screen->view()->addSubview(button);
+        field = ui::TextField::create({ 20, 120, 280, 30 });
+        screen->view()->addSubview(field);
         window.setRootViewController(screen);
         return true;
     }
 
     std::shared_ptr<ui::ViewController> screen;
     std::shared_ptr<ui::Label> label;
+    std::shared_ptr<ui::TextField> field;
 };
 
 void pushMouse(Uint32 type, int pointX, int pointY)
@@ -124,9 +128,26 @@ void pushMouse(Uint32 type, int pointX, int pointY)
     SDL_PushEvent(&event);
 }
 
+void pushText(const char* utf8)
+{
+    SDL_Event event {};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+    SDL_PushEvent(&event);
 }
 
-TEST(WindowHost, OpensUnderXvfbDrawsTakesATapAndCloses)
+void pushKey(SDL_Keycode key)
+{
+    SDL_Event event {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+}
+
+TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsAndTypingAndCloses)
 {
     XvfbServer server;
     if (!server.ready())
@@ -148,6 +169,20 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesATapAndCloses)
         for (int i = 0; i < 20 && app->label->text() != "点过"; ++i)
             host.step(0.05);
         EXPECT_EQ(app->label->text(), "点过");
+
+        // A tap on the field (y 120 in a screen under the 20-point status bar) focuses it and turns SDL's text input on; typed text and
+        // Backspace reach the field.
+        pushMouse(SDL_MOUSEBUTTONDOWN, 160, 155);
+        pushMouse(SDL_MOUSEBUTTONUP, 160, 155);
+        for (int i = 0; i < 20 && !SDL_IsTextInputActive(); ++i)
+            host.step(0.05);
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        pushText("宝宝");
+        pushText("ok");
+        pushKey(SDLK_BACKSPACE);
+        for (int i = 0; i < 20 && app->field->text() != "宝宝o"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->field->text(), "宝宝o");
 
         SDL_Event quit {};
         quit.type = SDL_QUIT;
