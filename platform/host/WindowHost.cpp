@@ -10,6 +10,8 @@
 #include "platform/base/Workers.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ImagePicker.h"
+#include "platform/services/MoviePlayer.h"
+#include "platform/services/MpvPlayback.h"
 #include "platform/services/PeoplePicker.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
@@ -72,6 +74,13 @@ bool WindowHost::open(std::string& error)
         Log::info("window host: no local push socket: " + pushError);
     m_events = std::make_unique<PlatformEvents>(m_app, m_window, m_services);
     m_panel = std::make_unique<ServicePanel>(*m_services);
+    std::string movieError;
+    m_playback = MpvPlayback::create({}, &movieError);
+    if (m_playback)
+        // A new frame arrives as a task on the main loop, which makes the next turn draw.
+        m_services->moviePlayer()->setPlayback(m_playback);
+    else
+        Log::info("window host: " + movieError);
     m_open = true;
     if (!m_app || !m_app->didFinishLaunching(*m_window)) {
         error = "the app did not launch";
@@ -101,6 +110,11 @@ void WindowHost::close()
         Log::error("window host: workers still running at shutdown");
     // Callbacks left behind would reach screens that are about to go.
     RunLoop::main().reset();
+    if (m_playback) {
+        m_services->moviePlayer()->stop();
+        m_services->moviePlayer()->setPlayback(nullptr);
+        m_playback.reset();
+    }
     m_panel.reset();
     m_events.reset();
     m_renderer.reset();
@@ -173,9 +187,39 @@ bool WindowHost::animating() const
     return ui::Animator::shared().isAnimating(Clock::shared()->now());
 }
 
+bool WindowHost::moviePresented() const
+{
+    return m_playback && m_services->moviePlayer()->isPresentingContent();
+}
+
+bool WindowHost::handleMovieKey(const SDL_Event& event)
+{
+    if (!moviePresented() || event.type != SDL_KEYDOWN)
+        return false;
+    auto& player = *m_services->moviePlayer();
+    switch (event.key.keysym.sym) {
+    case SDLK_ESCAPE:
+        player.finishPlayback(MoviePlayer::FinishReason::UserExited);
+        return true;
+    case SDLK_SPACE:
+        if (player.playbackState() == MoviePlayer::PlaybackState::Playing)
+            player.pause();
+        else
+            player.play();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void WindowHost::draw()
 {
-    auto frame = m_renderer->render(*m_window);
+    // A playing movie fills the window; the app's screen waits under it.
+    std::shared_ptr<Image> frame;
+    if (moviePresented() && m_playback->hasFrame())
+        frame = m_playback->renderFrame(SdlScreen::pointWidth * SdlScreen::scale, SdlScreen::pointHeight * SdlScreen::scale);
+    if (!frame)
+        frame = m_renderer->render(*m_window);
     if (!frame)
         return;
     double now = HostOverlay::steadyNow();
@@ -231,7 +275,10 @@ bool WindowHost::handlePanel(const SDL_Event& event)
 
 void WindowHost::handle(const SDL_Event& event)
 {
-    if (handlePanel(event))
+    if (handleMovieKey(event) || handlePanel(event))
+        return;
+    // Touches do not reach the app under a playing movie.
+    if (moviePresented() && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEWHEEL))
         return;
     switch (event.type) {
     case SDL_QUIT:

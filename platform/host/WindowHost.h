@@ -17,6 +17,10 @@ class Renderer;
 class Window;
 }
 
+namespace platform {
+class MpvPlayback;
+}
+
 namespace platform::host {
 
 class PlatformEvents;
@@ -28,7 +32,8 @@ class ServicePanel;
 // types into the focused field through SDL text input (so an input method works), with
 // Backspace and Return. Function keys send the platform's events (F1 lists them). While the
 // app has a photo chooser, the address book or the mail composer open, the host shows it as
-// a list over the screen (ServicePanel) and input goes there.
+// a list over the screen (ServicePanel) and input goes there. A movie the app plays fills
+// the window (libmpv) until it ends or Escape closes it.
 // Frames are drawn when something happened, at most 60 a second; between events the host
 // sleeps in SDL until the next timer is due.
 class WindowHost {
@@ -61,6 +66,9 @@ private:
     void menuAction(int functionKey);
     void syncTextInput();
     void draw();
+    // Whether the movie player is on screen, and its keys while it is.
+    bool moviePresented() const;
+    bool handleMovieKey(const SDL_Event& event);
     // Whether a view animation is playing, so frames must keep coming.
     bool animating() const;
     CommandResult pickFirstContact();
@@ -74,6 +82,7 @@ private:
     std::unique_ptr<SdlScreen> m_screen;
     std::unique_ptr<PlatformEvents> m_events;
     std::unique_ptr<ServicePanel> m_panel;
+    std::shared_ptr<MpvPlayback> m_playback;
     HostOverlay m_overlay;
     bool m_open = false;
     bool m_closed = false;

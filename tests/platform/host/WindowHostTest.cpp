@@ -1,5 +1,9 @@
 #include "platform/host/WindowHost.h"
 
+#include "platform/graphics/Image.h"
+#include "platform/services/MoviePlayer.h"
+#include "platform/services/Services.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -147,7 +151,7 @@ void pushKey(SDL_Keycode key)
 
 }
 
-TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsAndTypingAndCloses)
+TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
 {
     XvfbServer server;
     if (!server.ready())
@@ -183,6 +187,24 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsAndTypingAndCloses)
         for (int i = 0; i < 20 && app->field->text() != "宝宝o"; ++i)
             host.step(0.05);
         EXPECT_EQ(app->field->text(), "宝宝o");
+
+        // A movie the app plays fills the window; Escape closes it and the app is told.
+        auto photo = home.path() / "still.png";
+        ASSERT_TRUE(platform::Image::create(64, 48)->writePNG(photo));
+        auto& player = *platform::Services::shared().moviePlayer();
+        std::optional<platform::MoviePlayer::FinishReason> finished;
+        player.onPlaybackFinished = [&](platform::MoviePlayer::FinishReason reason) { finished = reason; };
+        player.setContentURL(photo.string());
+        player.setFullscreen(true);
+        player.play();
+        for (int i = 0; i < 40 && !(player.loadState() & platform::MoviePlayer::Playable); ++i)
+            host.step(0.05);
+        EXPECT_TRUE(player.isPresentingContent());
+        pushKey(SDLK_ESCAPE);
+        for (int i = 0; i < 20 && !finished; ++i)
+            host.step(0.05);
+        EXPECT_EQ(finished, platform::MoviePlayer::FinishReason::UserExited);
+        EXPECT_FALSE(player.isPresentingContent());
 
         SDL_Event quit {};
         quit.type = SDL_QUIT;
