@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
 
 #include <vector>
 
@@ -104,16 +105,41 @@ std::shared_ptr<ui::ViewController> makeRecordHome()
     return nullptr;
 }
 
+bool isEditor(const std::shared_ptr<ui::ViewController>& screen, const void* editor)
+{
+    // The editor may have been kept through any of its classes: compare the whole object.
+    return screen && (dynamic_cast<const void*>(screen.get()) == editor || static_cast<const void*>(screen.get()) == editor);
+}
+
+// The open record editor among the shell's screens and the stacks they present.
+std::shared_ptr<ui::ViewController> findEditor(const void* editor)
+{
+    auto nav = QuovisLogic::shell();
+    if (!nav || !editor)
+        return nullptr;
+    for (const auto& screen : nav->viewControllers()) {
+        if (isEditor(screen, editor))
+            return screen;
+        auto presented = screen->presentedViewController();
+        if (isEditor(presented, editor))
+            return presented;
+        if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(presented))
+            for (const auto& inner : stack->viewControllers())
+                if (isEditor(inner, editor))
+                    return inner;
+    }
+    return nullptr;
+}
+
 void closeOpenRecordEditor()
 {
     auto status = AppStatus::singtonAppStatus();
     if (!status->m_buyaoxiejiafangfa())
         return;
-    auto editor = std::static_pointer_cast<ui::ViewController>(status->m_vvvv());
-    if (!editor)
-        return;
-    if (auto stack = editor->navigationController())
-        stack->popViewController(false);
+    const std::shared_ptr<void> editor = status->m_vvvv();
+    if (auto screen = findEditor(editor.get()))
+        if (auto stack = screen->navigationController())
+            stack->popViewController(false);
 }
 
 }

@@ -133,11 +133,17 @@ TEST_F(NavigationShell, OnlyTheAnnouncementTabsLeaveTheStackAsItIs)
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
 }
 
-TEST_F(NavigationShell, AnOpenRecordEditorIsForgottenWhenARecordTabIsChosen)
+// An editor screen whose screen part is not its first base class.
+class Editor : public ui::AlertDelegate, public ui::ViewController {
+public:
+    Editor() = default;
+};
+
+TEST_F(NavigationShell, AnOpenRecordEditorIsClosedWhenARecordTabIsChosen)
 {
     storeProfile(4);
     launch();
-    auto editor = ui::ViewController::create();
+    auto editor = std::make_shared<Editor>();
     shell().pushViewController(editor, false);
     auto status = AppStatus::singtonAppStatus();
     status->setM_buyaoxiejiafangfa(true);
