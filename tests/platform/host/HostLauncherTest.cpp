@@ -14,7 +14,8 @@ TEST(HostLauncher, RunsAScriptFileHeadlessAndAnswersOnTheOutput)
 {
     velnor::test::TempHome home;
     auto script = home.path() / "run.txt";
-    std::ofstream(script) << "top\nnonsense\n";
+    // Saved with a byte order mark and Windows line ends.
+    std::ofstream(script) << "\xEF\xBB\xBFtop\r\nnonsense\r\n";
     HostOptions options;
     options.mode = HostOptions::Mode::Headless;
     options.script = script;
