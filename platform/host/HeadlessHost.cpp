@@ -300,6 +300,9 @@ CommandResult HeadlessHost::screenshot(const std::filesystem::path& path)
 
 std::string HeadlessHost::execute(const std::string& line)
 {
+    // What finished while the previous command's answer was read is delivered first, as the
+    // phone would have delivered it meanwhile.
+    runUntilIdle();
     return AutomationProtocol::execute(*this, line);
 }
 
