@@ -177,9 +177,10 @@ void AccountServer::login(const httplib::Request& request, httplib::Response& re
         .element("isiphoneuser", account->isiphoneuser)
         .close()
         .open("babylist");
-    // The newest baby first: the app reads the first one.
+    // Oldest first, so that the newest baby is the last record: the app keeps the values
+    // of the last babyinfo it reads.
     auto babies = m_stores.accounts.babies(account->id);
-    for (auto it = babies.rbegin(); it != babies.rend(); ++it) {
+    for (auto it = babies.begin(); it != babies.end(); ++it) {
         xml.open("babyinfo")
             .element("babyid", std::to_string(it->id))
             .element("nickname", it->nickname)
