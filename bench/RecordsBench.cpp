@@ -45,7 +45,7 @@ velnor::test::TempHome& home()
 std::string dayText(int n)
 {
     // Day n after 2000-01-01, good enough as distinct day texts.
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2000 + n / 372, 1 + (n / 31) % 12, 1 + n % 31);
     return text;
 }
