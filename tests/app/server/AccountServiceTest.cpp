@@ -235,4 +235,21 @@ TEST_F(AccountService, TheDownloadedPhotoReplacesTheFileOnlyWhenItIsAPicture)
     }
 }
 
+TEST_F(AccountService, NoLogLineHoldsThePassword)
+{
+    // Nothing registered before: the calls themselves must keep the password out.
+    platform::Log::clearSecrets();
+    const auto logFile = m_home.path() / "debug.log";
+    platform::Log::setFile(logFile);
+    ASSERT_EQ(Quovis::registall(fullMap("mum@example.com", "mum", "F")), 1);
+    ASSERT_EQ(Quovis::updateRegist(fullMap("mum@example.com", "mum", "M")), 1);
+    platform::Log::setFile({});
+
+    std::ifstream in(logFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("addbaby.action"), std::string::npos);
+    EXPECT_EQ(log.find(trickyPassword), std::string::npos);
+    EXPECT_EQ(log.find(HttpUploadFileManager::percentEncode(trickyPassword)), std::string::npos);
+}
+
 }
