@@ -41,13 +41,22 @@ TEST(AccountImage, ScaleImageKeepsTheMiddleSquareOfA150PointDrawing)
 {
     // A tall or wide picture: the drawing is 150 across its short side and the square is its
     // middle, which is exactly the green middle half (a wrong offset would show red or blue).
-    for (const auto& [w, h] : std::vector<std::pair<int, int>> { { 300, 600 }, { 600, 300 } }) {
-        auto square = Quovis::scaleImage(bands(w, h));
+    // A photo stored on its side is squared the way it is seen.
+    struct Case {
+        int w, h;
+        ImageOrientation orientation;
+    };
+    for (const auto& [w, h, orientation] : std::vector<Case> { { 300, 600, ImageOrientation::Up }, { 600, 300, ImageOrientation::Up },
+             { 300, 600, ImageOrientation::Right }, { 600, 300, ImageOrientation::LeftMirrored } }) {
+        auto source = bands(w, h);
+        source->setOrientation(orientation);
+        auto square = Quovis::scaleImage(source);
         ASSERT_TRUE(square) << w << "x" << h;
+        EXPECT_EQ(square->orientation(), ImageOrientation::Up);
         EXPECT_EQ(square->pixelWidth(), 150);
         EXPECT_EQ(square->pixelHeight(), 150);
         for (auto [x, y] : std::vector<std::pair<int, int>> { { 2, 2 }, { 147, 2 }, { 75, 75 }, { 2, 147 }, { 147, 147 } })
-            EXPECT_EQ(square->pixel(x, y), green) << w << "x" << h << " at " << x << "," << y;
+            EXPECT_EQ(square->pixel(x, y), green) << w << "x" << h << " orientation " << int(orientation) << " at " << x << "," << y;
     }
 
     // A square picture is drawn whole at 150 x 150.

@@ -183,6 +183,10 @@ TEST_F(AccountService, ProfileUpdateAddsTheBabyFirstThenUpdatesIt)
     EXPECT_EQ(userRow()[7], "30");
     EXPECT_EQ(userRow()[12], "乐乐");
     EXPECT_EQ(userRow()[15], babyId);
+    // No new photo: the stored one stays.
+    photo = platform::Image::load(BabyPhotoFile::path());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->pixelWidth(), 100);
 }
 
 TEST_F(AccountService, ARefusedUpdateOrBabyStepLeavesTheLocalProfileAsItWas)
