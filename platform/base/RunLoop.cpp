@@ -12,8 +12,16 @@ RunLoop& RunLoop::main()
     return loop;
 }
 
+namespace {
+
+// Taken while the process starts, before main() runs any thread of ours: the loop's thread is
+// the process's first thread even when a worker happens to reach RunLoop::main() first.
+const std::thread::id g_initialThread = std::this_thread::get_id();
+
+}
+
 RunLoop::RunLoop()
-    : m_mainThread(std::this_thread::get_id())
+    : m_mainThread(g_initialThread)
 {
 }
 

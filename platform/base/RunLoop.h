@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,7 +23,7 @@ public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
 
-    // The process's main loop; the thread that first asks becomes its main thread.
+    // The process's main loop, run by the process's first thread (adoptCurrentThread() moves it).
     static RunLoop& main();
 
     void post(Task task);
@@ -40,8 +41,8 @@ public:
     // Blocks up to `realSeconds` until a task is posted; returns whether one is waiting.
     bool waitForTask(double realSeconds);
 
-    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
-    void adoptCurrentThread() { m_mainThread = std::this_thread::get_id(); }
+    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread.load(); }
+    void adoptCurrentThread() { m_mainThread.store(std::this_thread::get_id()); }
     bool hasPendingTasks() const;
     // Seconds from now to the next timer, or a negative value when there is none.
     double secondsToNextTimer() const;
@@ -60,7 +61,7 @@ private:
     std::map<std::pair<double, TimerId>, Task> m_timers;
     std::map<TimerId, double> m_timerDue;
     TimerId m_nextTimer = 1;
-    std::thread::id m_mainThread;
+    std::atomic<std::thread::id> m_mainThread;
 };
 
 }
