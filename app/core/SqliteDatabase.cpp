@@ -4,6 +4,16 @@
 
 #include <utility>
 
+namespace {
+
+// Every operation opens its own connection, and most of an open goes to reading the schema,
+// which makes thousands of small allocations. SQLite counts each one under a global mutex;
+// nothing here reads those counts, so counting is off. It has to be set before SQLite starts,
+// hence at load time, before main and before any thread can be using SQLite.
+[[maybe_unused]] const bool allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
+}
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path)
 {
     sqlite3* db = nullptr;
@@ -16,9 +26,11 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path)
     sqlite3_busy_timeout(m_db, busyTimeoutMilliseconds);
     // No checkpoint when a commit fills the log nor when the last connection closes:
     // Database::checkpoint() is the only place that folds the log into the file. The size
-    // limit lets the log shrink back after a checkpoint instead of keeping its peak size.
-    sqlite3_exec(m_db, "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=4194304", nullptr, nullptr, nullptr);
+    // limit lets the log shrink back after a checkpoint instead of keeping its peak size; it
+    // has no call of its own, the other two settings are calls rather than parsed pragmas.
+    sqlite3_wal_autocheckpoint(m_db, 0);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(m_db, "PRAGMA journal_size_limit=4194304", nullptr, nullptr, nullptr);
 }
 
 SqliteDatabase::~SqliteDatabase()
