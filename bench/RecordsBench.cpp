@@ -88,8 +88,11 @@ void BM_DayList_Store(benchmark::State& state)
     for (auto _ : state) {
         const auto& list = store.GetDateSource(benchDay, 1);
         benchmark::DoNotOptimize(list.data());
-        if (list[0].size() != rowsPerDay)
+        // An empty result (no database: the seed was not built) has no columns at all.
+        if (list.empty() || list[0].size() != rowsPerDay) {
             state.SkipWithError("wrong row count");
+            break;
+        }
     }
 }
 BENCHMARK(BM_DayList_Store);
@@ -202,37 +205,131 @@ size_t discard(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
+HttpParameterMap backlogParams(int i)
+{
+    return { { "Event", "F" }, { "RecordID", std::to_string(900000 + i) }, { "UserID", kMail }, { "Date", "2011-06-10" },
+        { "Time", "08:30" }, { "Volume", std::to_string(i) }, { "FoodType", "母乳" }, { "Content", "吃得很好" }, { "Action", "A" } };
+}
+
+// One curl handle posting prepared bodies to the upload address over one kept connection.
+class BarePoster {
+public:
+    BarePoster()
+        : m_url(backend().dataBase() + "UploadBabyActivity.php")
+        , m_curl(curl_easy_init())
+    {
+        // The same bodies the upload sends, built once.
+        for (int i = 0; i < backlogRows; ++i)
+            m_bodies.push_back(HttpUploadFileManager::generateFormData(backlogParams(i)));
+        const std::string contentType = "Content-Type: multipart/form-data; boundary=" + HttpUploadFileManager::generateBoundaryString();
+        m_headers = curl_slist_append(nullptr, contentType.c_str());
+        m_headers = curl_slist_append(m_headers, "Expect:");
+        curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(m_curl, CURLOPT_TCP_NODELAY, 1L);
+    }
+    ~BarePoster()
+    {
+        curl_slist_free_all(m_headers);
+        curl_easy_cleanup(m_curl);
+    }
+    BarePoster(const BarePoster&) = delete;
+    BarePoster& operator=(const BarePoster&) = delete;
+
+    void post(int i)
+    {
+        const auto& body = m_bodies[static_cast<std::size_t>(i)];
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_perform(m_curl);
+    }
+
+private:
+    std::string m_url;
+    CURL* m_curl;
+    curl_slist* m_headers = nullptr;
+    std::vector<platform::HttpBody> m_bodies;
+};
+
 void BM_UploadBacklog_BareCurl(benchmark::State& state)
 {
-    backend();
-    // The same bodies the upload sends, built once.
-    std::vector<platform::HttpBody> bodies;
-    for (int i = 0; i < backlogRows; ++i) {
-        bodies.push_back(HttpUploadFileManager::generateFormData({ { "Event", "F" }, { "RecordID", std::to_string(900000 + i) },
-            { "UserID", kMail }, { "Date", "2011-06-10" }, { "Time", "08:30" }, { "Volume", std::to_string(i) },
-            { "FoodType", "母乳" }, { "Content", "吃得很好" }, { "Action", "A" } }));
-    }
-    const std::string url = backend().dataBase() + "UploadBabyActivity.php";
-    const std::string contentType = "Content-Type: multipart/form-data; boundary=" + HttpUploadFileManager::generateBoundaryString();
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, contentType.c_str());
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+    BarePoster poster;
     for (auto _ : state) {
-        for (const auto& body : bodies) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-            curl_easy_perform(curl);
-        }
+        for (int i = 0; i < backlogRows; ++i)
+            poster.post(i);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
     state.SetItemsProcessed(state.iterations() * backlogRows);
 }
 BENCHMARK(BM_UploadBacklog_BareCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A reference, not the goal's floor: the bare loop plus the database work every upload must
+// do per row with bare prepared statements on one connection: read the row's state before
+// its request, and mark it sent afterwards in a commit of its own, only while it holds that
+// state.
+void BM_UploadBacklog_BareCurlWithMarks(benchmark::State& state)
+{
+    fillDayTables();
+    BarePoster poster;
+    for (auto _ : state) {
+        state.PauseTiming();
+        makeBacklog();
+        Database::checkpoint();
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, SqliteDatabase::busyTimeoutMilliseconds);
+        sqlite3_wal_autocheckpoint(db, 0);
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        std::vector<std::int64_t> ids;
+        sqlite3_stmt* list = nullptr;
+        sqlite3_prepare_v2(db, "SELECT RecordID FROM feeding WHERE flag = 0 ORDER BY updt DESC, RecordID DESC", -1, &list, nullptr);
+        while (sqlite3_step(list) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(list, 0));
+        sqlite3_finalize(list);
+        const char* columns = "UserID, Date, Time, Volume, FoodType, Content, Action";
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db, (std::string("SELECT ") + columns + " FROM feeding WHERE RecordID = ?1 AND flag = 0").c_str(), -1, &read, nullptr);
+        sqlite3_stmt* mark = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE feeding SET flag = 1 WHERE RecordID = ?1 AND flag = 0 AND UserID = ?2 AND Date = ?3 AND Time = ?4 "
+                               "AND Volume = ?5 AND FoodType = ?6 AND Content = ?7 AND Action = ?8", -1, &mark, nullptr);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            sqlite3_bind_int64(read, 1, ids[i]);
+            std::vector<std::string> values;
+            if (sqlite3_step(read) == SQLITE_ROW)
+                for (int c = 0; c < 7; ++c)
+                    values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read, c)));
+            sqlite3_reset(read);
+            poster.post(static_cast<int>(i % backlogRows));
+            sqlite3_bind_int64(mark, 1, ids[i]);
+            for (int c = 0; c < static_cast<int>(values.size()); ++c)
+                sqlite3_bind_text(mark, c + 2, values[static_cast<std::size_t>(c)].c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(mark);
+            sqlite3_reset(mark);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(mark);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * backlogRows);
+}
+BENCHMARK(BM_UploadBacklog_BareCurlWithMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A reference, not the goal's floor: the same requests through the app's transport
+// (HttpUploadFileManager::HttpPost: form building, request setup, logging), no database.
+void BM_UploadBacklog_AppTransport(benchmark::State& state)
+{
+    const std::string url = backend().dataBase() + "UploadBabyActivity.php";
+    std::vector<HttpParameterMap> params;
+    for (int i = 0; i < backlogRows; ++i)
+        params.push_back(backlogParams(i));
+    for (auto _ : state) {
+        for (const auto& p : params)
+            benchmark::DoNotOptimize(HttpUploadFileManager::HttpPost(url, p));
+    }
+    state.SetItemsProcessed(state.iterations() * backlogRows);
+}
+BENCHMARK(BM_UploadBacklog_AppTransport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The download ---------------------------------------------------------------------
 
