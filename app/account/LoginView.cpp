@@ -94,7 +94,8 @@ void LoginView::clickedButtonAtIndex(ui::Alert& alert, int)
     bringSubviewToFront(m_indi);
     m_indi->setHidden(false);
     m_indi->startAnimating();
-    std::weak_ptr<LoginView> weak = std::static_pointer_cast<LoginView>(shared_from_this());
+    m_heldUntilDownloaded = std::static_pointer_cast<LoginView>(shared_from_this());
+    std::weak_ptr<LoginView> weak = m_heldUntilDownloaded;
     platform::RunLoop::main().after(downloadDelay, [weak] {
         if (auto self = weak.lock())
             self->loadingStart();
@@ -108,6 +109,8 @@ void LoginView::loadingStart()
     auto download = Quovis::StartDownload(status->UMail());
     if (download)
         download->setDelegate(std::shared_ptr<QuovisDelegate>(shared_from_this(), static_cast<QuovisDelegate*>(this)));
+    else
+        m_heldUntilDownloaded.reset();
 }
 
 void LoginView::DownloadActivitiesFinish(bool finished)
@@ -115,6 +118,7 @@ void LoginView::DownloadActivitiesFinish(bool finished)
     // The download's outcome does not matter: the user is stored either way.
     platform::Log::info(std::string("login: the record download ended ") + (finished ? "with" : "without") + " success");
     auto self = shared_from_this();
+    m_heldUntilDownloaded.reset();
     m_indi->stopAnimating();
     m_indi->setHidden(true);
     m_indi->removeFromSuperview();

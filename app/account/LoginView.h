@@ -42,4 +42,8 @@ private:
     std::shared_ptr<AnswerDocument> m_xml;
     bool m_needDownload = false;
     std::shared_ptr<ui::ActivityIndicator> m_indi;
+    // Set from the success alert until the download reports: the use button may take the
+    // welcome screen, and with it this panel, away first, and the records must still be
+    // fetched and the level and push registration follow the stored user.
+    std::shared_ptr<LoginView> m_heldUntilDownloaded;
 };
