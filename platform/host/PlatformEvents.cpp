@@ -92,8 +92,13 @@ CommandResult PlatformEvents::token(const std::string& hex)
 
 CommandResult PlatformEvents::tokenFailure()
 {
-    // The next registration fails; one in progress fails at once.
-    m_services->push()->failNextRegistration();
+    // A register under way fails instead of delivering its token; otherwise the app hears of
+    // the failure now, as it would when the platform lost a registration made long ago.
+    auto& push = *m_services->push();
+    if (push.state() == PushService::State::Registering)
+        push.failNextRegistration();
+    else
+        push.deliverRegistrationFailure();
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Workers.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/PushService.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -106,6 +107,7 @@ public:
     void didBecomeActive() override { ++activations; }
     void didReceiveRemoteNotification(const std::string& payload) override { pushes.push_back(payload); }
     void didRegisterForRemoteNotifications(const std::string& token) override { tokens.push_back(token); }
+    void didFailToRegisterForRemoteNotifications(const std::string& error) override { failures.push_back(error); }
     int automationTabSet() const override { return 0; }
     int automationTabSelected() const override { return 2; }
     std::vector<Overlay> automationOverlays() const override
@@ -121,6 +123,7 @@ public:
     bool welcome = false;
     std::vector<std::string> pushes;
     std::vector<std::string> tokens;
+    std::vector<std::string> failures;
 };
 
 std::vector<json> runScript(HeadlessHost& host, const std::string& script)
@@ -343,4 +346,15 @@ TEST_F(HeadlessHostTest, PlatformEventsReachTheApp)
     EXPECT_EQ(host.execute("event token <01234567 89ABCDEF 01234567 89abcdef 01234567 89abcdef 01234567 89abcdef>"), R"({"ok":true})");
     host.runUntilIdle();
     EXPECT_EQ(app->tokens, std::vector<std::string> { hex });
+
+    // A failure event reaches an app whose registration finished long ago, and one that is
+    // registering gets the failure instead of its token.
+    EXPECT_EQ(host.execute("event token-failure"), R"({"ok":true})");
+    host.runUntilIdle();
+    EXPECT_EQ(app->failures.size(), 1u);
+    host.services().push()->registerForTypes(platform::PushService::Sound | platform::PushService::Alert);
+    EXPECT_EQ(host.execute("event token-failure"), R"({"ok":true})");
+    host.advance(1);
+    EXPECT_EQ(app->failures.size(), 2u);
+    EXPECT_EQ(app->tokens.size(), 1u);
 }
