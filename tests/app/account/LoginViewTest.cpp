@@ -189,6 +189,19 @@ TEST_F(Login, ASuccessfulAnswerFillsTheProfileFromItsLastMatches)
     EXPECT_EQ(server.requests()[0].find("email")->second, "mama @example.cn");
 }
 
+TEST_F(Login, ASuccessfulAnswerWithoutASecondRootAttributeKeepsTheAccountType)
+{
+    CannedAccountServer server(R"(<?xml version="1.0" encoding="UTF-8"?>
+<result code="1"><userinfo><userid>42</userid><username>小红</username><email>mama@example.cn</email></userinfo></result>)");
+    useServers(server.base(), deadServer);
+    launch();
+    AppStatus::singtonAppStatus()->setCType("vip");
+    logIn("mama@example.cn", "secret1");
+    EXPECT_EQ(alertMessage(), "登录成功");
+    EXPECT_EQ(AppStatus::singtonAppStatus()->CType(), "vip");
+    EXPECT_EQ(AppStatus::singtonAppStatus()->UName(), "小红");
+}
+
 TEST_F(Login, TheFormIsCheckedBeforeAnythingIsSent)
 {
     CannedAccountServer server(R"(<?xml version="1.0" encoding="UTF-8"?><result code="1" type="normal"/>)");
