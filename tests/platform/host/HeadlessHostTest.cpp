@@ -246,6 +246,13 @@ TEST_F(HeadlessHostTest, DumpGivesTheTreeInWindowCoordinatesWithTheModalLayerLas
             collect(child);
     };
     collect(*alert);
+    // Class names read as plain names, also for the window's own layers.
+    std::function<void(const json&)> plainNames = [&](const json& node) {
+        EXPECT_EQ(node["class"].get<std::string>().find("anonymous"), std::string::npos) << node["class"];
+        for (const auto& child : node["children"])
+            plainNames(child);
+    };
+    plainNames(tree);
     EXPECT_NE(std::find(alertTexts.begin(), alertTexts.end(), "确定"), alertTexts.end()) << alert->dump(1);
     EXPECT_TRUE(last == alert || findByTag(tree["children"].back(), 7)) << tree.dump(1);
 }
