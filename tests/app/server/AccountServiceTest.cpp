@@ -213,6 +213,31 @@ TEST_F(AccountService, ARefusedUpdateOrBabyStepLeavesTheLocalProfileAsItWas)
     EXPECT_EQ(UserPassword::stored(), trickyPassword);
 }
 
+TEST_F(AccountService, AFullRegistrationWhoseBabyIsRefusedKeepsTheAccountAndTheNextSaveAddsTheBaby)
+{
+    // The account server takes the account but refuses the baby (a nickname that is no UTF-8).
+    Map map = fullMap("mum@example.com", "mum", "F");
+    map.insert_or_assign("bbnickname", std::string("\xff\xfe"));
+    EXPECT_EQ(Quovis::registall(map), 0);
+    ASSERT_EQ(userCount(), 1);
+    auto row = userRow();
+    EXPECT_EQ(row[5], trickyNickname);
+    EXPECT_EQ(row[12], "") << "the refused baby is not stored";
+    EXPECT_EQ(row[14], "");
+    EXPECT_EQ(row[15], "");
+    EXPECT_EQ(Quovis::UserType(), 1);
+    EXPECT_NE(AppStatus::singtonAppStatus()->int_BodyStatus(), 4);
+
+    // The wizard's next save goes through the profile update, which adds the baby now.
+    map.insert_or_assign("bbnickname", "宝宝");
+    EXPECT_EQ(Quovis::updateRegist(map), 1);
+    row = userRow();
+    EXPECT_EQ(row[12], "宝宝");
+    EXPECT_FALSE(row[15].empty());
+    EXPECT_EQ(login("mum@example.com", trickyPassword).values("/result/babylist/babyinfo").size(), 1u);
+    EXPECT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 4);
+}
+
 TEST_F(AccountService, TheDownloadedPhotoReplacesTheFileOnlyWhenItIsAPicture)
 {
     Map map = fullMap("mum@example.com", "mum", "F");
