@@ -252,6 +252,7 @@ bool WindowHost::handlePanel(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
     case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
         // A finger that went down on the app before the panel opened still ends there.
         return !(m_mouseDown && event.type == SDL_MOUSEBUTTONUP) && event.type != SDL_MOUSEMOTION;
     case SDL_KEYDOWN: {
@@ -278,7 +279,8 @@ void WindowHost::handle(const SDL_Event& event)
     if (handleMovieKey(event) || handlePanel(event))
         return;
     // Touches do not reach the app under a playing movie.
-    if (moviePresented() && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_MOUSEWHEEL))
+    if (moviePresented() && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING
+            || event.type == SDL_MOUSEWHEEL))
         return;
     switch (event.type) {
     case SDL_QUIT:
@@ -329,6 +331,10 @@ void WindowHost::handle(const SDL_Event& event)
     }
     case SDL_TEXTINPUT:
         m_window->textInput(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        // What the input method is still composing shows in the field until it commits.
+        m_window->setMarkedText(event.edit.text);
         break;
     case SDL_KEYDOWN:
         handleKey(event);

@@ -140,6 +140,14 @@ void pushText(const char* utf8)
     SDL_PushEvent(&event);
 }
 
+void pushComposition(const char* utf8)
+{
+    SDL_Event event {};
+    event.type = SDL_TEXTEDITING;
+    SDL_strlcpy(event.edit.text, utf8, sizeof(event.edit.text));
+    SDL_PushEvent(&event);
+}
+
 void pushKey(SDL_Keycode key)
 {
     SDL_Event event {};
@@ -187,6 +195,18 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
         for (int i = 0; i < 20 && app->field->text() != "宝宝o"; ++i)
             host.step(0.05);
         EXPECT_EQ(app->field->text(), "宝宝o");
+
+        // An input method's composition shows in the field; only its commit becomes text.
+        pushComposition("bao");
+        for (int i = 0; i < 20 && app->field->markedText() != "bao"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->field->markedText(), "bao");
+        EXPECT_EQ(app->field->text(), "宝宝o");
+        pushText("宝");
+        for (int i = 0; i < 20 && app->field->text() != "宝宝o宝"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->field->text(), "宝宝o宝");
+        EXPECT_EQ(app->field->markedText(), "");
 
         // A movie the app plays fills the window; Escape closes it and the app is told.
         auto photo = home.path() / "still.png";
