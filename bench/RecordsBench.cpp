@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -422,6 +423,58 @@ void BM_StoreDownload_BareParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
 BENCHMARK(BM_StoreDownload_BareParse)->Unit(benchmark::kMillisecond);
+
+// A reference, not the goal's floor: the whole job the download does with bare calls, parsing
+// the answer with libxml2, reading each record's fields from the tree and inserting them with
+// one prepared statement in one transaction.
+void BM_StoreDownload_BareParseAndInsert(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string xml = downloadAnswer();
+    const std::string updt = "2011-06-11 08:30:00";
+    const char* fields[] = { "RecordID", "Date", "Time", "Volume", "FoodType", "Content" };
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDownloaded();
+        state.ResumeTiming();
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO feeding (RecordID, Date, Time, Volume, FoodType, Content, UserID, flag, Action, updt) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 'A', ?8)", -1, &insert, nullptr);
+        for (xmlNodePtr record = xmlDocGetRootElement(doc)->children; record; record = record->next) {
+            if (record->type != XML_ELEMENT_NODE || xmlStrcmp(record->name, BAD_CAST "Feeding") != 0)
+                continue;
+            sqlite3_reset(insert);
+            std::vector<xmlChar*> texts;
+            for (xmlNodePtr field = record->children; field; field = field->next) {
+                for (int f = 0; f < 6; ++f) {
+                    if (field->type == XML_ELEMENT_NODE && xmlStrcmp(field->name, BAD_CAST fields[f]) == 0) {
+                        texts.push_back(xmlNodeGetContent(field));
+                        const char* text = reinterpret_cast<const char*>(texts.back());
+                        if (f == 0)
+                            sqlite3_bind_int64(insert, 1, std::strtoll(text, nullptr, 10));
+                        else
+                            sqlite3_bind_text(insert, f + 1, text, -1, SQLITE_STATIC);
+                    }
+                }
+            }
+            sqlite3_bind_text(insert, 7, kMail.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 8, updt.c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            for (xmlChar* text : texts)
+                xmlFree(text);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        xmlFreeDoc(doc);
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_BareParseAndInsert)->Unit(benchmark::kMillisecond);
 
 }
 
