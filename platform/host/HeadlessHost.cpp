@@ -168,10 +168,20 @@ CommandResult HeadlessHost::focusTag(int tag)
     return {};
 }
 
-CommandResult HeadlessHost::type(const std::string& text)
+CommandResult HeadlessHost::keysReachField(const char* command) const
 {
     if (!m_window->focusedInput())
-        return CommandResult::failure("type: no text field or text view has focus");
+        return CommandResult::failure(std::string(command) + ": no text field or text view has focus");
+    // The panel in front takes the keyboard away; nothing typed would reach the field.
+    if (m_window->visibleAlert())
+        return CommandResult::failure(std::string(command) + ": an alert or action sheet is in front of the field");
+    return {};
+}
+
+CommandResult HeadlessHost::type(const std::string& text)
+{
+    if (CommandResult keys = keysReachField("type"); !keys)
+        return keys;
     // Characters the field's change rule refuses are simply not typed, as on the phone.
     m_window->typeText(text);
     runUntilIdle();
@@ -182,8 +192,8 @@ CommandResult HeadlessHost::deleteBackward(int count)
 {
     if (count < 1)
         return CommandResult::failure("delete: the count must be 1 or more");
-    if (!m_window->focusedInput())
-        return CommandResult::failure("delete: no text field or text view has focus");
+    if (CommandResult keys = keysReachField("delete"); !keys)
+        return keys;
     for (int i = 0; i < count && m_window->focusedInput(); ++i) {
         m_window->keyBackspace();
         runUntilIdle();
@@ -193,8 +203,8 @@ CommandResult HeadlessHost::deleteBackward(int count)
 
 CommandResult HeadlessHost::pressReturn()
 {
-    if (!m_window->focusedInput())
-        return CommandResult::failure("return: no text field or text view has focus");
+    if (CommandResult keys = keysReachField("return"); !keys)
+        return keys;
     m_window->keyReturn();
     runUntilIdle();
     return {};

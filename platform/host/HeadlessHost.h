@@ -118,6 +118,8 @@ public:
 
 private:
     CommandResult tapFound(const std::shared_ptr<ui::View>& view, const std::string& notFound);
+    // Success when typed keys reach the focused field, else why not (no focus, a panel in front).
+    CommandResult keysReachField(const char* command) const;
 
     std::shared_ptr<platform::Clock> m_previousClock;
     std::shared_ptr<platform::VirtualClock> m_clock;

@@ -270,6 +270,22 @@ TEST_F(HeadlessHostTest, TypingGoesThroughTheFocusedFieldAndErrorsNameTheCommand
     EXPECT_EQ(host.execute("return"), R"({"ok":true})");
     EXPECT_EQ(app->screen->returns, 1);
 
+    // An alert in front keeps the keys from the field, and the answers say so.
+    ASSERT_TRUE(host.tapText("改变"));
+    ASSERT_TRUE(host.alert());
+    for (std::string line : { "type x", "delete", "return" }) {
+        json answer = json::parse(host.execute(line));
+        EXPECT_EQ(answer["ok"], false) << line;
+        std::string name = line.substr(0, line.find(' '));
+        EXPECT_EQ(answer.value("error", "").rfind(name + ": ", 0), 0u) << answer;
+    }
+    EXPECT_EQ(app->screen->field->text(), "你好  宝宝");
+    EXPECT_EQ(app->screen->returns, 1);
+    ASSERT_TRUE(host.alertPress(0));
+    EXPECT_EQ(host.execute("type x"), R"({"ok":true})");
+    EXPECT_EQ(app->screen->field->text(), "你好  宝宝x");
+    EXPECT_EQ(host.execute("delete"), R"({"ok":true})");
+
     struct Case {
         const char* line;
         const char* named;
