@@ -73,6 +73,7 @@ CommandLine CommandLine::parse(std::string_view text)
                 ++i;
             word = std::string(line.substr(start, i - start));
         }
+        result.m_blank = false;
         if (first) {
             result.m_name = std::move(word);
             first = false;

@@ -18,7 +18,7 @@ public:
     static CommandLine parse(std::string_view line);
 
     // Nothing to do: a blank line or a comment starting with '#'.
-    bool isEmpty() const { return m_name.empty() && m_error.empty(); }
+    bool isEmpty() const { return m_blank && m_error.empty(); }
     // Why the line could not be split (an unclosed or malformed quoted word), else empty.
     const std::string& error() const { return m_error; }
 
@@ -40,6 +40,8 @@ private:
     std::vector<std::size_t> m_starts; // offset of each word in m_line
     std::vector<bool> m_quoted;
     std::string m_error;
+    // No word at all; a line of an empty quoted name ("") is a command, and a wrong one.
+    bool m_blank = true;
 };
 
 }

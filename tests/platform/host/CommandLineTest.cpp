@@ -33,6 +33,9 @@ TEST(CommandLine, BlankLinesAndCommentsAreEmptyAndBadQuotesAreErrors)
 {
     EXPECT_TRUE(CommandLine::parse("").isEmpty());
     EXPECT_TRUE(CommandLine::parse("   # a comment").isEmpty());
+    // An empty quoted name is a command with no name, not a blank line.
+    EXPECT_FALSE(CommandLine::parse("\"\"").isEmpty());
+    EXPECT_FALSE(CommandLine::parse("\"\" tap 1 2").isEmpty());
     auto unclosed = CommandLine::parse("type \"abc");
     EXPECT_FALSE(unclosed.isEmpty());
     EXPECT_NE(unclosed.error().find("unclosed"), std::string::npos);

@@ -305,6 +305,7 @@ TEST_F(HeadlessHostTest, TypingGoesThroughTheFocusedFieldAndErrorsNameTheCommand
              { "event nonsense", "event" },
              { "pick-date 2011-02-30", "pick-date" },
              { "mail maybe", "mail" },
+             { "\"\" tap 1 2", "unknown command" },
          }) {
         json answer = json::parse(host.execute(c.line));
         EXPECT_EQ(answer["ok"], false) << c.line;
