@@ -407,13 +407,12 @@ bool Window::tapView(const std::shared_ptr<View>& view)
     for (auto p = view->superview(); p && !visible.isEmpty(); p = p->superview())
         if (p->clipsToBounds())
             visible = visible.intersection(p->frameInWindow());
+    // The keyboard takes the touches on its area: only the part above it can be tapped.
+    if (Rect keyboard = keyboardRect(); !m_visibleAlert && !keyboard.isEmpty())
+        visible = visible.intersection({ 0, 0, width, keyboard.y });
     if (visible.isEmpty())
         return false;
-    Point c = visible.center();
-    // Where the keyboard covers the centre, the tap would not reach the view.
-    if (!m_visibleAlert && keyboardRect().contains(c))
-        return false;
-    tap(c);
+    tap(visible.center());
     return true;
 }
 

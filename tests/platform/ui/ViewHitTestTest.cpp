@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakAction.h"
@@ -79,6 +80,28 @@ TEST(ViewHitTest, WindowTapRunsTheButtonAndLabelsLetTouchesThrough)
     EXPECT_EQ(window->findViewWithText("确定"), caption);
     EXPECT_TRUE(window->tapView(window->findViewWithText("确定")));
     EXPECT_EQ(taps, 2);
+}
+
+TEST(ViewHitTest, TapViewTapsThePartTheKeyboardLeavesUncovered)
+{
+    auto window = Window::create();
+    auto field = TextField::create({ 10, 40, 200, 30 });
+    window->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    double keyboardTop = window->keyboardRect().y;
+    // The button's centre lies under the keyboard; its top strip is still in sight.
+    auto button = Button::create({ 10, keyboardTop - 20, 100, 100 });
+    int taps = 0;
+    button->onTap = [&] { ++taps; };
+    window->view()->addSubview(button);
+    EXPECT_TRUE(window->tapView(button));
+    EXPECT_EQ(taps, 1);
+    // One wholly under the keyboard cannot be reached.
+    auto covered = Button::create({ 120, keyboardTop + 10, 100, 40 });
+    covered->onTap = [&] { ++taps; };
+    window->view()->addSubview(covered);
+    EXPECT_FALSE(window->tapView(covered));
+    EXPECT_EQ(taps, 1);
 }
 
 class Counter {
