@@ -294,6 +294,14 @@ void WindowHost::handle(const SDL_Event& event)
             m_mouseDown = false;
             m_window->touchCancel();
         }
+        // Leaving the window is the desktop's way of sending the app to the background;
+        // coming back to it makes the app active again, as a phone app returning to the front.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            m_inBackground = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && m_inBackground) {
+            m_inBackground = false;
+            m_events->becomeActive();
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
         m_lastX = SdlScreen::toPoints(event.button.x);

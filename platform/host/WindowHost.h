@@ -87,6 +87,7 @@ private:
     bool m_open = false;
     bool m_closed = false;
     bool m_mouseDown = false;
+    bool m_inBackground = false;
     bool m_textInput = false;
     const void* m_textInputTarget = nullptr;
     bool m_cameraOn = true;

@@ -114,10 +114,20 @@ public:
         return true;
     }
 
+    void didBecomeActive() override { ++activations; }
     std::shared_ptr<ui::ViewController> screen;
     std::shared_ptr<ui::Label> label;
     std::shared_ptr<ui::TextField> field;
+    int activations = 0;
 };
+
+void pushWindowEvent(Uint8 which)
+{
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    SDL_PushEvent(&event);
+}
 
 void pushMouse(Uint32 type, int pointX, int pointY)
 {
@@ -225,6 +235,18 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
             host.step(0.05);
         EXPECT_EQ(finished, platform::MoviePlayer::FinishReason::UserExited);
         EXPECT_FALSE(player.isPresentingContent());
+
+        // Coming back to the window after leaving it makes the app active again; focus it
+        // gets without having lost it does not.
+        int activeBefore = app->activations;
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        host.step(0.05);
+        EXPECT_EQ(app->activations, activeBefore);
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        for (int i = 0; i < 20 && app->activations == activeBefore; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->activations, activeBefore + 1);
 
         SDL_Event quit {};
         quit.type = SDL_QUIT;
