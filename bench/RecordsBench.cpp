@@ -12,6 +12,8 @@
 #include "app/core/SqliteDatabase.h"
 #include "app/records/Track_SqliteObject.h"
 #include "app/server/Quovis.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
 #include "tests/support/BackendProcess.h"
 #include "tests/support/TempHome.h"
 
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +38,10 @@ velnor::test::TempHome& home()
 {
     static auto* h = [] {
         auto* made = new velnor::test::TempHome();
+        // The debug log goes to its file as in the app, so its cost is measured too.
+        std::error_code ec;
+        std::filesystem::create_directories(platform::Paths::library() / "Logs", ec);
+        platform::Log::setFile(platform::Paths::library() / "Logs" / "velnor.log");
         Database::createEditableCopyOfDatabaseIfNeeded();
         Track_SqliteObject::mySql().Init();
         AppStatus::singtonAppStatus()->setUMail(kMail);
