@@ -75,7 +75,13 @@ public:
     {
         // The list of unsent rows is read and its statement finished before the first request:
         // no read transaction stays open while the network is waited for.
-        for (std::int64_t recordId : unsentRows(backlog))
+        const std::vector<std::int64_t> rows = unsentRows(backlog);
+        if (rows.empty())
+            return;
+        // The marking statement is logged once per run, not once per row: the log file is
+        // flushed line by line, and a backlog of a thousand rows would write it a thousand times.
+        platform::Log::debug("upload: " + m_markSql + " [" + std::to_string(rows.size()) + " unsent rows]");
+        for (std::int64_t recordId : rows)
             sendRow(recordId);
     }
 
@@ -132,7 +138,6 @@ private:
         m_markSent.bind(1, recordId);
         for (std::size_t i = 1; i < m_columns.size(); ++i)
             m_markSent.bind(static_cast<int>(i) + 1, state[i]);
-        platform::Log::debug("upload: " + m_markSql + " [RecordID " + std::to_string(recordId) + "]");
         if (!m_markSent.execute())
             platform::Log::error("upload: marking " + m_info.table + " row " + std::to_string(recordId) + " sent failed");
     }
