@@ -213,6 +213,24 @@ void AccountServer::updateInfo(const httplib::Request& request, httplib::Respons
     answer(response, xml);
 }
 
+// The baby's fields of an add or update. The photo comes as a file part; a text part (empty
+// when none was chosen) means no photo. False when the photo is not a picture we keep.
+bool AccountServer::readBaby(const RequestFields& fields, Baby& baby)
+{
+    baby.birthday = fields.text("birthday");
+    baby.sex = fields.text("sex");
+    baby.nickname = fields.text("nickname");
+    if (fields.isFile("babypic")) {
+        auto picture = savePicture(*fields.bytes("babypic"));
+        if (!picture)
+            return false;
+        baby.picture = *picture;
+    } else if (!fields.has("babypic")) {
+        throw FieldError("field babypic is missing");
+    }
+    return true;
+}
+
 std::optional<std::string> AccountServer::savePicture(const std::string& bytes)
 {
     if (!isJpeg(bytes))
@@ -242,18 +260,8 @@ void AccountServer::addBaby(const httplib::Request& request, httplib::Response& 
     if (!account)
         return fail(response, 0);
     Baby baby;
-    baby.birthday = fields.text("birthday");
-    baby.sex = fields.text("sex");
-    baby.nickname = fields.text("nickname");
-    // The photo comes as a file part; a text part (empty when none was chosen) means no photo.
-    if (fields.isFile("babypic")) {
-        auto picture = savePicture(*fields.bytes("babypic"));
-        if (!picture)
-            return fail(response, 0);
-        baby.picture = *picture;
-    } else if (!fields.has("babypic")) {
-        throw FieldError("field babypic is missing");
-    }
+    if (!readBaby(fields, baby))
+        return fail(response, 0);
     baby.id = m_stores.accounts.addBaby(account->id, baby);
     Log::info("account " + std::to_string(account->id) + " added baby " + std::to_string(baby.id));
     XmlWriter xml;
@@ -281,17 +289,8 @@ void AccountServer::updateBaby(const httplib::Request& request, httplib::Respons
     } catch (...) {
         return fail(response, 0);
     }
-    baby.birthday = fields.text("birthday");
-    baby.sex = fields.text("sex");
-    baby.nickname = fields.text("nickname");
-    if (fields.isFile("babypic")) {
-        auto picture = savePicture(*fields.bytes("babypic"));
-        if (!picture)
-            return fail(response, 0);
-        baby.picture = *picture;
-    } else if (!fields.has("babypic")) {
-        throw FieldError("field babypic is missing");
-    }
+    if (!readBaby(fields, baby))
+        return fail(response, 0);
     if (m_stores.accounts.updateBaby(account->id, baby) != AccountStore::Outcome::Done)
         return fail(response, 0);
     XmlWriter xml;

@@ -37,6 +37,7 @@ private:
     std::optional<Account> authenticate(const RequestFields& fields);
     void readProfile(const RequestFields& fields, Account& account);
     // Stores a JPEG baby picture and returns its file name; nothing for bytes that are no JPEG.
+    bool readBaby(const RequestFields& fields, Baby& baby);
     std::optional<std::string> savePicture(const std::string& bytes);
     std::string pictureUrl(const std::string& fileName) const;
 
