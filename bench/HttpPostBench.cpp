@@ -4,6 +4,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 
 #include "platform/base/Paths.h"
+#include "tests/support/ServeInBackground.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -33,9 +34,7 @@ public:
         m_server.set_keep_alive_max_count(1000000);
         m_server.Post("/UploadBabyActivity.php", [](const httplib::Request&, httplib::Response& res) { res.set_content(answer, "text/xml"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = velnor::test::serveInBackground(m_server);
     }
     ~Server()
     {

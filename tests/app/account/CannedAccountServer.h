@@ -4,6 +4,8 @@
 // answers the stand-in servers never give (too few pieces, an unknown code). It keeps the
 // query of every request it receives.
 
+#include "tests/support/ServeInBackground.h"
+
 #include <httplib.h>
 
 #include <map>
@@ -26,7 +28,7 @@ public:
             response.set_content(m_answer, "text/xml");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = serveInBackground(m_server);
     }
 
     ~CannedAccountServer()

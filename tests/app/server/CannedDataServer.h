@@ -4,6 +4,8 @@
 // stand-in servers never give (a truncated answer, a wrong root, an edit that lands while a
 // request is in flight). It keeps the form fields of every request it receives, in order.
 
+#include "tests/support/ServeInBackground.h"
+
 #include <httplib.h>
 
 #include <functional>
@@ -48,7 +50,7 @@ public:
             response.set_content(*body, "text/xml");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = serveInBackground(m_server);
     }
 
     ~CannedDataServer()

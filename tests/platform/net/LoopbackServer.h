@@ -3,6 +3,8 @@
 // An in-process HTTP server on a free loopback port for transport tests. It records every
 // request it gets, so a test can check the exact bytes that arrived.
 
+#include "tests/support/ServeInBackground.h"
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -73,10 +75,7 @@ public:
         // Short, so that stopping does not wait long for a kept-alive client connection.
         m_server.set_keep_alive_timeout(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // stop() does nothing before the loop runs, so a quick test could otherwise never end.
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = serveInBackground(m_server);
     }
 
     ~LoopbackServer()
