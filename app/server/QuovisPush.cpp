@@ -48,7 +48,7 @@ void storeSwitch(int reg)
 void registerToken(const std::string& userMail, const std::string& token)
 {
     HttpParameterMap params { { "UserID", userMail }, { "TokenValue", token } };
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "RegisterToken.php", params);
+    const auto answer = Quovis::dataServerPost("RegisterToken.php", params);
     platform::Log::info("RegisterToken.php answered code " + std::to_string(Quovis::BabyActivityResult(answer)));
 }
 
@@ -169,7 +169,7 @@ void Quovis::DownloadAlertMessage(const std::string& userMail)
 {
     const std::string after = newestAlertDate();
     HttpParameterMap params { { "UserID", userMail }, { "Date", after } };
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "DownloadAlertMessage.php", params);
+    const auto answer = dataServerPost("DownloadAlertMessage.php", params);
     const AnswerDocument document = AnswerDocument::parse(answer);
     if (dataServerOutcome(document) != 1)
         return;
