@@ -170,6 +170,7 @@ json top(HeadlessHost& host, const CommandLine& line)
     result["title"] = state.title;
     result["tabSet"] = nullableInt(state.tabSet);
     result["tabSelected"] = nullableInt(state.tabSelected);
+    result["top"] = state.top;
     return result;
 }
 

@@ -285,6 +285,10 @@ StackState HeadlessHost::top() const
             state.title = overlay.title;
         }
     }
+    if (auto panel = m_window->visibleAlert())
+        state.top = panel->className();
+    else if (!state.stack.empty())
+        state.top = state.stack.back();
     return state;
 }
 

@@ -39,9 +39,11 @@ struct AlertState {
 };
 
 // The screens a person has navigated through, root first, with the top screen's title and
-// the app's tab strip state (-1 when the app has none).
+// the app's tab strip state (-1 when the app has none), and what the person sees in front of
+// everything: the visible alert or action sheet, else the last of the stack.
 struct StackState {
     std::vector<std::string> stack;
+    std::string top;
     std::string title;
     int tabSet = -1;
     int tabSelected = -1;

@@ -191,7 +191,7 @@ tap-text 改变
     EXPECT_NE(answers[4]["error"].get<std::string>().find("frobnicate"), std::string::npos);
     EXPECT_EQ(answers[5]["ok"], false);
     EXPECT_NE(answers[5]["error"].get<std::string>().find("tap X Y"), std::string::npos);
-    EXPECT_EQ(answers[6], json::parse(R"({"ok":true,"stack":["DemoScreen"],"title":"首页","tabSet":0,"tabSelected":2})"));
+    EXPECT_EQ(answers[6], json::parse(R"({"ok":true,"stack":["DemoScreen"],"title":"首页","tabSet":0,"tabSelected":2,"top":"DemoScreen"})"));
     EXPECT_EQ(answers[7], json::parse(R"({"ok":true})"));
 
     // Pushed and presented screens follow the root; a screen laid over the stack comes last.
@@ -201,10 +201,11 @@ tap-text 改变
     sheet->setTitle("模态");
     pushed->presentViewController(sheet, false);
     host.runUntilIdle();
-    EXPECT_EQ(json::parse(host.execute("top")), json::parse(R"({"ok":true,"stack":["DemoScreen","DemoScreen","ViewController"],"title":"模态","tabSet":0,"tabSelected":2})"));
+    EXPECT_EQ(json::parse(host.execute("top")), json::parse(R"({"ok":true,"stack":["DemoScreen","DemoScreen","ViewController"],"title":"模态","tabSet":0,"tabSelected":2,"top":"ViewController"})"));
     app->welcome = true;
     EXPECT_EQ(json::parse(host.execute("top"))["stack"].back(), "HomeView");
     EXPECT_EQ(json::parse(host.execute("top"))["title"], "欢迎");
+    EXPECT_EQ(json::parse(host.execute("top"))["top"], "HomeView");
 
     EXPECT_EQ(app->screen->label->text(), "已改变");
     EXPECT_EQ(app->screen->pressed, std::vector<int> { 1 });
