@@ -223,9 +223,9 @@ void HeadlessHost::advance(double seconds)
     RunLoop::main().runFor(seconds > 0 ? seconds : 0);
 }
 
-bool HeadlessHost::settle(double boundSeconds)
+CommandResult HeadlessHost::settle(double boundSeconds)
 {
-    return Settler::settle(boundSeconds);
+    return Settler::settleAll(boundSeconds);
 }
 
 std::optional<AlertState> HeadlessHost::alert() const

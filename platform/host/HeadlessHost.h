@@ -93,8 +93,10 @@ public:
 
     // Time and background work.
     void advance(double seconds);
-    // False when work was still running after `boundSeconds` of real time.
-    bool settle(double boundSeconds = 30);
+    // Until nothing is pending: background work (waited for in real time), timers and view
+    // animations (the virtual clock is moved on to each). A failure says what was still
+    // pending after `boundSeconds` of real time waited or virtual time moved (see Settler).
+    CommandResult settle(double boundSeconds = 30);
 
     // Alerts and action sheets.
     std::optional<AlertState> alert() const;

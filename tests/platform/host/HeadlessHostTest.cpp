@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -339,6 +340,43 @@ TEST_F(HeadlessHostTest, SettleWaitsForTheWorkerAndDeliversItsCallback)
     EXPECT_EQ(host.execute("settle 10"), R"({"ok":true})");
     EXPECT_EQ(app->screen->label->text(), "完成");
     EXPECT_EQ(platform::Workers::running(), 0u);
+}
+
+TEST_F(HeadlessHostTest, SettleMovesTheClockThroughTimersAndAnimationsUntilNothingIsPending)
+{
+    HeadlessHost host(app, 1000);
+    std::vector<std::string> fired;
+    auto& loop = platform::RunLoop::main();
+    // A delayed step that starts background work whose callback sets a later timer.
+    loop.after(2, [&] {
+        fired.push_back("2s");
+        platform::Workers::spawn("settle-chain", [&] {
+            platform::RunLoop::main().post([&] { loop.after(3, [&] { fired.push_back("5s"); }); });
+        });
+    });
+    EXPECT_EQ(host.execute("settle"), R"({"ok":true})");
+    EXPECT_EQ(fired, (std::vector<std::string> { "2s", "5s" }));
+    EXPECT_EQ(host.clock().now(), 1005);
+
+    // A view animation is pending until it ends.
+    ui::View::animate(0.75, [&] { app->screen->label->setAlpha(0); });
+    EXPECT_EQ(host.execute("settle"), R"({"ok":true})");
+    EXPECT_EQ(host.clock().now(), 1005.75);
+    EXPECT_FALSE(ui::Animator::shared().isAnimating(host.clock().now()));
+
+    // A timer that sets itself again never settles: the bound stops it, the clock moved by it.
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        ++ticks;
+        loop.after(0.5, tick);
+    };
+    loop.after(0.5, tick);
+    json answer = json::parse(host.execute("settle 4"));
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer["error"].get<std::string>().find("a timer is still pending after moving the clock 4 s"), std::string::npos) << answer;
+    EXPECT_EQ(host.clock().now(), 1009.75);
+    EXPECT_EQ(ticks, 8);
+    platform::RunLoop::main().reset();
 }
 
 TEST_F(HeadlessHostTest, ScreenshotWritesAPngOfTheScreenAtTwiceItsSize)
