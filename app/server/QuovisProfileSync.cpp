@@ -7,7 +7,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
-#include "app/records/Track_SqliteObject.h"
+#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
 #include "platform/base/Log.h"
@@ -50,7 +50,7 @@ bool storeReminderColumns(const SqliteDatabase& db, const std::vector<std::strin
                                         "RCheckup_6th = ?9, RCheckup_7th = ?10, updt = ?11");
     for (std::size_t i = 0; i < reminderColumns; ++i)
         update.bind(static_cast<int>(i) + 1, itemOf(values, i));
-    update.bind(11, Track_SqliteObject::localDateTimeNow());
+    update.bind(11, platform::calendar::localDateTimeNow());
     return update.execute();
 }
 

@@ -8,7 +8,7 @@
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
 #include "app/core/SqliteTransaction.h"
-#include "app/records/Track_SqliteObject.h"
+#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
 #include "platform/base/Log.h"
@@ -184,7 +184,7 @@ void Quovis::DownloadAlertMessage(const std::string& userMail)
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return;
-    const std::string now = Track_SqliteObject::localDateTimeNow();
+    const std::string now = platform::calendar::localDateTimeNow();
     SqliteStatement insert = db.prepare("INSERT INTO pushmsg (msg, datestr, updt) VALUES (?1, ?2, ?3)");
     insert.bind(3, now);
     bool stored = true;
