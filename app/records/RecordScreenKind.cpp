@@ -125,7 +125,7 @@ RecordScreenKind others()
     return k;
 }
 
-const std::array<RecordScreenKind, 5>& table()
+const std::array<RecordScreenKind, 5>& screenTable()
 {
     // Indexed by store code.
     static const std::array<RecordScreenKind, 5> kinds { sleeping(), feeding(), growth(), diapers(), others() };
@@ -136,12 +136,12 @@ const std::array<RecordScreenKind, 5>& table()
 
 const RecordScreenKind& RecordScreenKind::of(RecordKind kind)
 {
-    return table()[static_cast<std::size_t>(kind)];
+    return screenTable()[static_cast<std::size_t>(kind)];
 }
 
 const RecordScreenKind* RecordScreenKind::forTab(int tab)
 {
-    for (const auto& kind : table())
+    for (const auto& kind : screenTable())
         if (kind.tab == tab)
             return &kind;
     return nullptr;

@@ -1,38 +1,17 @@
 #include "app/records/RecordTime.h"
 
+#include "platform/base/Calendar.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
 
-namespace {
-
-// One or two decimal digits, nothing else.
-std::optional<int> smallNumber(std::string_view digits)
-{
-    if (digits.empty() || digits.size() > 2)
-        return std::nullopt;
-    int value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-}
-
 std::optional<int> RecordTime::parseTime(std::string_view text)
 {
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos)
+    const auto time = platform::calendar::parseTime(text);
+    if (!time)
         return std::nullopt;
-    const auto hour = smallNumber(text.substr(0, colon));
-    const std::string_view minuteText = text.substr(colon + 1);
-    const auto minute = minuteText.size() == 2 ? smallNumber(minuteText) : std::nullopt;
-    if (!hour || !minute || *hour > 23 || *minute > 59)
-        return std::nullopt;
-    return *hour * 60 + *minute;
+    return time->hour * 60 + time->minute;
 }
 
 std::string RecordTime::amPmText(const std::string& time)

@@ -11,7 +11,7 @@
 // no time: it draws no mark, sorts first and shows as stored.
 class RecordTime {
 public:
-    // Minutes since midnight of "H:MM" or "HH:MM" (hour 0-23, minute 0-59), else none.
+    // Minutes since midnight of "HH:MM" (hour 00-23, minute 00-59), else none.
     static std::optional<int> parseTime(std::string_view text);
 
     // The am/pm text of a list row: 00:MM reads "12:MMam", 01-11 the stored text + "am",

@@ -15,7 +15,7 @@ TEST(RecordTime, ParseTimeReadsOnlyTimesOfDay)
         const char* text;
         std::optional<int> minutes;
     } cases[] = {
-        { "00:00", 0 }, { "08:01", 481 }, { "8:05", 485 }, { "23:59", 1439 },
+        { "00:00", 0 }, { "08:01", 481 }, { "8:05", std::nullopt }, { "23:59", 1439 },
         { "abc", std::nullopt }, { "", std::nullopt }, { "24:00", std::nullopt }, { "12:60", std::nullopt },
         { "12:5", std::nullopt }, { "-1:30", std::nullopt }, { "123:00", std::nullopt }, { "12:30:00", std::nullopt },
         { ":30", std::nullopt }, { "12:", std::nullopt },
