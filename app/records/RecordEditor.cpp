@@ -130,6 +130,7 @@ void RecordEditor::addDateRow(ui::View& root, const RecordScreenKind::DateRow& s
     row.picker->setMode(ui::DatePickerMode::DateAndTime);
     row.picker->setMinuteInterval(minuteInterval);
     row.picker->setHidden(true);
+    root.addSubview(row.picker);
     const std::size_t index = m_rows.size();
     std::weak_ptr<RecordEditor> weak = self;
     row.picker->onValueChanged = [weak, index] {

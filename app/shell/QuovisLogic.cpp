@@ -267,8 +267,10 @@ void QuovisLogic::pushRecordHome()
 void QuovisLogic::pushKindScreen(int tab)
 {
     auto screen = makeKindScreen(tab);
-    popCurrentRecordScreen();
+    // The open editor lies above the current record screen: it goes first, so that popping
+    // the current record screen leaves no list behind.
     closeOpenRecordEditor();
+    popCurrentRecordScreen();
     if (!screen)
         return;
     state().currentRecordScreen = screen;

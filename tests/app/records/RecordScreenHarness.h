@@ -55,6 +55,15 @@ protected:
         list.didSelectRow(*tableOf(list), { 0, row });
     }
 
+    // Expands a row and scrolls the list so that its buttons are in sight.
+    void expand(RecordDayList& list, int row)
+    {
+        tapRow(list, row);
+        auto table = tableOf(list);
+        if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(table->superview()))
+            scroll->setContentOffset({ 0, table->rectForRow({ 0, row }).y });
+    }
+
     static std::shared_ptr<ui::TableView> tableOf(RecordDayList& list)
     {
         std::function<std::shared_ptr<ui::TableView>(const std::shared_ptr<ui::View>&)> find = [&](const std::shared_ptr<ui::View>& v) -> std::shared_ptr<ui::TableView> {
