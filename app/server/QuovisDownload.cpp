@@ -199,6 +199,10 @@ int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>&
 
 std::shared_ptr<Quovis> Quovis::StartDownload(const std::string& userId)
 {
+    if (!isUsableUserId(userId)) {
+        platform::Log::error("download: not started: no account to fetch for");
+        return nullptr;
+    }
     std::shared_ptr<Quovis> download(new Quovis());
     download->m_self = download;
     download->m_MyUserId = userId;

@@ -1,5 +1,6 @@
 #include "app/shell/QuovisLogic.h"
 
+#include "app/RedEggController/Tools_RedEgg.h"
 #include "app/core/AppStatus.h"
 #include "app/records/RecordDayList.h"
 #include "app/records/RecordScreenKind.h"
@@ -369,7 +370,7 @@ void QuovisLogic::LoadCalendarViewController()
 
 void QuovisLogic::LoadRedEggController()
 {
-    notBuiltYet("LoadRedEggController", "Tools_RedEgg");
+    pushOnShell(Tools_RedEgg::create(), "诞生通知");
     // The announcement's own tabs must not pop it.
     if (auto nav = shell())
         nav->setBool_NeedToPop(false);
