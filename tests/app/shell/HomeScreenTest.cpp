@@ -102,7 +102,10 @@ TEST_F(HomeScreen, LevelFourOpensTheModules)
     EXPECT_EQ(shell().stripPicture(), "re.png");
     EXPECT_FALSE(shell().bool_EnableBtn());
 
-    QuovisLogic::viewisNil();
+    // The record home's back button leaves the log.
+    EXPECT_EQ(stack().back(), "Track");
+    host().advance(1.1);
+    ASSERT_TRUE(host().tapPicture("return_bt_left.png"));
     EXPECT_TRUE(shell().bool_EnableBtn());
     ASSERT_TRUE(host().tapPicture("tip_bu1.png"));
     EXPECT_EQ(host().top().tabSelected, 1);
