@@ -1,11 +1,10 @@
 #include "app/tools/VideoClassCache.h"
 
-#include "platform/base/Clock.h"
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 
-#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -40,15 +39,6 @@ VideoClassCache::VideoClassCache()
 VideoClassCache::VideoClassCache(std::filesystem::path folder)
     : m_folder(std::move(folder))
 {
-}
-
-std::string VideoClassCache::dayText(double epochSeconds)
-{
-    // FIXME: use the calendar module of platform/base once it has landed.
-    platform::LocalTime t = platform::Clock::toLocal(epochSeconds);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
-    return text;
 }
 
 std::string VideoClassCache::thumbnailKey(int row)
@@ -105,7 +95,9 @@ std::optional<std::vector<VideoThumbnail>> VideoClassCache::readThumbnails() con
 std::optional<VideoClassCache::Day> VideoClassCache::today(double now) const
 {
     auto downloaded = readDownloadDate();
-    if (!downloaded || dayText(*downloaded) != dayText(now))
+    // The local calendar dates, with calendar years: a download of 29 December is not today
+    // a year later, even where both days fall in the same week-based year.
+    if (!downloaded || platform::calendar::compareDays(platform::calendar::fromEpoch(*downloaded), platform::calendar::fromEpoch(now)) != 0)
         return std::nullopt;
     auto titles = readTexts(titlesFile);
     auto pictures = readTexts(imgURLFile);

@@ -48,8 +48,6 @@ public:
     bool saveList(const VideoList& list, double now) const;
     bool saveThumbnails(const std::vector<VideoThumbnail>& pngArray) const;
 
-    // "yyyyMMdd" of the local calendar date (the calendar year, never a week-based one).
-    static std::string dayText(double epochSeconds);
     static std::string thumbnailKey(int row);
 
 private:

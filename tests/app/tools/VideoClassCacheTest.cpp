@@ -44,8 +44,6 @@ TEST_F(VideoCache, TodayIsTheLocalCalendarDate)
     // 29 December 2025 and 2026 share their week-based year; a year later is not today.
     EXPECT_FALSE(cache.today(at(2026, 12, 29)));
     EXPECT_FALSE(cache.today(at(2025, 12, 30, 0, 0)));
-    EXPECT_EQ(VideoClassCache::dayText(at(2025, 12, 29)), "20251229");
-    EXPECT_EQ(VideoClassCache::dayText(at(2027, 1, 1)), "20270101");
 }
 
 TEST_F(VideoCache, ThumbnailsComeBackAndANewListStartsWithoutThem)
