@@ -6,7 +6,7 @@
 
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
-#include "app/core/Database.h"
+#include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/UserPassword.h"
 #include "app/server/AnswerDocument.h"
@@ -90,21 +90,30 @@ std::optional<platform::HttpBody> accountGet(const std::string& path, const std:
     return HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + path + "?" + HttpUploadFileManager::buildQuery(query));
 }
 
+// The parent's and partner's columns as the registration map gives them.
+StoredProfile profileOf(const std::string& userId, const RegistrationMap& map)
+{
+    StoredProfile p;
+    p.uId = userId;
+    p.uName = textOf(map, "username");
+    p.uEmail = textOf(map, "email");
+    p.uMobile = textOf(map, "mobile");
+    p.uNickName = textOf(map, "nickname");
+    p.uSex = textOf(map, "sex");
+    p.uAge = textOf(map, "age");
+    p.pNickname = textOf(map, "parentnickname");
+    p.pSex = textOf(map, "parentsex");
+    p.pMobile = textOf(map, "parentmobile");
+    p.pIsiphoneuser = textOf(map, "isiphoneuser");
+    return p;
+}
+
 void createProfileRow(const std::string& userId, const RegistrationMap& map)
 {
     // The password lives in the credential store; the column stays empty.
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("registration: the password could not be kept in the credential store");
-    SqliteDatabase db = Database::open();
-    if (!db.isOpen())
-        return;
-    bool stored = db.execute("INSERT INTO User (uId, uName, uPass, uEmail, uMobile, uNickName, uSex, uAge, pNickname, pSex, pMobile, "
-                             "pIsiphoneuser, bBabypic, bBirthday, bSex, bAllergic, bNickname) "
-                             "VALUES (?1, ?2, '', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, '', '', '', '', '')",
-        { userId, textOf(map, "username"), textOf(map, "email"), textOf(map, "mobile"), textOf(map, "nickname"), textOf(map, "sex"),
-            textOf(map, "age"), textOf(map, "parentnickname"), textOf(map, "parentsex"), textOf(map, "parentmobile"),
-            textOf(map, "isiphoneuser") });
-    if (!stored)
+    if (!ProfileStore::insert(profileOf(userId, map)))
         platform::Log::error("registration: the profile row could not be stored");
 }
 
@@ -112,15 +121,9 @@ void updateProfileRow(const RegistrationMap& map)
 {
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("profile update: the password could not be kept in the credential store");
-    SqliteDatabase db = Database::open();
-    if (!db.isOpen())
-        return;
-    bool stored = db.execute("UPDATE User SET uEmail = ?1, uPass = '', uName = ?2, uMobile = ?3, uNickName = ?4, uSex = ?5, uAge = ?6, "
-                             "pNickname = ?7, pSex = ?8, pMobile = ?9, pIsiphoneuser = ?10 WHERE id = 1",
-        { textOf(map, "email"), textOf(map, "username"), textOf(map, "mobile"), textOf(map, "nickname"), textOf(map, "sex"),
-            textOf(map, "age"), textOf(map, "parentnickname"), textOf(map, "parentsex"), textOf(map, "parentmobile"),
-            textOf(map, "isiphoneuser") });
-    if (!stored)
+    using P = StoredProfile;
+    if (!ProfileStore::update(profileOf({}, map), { &P::uEmail, &P::uPass, &P::uName, &P::uMobile, &P::uNickName, &P::uSex, &P::uAge,
+            &P::pNickname, &P::pSex, &P::pMobile, &P::pIsiphoneuser }))
         platform::Log::error("profile update: the profile row could not be stored");
 }
 
@@ -157,10 +160,11 @@ int babyCall(const RegistrationMap& map, BabyCall call)
     if (photo)
         Quovis::saveImage(Quovis::rotateImage(photo));
     {
-        SqliteDatabase db = Database::open();
-        if (db.isOpen()
-            && !db.execute("UPDATE User SET bNickname = ?1, bSex = ?2, bBirthday = ?3 WHERE id = 1",
-                { textOf(map, "bbnickname"), textOf(map, "bbsex"), textOf(map, "bbbirthday") }))
+        StoredProfile baby;
+        baby.bNickname = textOf(map, "bbnickname");
+        baby.bSex = textOf(map, "bbsex");
+        baby.bBirthday = textOf(map, "bbbirthday");
+        if (!ProfileStore::update(baby, { &StoredProfile::bNickname, &StoredProfile::bSex, &StoredProfile::bBirthday }))
             platform::Log::error("baby: the baby columns could not be stored");
     }
     if (call == BabyCall::Add) {
@@ -246,13 +250,10 @@ int Quovis::UPDateBady(const RegistrationMap& map)
 
 void Quovis::UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer)
 {
-    const std::string babyId = AnswerDocument::parse(answer).value("/result/babyinfo/babyid");
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    SqliteDatabase db = Database::open();
-    if (!db.isOpen())
-        return;
-    platform::Log::debug("UPDATE User SET babyid = '" + babyId + "'");
-    if (!db.execute("UPDATE User SET babyid = ?1", { babyId }))
+    StoredProfile baby;
+    baby.babyid = AnswerDocument::parse(answer).value("/result/babyinfo/babyid");
+    platform::Log::debug("baby: storing the baby id '" + baby.babyid + "'");
+    if (!ProfileStore::update(baby, { &StoredProfile::babyid }))
         platform::Log::error("baby: the baby id could not be stored");
 }
 
