@@ -30,6 +30,7 @@ struct LogState {
     int fd = -1;
     std::string pending;
     std::atomic<bool> verbose { false };
+    std::atomic<bool> hasFile { false };
     std::multiset<std::string> secrets;
     std::set<std::string> forms;
     // The stamp of the minute last written, so a line costs one localtime_r per minute.
@@ -231,6 +232,7 @@ void Log::setFile(const std::filesystem::path& path)
         if (s.fd >= 0)
             ::close(s.fd);
         s.fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        s.hasFile.store(s.fd >= 0, std::memory_order_relaxed);
         if (s.fd < 0)
             return;
     }
@@ -281,9 +283,17 @@ bool Log::containsSecret(std::string_view line)
     return containsLocked(s, line);
 }
 
+bool Log::writesDebug()
+{
+    auto& s = state();
+    if (s.verbose.load(std::memory_order_relaxed))
+        return true;
+    return !t_summarised && s.hasFile.load(std::memory_order_relaxed);
+}
+
 void Log::debug(std::string_view line)
 {
-    if (t_summarised && !state().verbose.load(std::memory_order_relaxed))
+    if (!writesDebug())
         return;
     write("debug", line, Urgency::Later);
 }

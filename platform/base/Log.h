@@ -40,6 +40,9 @@ public:
     // Whether `line` contains a registered secret in any watched form.
     static bool containsSecret(std::string_view line);
 
+    // Whether a debug line from this thread would be written now: callers that build a costly
+    // line ask first.
+    static bool writesDebug();
     static void debug(std::string_view line);
     static void info(std::string_view line);
     static void error(std::string_view line);
