@@ -130,6 +130,16 @@ bool WeiboClient::fetchRequestToken(LoginResult& failure)
     return true;
 }
 
+WeiboClient::LoginResult WeiboClient::prepareLogin()
+{
+    if (!hasConsumer())
+        return { LoginOutcome::Failed, refused };
+    LoginResult failure;
+    if (!fetchRequestToken(failure))
+        return failure;
+    return { LoginOutcome::Authorized, {} };
+}
+
 WeiboClient::LoginResult WeiboClient::logIn(const std::string& account, const std::string& password)
 {
     if (!hasConsumer())

@@ -62,7 +62,10 @@ public:
     bool isAuthorized();
     const std::string& userName() const { return m_screenName; }
 
-    // Request token (oob), the authorize form with the account and password, the PIN, the
+    // Fetches the request token (oob) the login will answer, so that an unreachable server or
+    // a refused consumer is known before a person types anything. Authorized here means ready.
+    LoginResult prepareLogin();
+    // Request token (oob) unless prepared, the authorize form with the account and password, the PIN, the
     // access token; on success the answer text goes to the cache. A refused password keeps
     // the request token for the next try.
     LoginResult logIn(const std::string& account, const std::string& password);
