@@ -37,6 +37,12 @@ void WeiboLoginController::loadView()
         auto field = ui::TextField::create({ 80, y, 220, 30 });
         field->setTag(tag);
         field->setBackgroundColor(ui::Color { 0.96, 0.96, 0.96, 1 });
+        std::weak_ptr<ui::TextField> weakField = field;
+        field->onReturn = [weakField]() {
+            if (auto f = weakField.lock())
+                f->resignFirstResponder();
+            return true;
+        };
         root->addSubview(field);
         return field;
     };
@@ -45,13 +51,13 @@ void WeiboLoginController::loadView()
     m_password = row(110, "密码", passwordTag);
     m_password->setSecureTextEntry(true);
 
-    m_message = ui::Label::create({ 20, 146, 280, 24 });
+    m_message = ui::Label::create({ 20, 196, 280, 24 });
     m_message->setTextColor(ui::Color { 0.8, 0.1, 0.1, 1 });
     m_message->setFont(ui::Font::systemFont(13));
     root->addSubview(m_message);
 
     auto button = [&](double x, const char* title, int tag, void (WeiboLoginController::*action)()) {
-        auto b = ui::Button::create({ x, 180, 120, 36 }, ui::ButtonType::RoundedRect);
+        auto b = ui::Button::create({ x, 150, 120, 36 }, ui::ButtonType::RoundedRect);
         b->setTitle(title);
         b->setTag(tag);
         b->onTap = ui::weakAction(self, action);
