@@ -38,10 +38,19 @@ struct AlertState {
     int tag = 0;
 };
 
+// The movie player while it presents a video: the address and whether it plays or pauses.
+struct PlayerState {
+    std::string address;
+    std::string state; // "playing" or "paused"
+    bool fullscreen = false;
+};
+
 // The screens a person has navigated through, root first, with the top screen's title and
-// the app's tab strip state (-1 when the app has none).
+// the app's tab strip state (-1 when the app has none), and what the person sees in front of
+// everything: the visible alert or action sheet, else the last of the stack.
 struct StackState {
     std::vector<std::string> stack;
+    std::string top;
     std::string title;
     int tabSet = -1;
     int tabSelected = -1;
@@ -91,13 +100,20 @@ public:
 
     // Time and background work.
     void advance(double seconds);
-    // False when work was still running after `boundSeconds` of real time.
-    bool settle(double boundSeconds = 30);
+    // Until nothing is pending: background work (waited for in real time), timers and view
+    // animations (the virtual clock is moved on to each). A failure says what was still
+    // pending after `boundSeconds` of real time waited or virtual time moved (see Settler).
+    CommandResult settle(double boundSeconds = 30);
 
     // Alerts and action sheets.
     std::optional<AlertState> alert() const;
     CommandResult alertPress(int index);
     CommandResult alertPressText(const std::string& buttonTitle);
+
+    // The movie player: what it presents (none when it presents nothing), and the end of
+    // playback as if the video had played to its end (nothing plays headless by itself).
+    std::optional<PlayerState> player() const;
+    CommandResult finishPlayback();
 
     StackState top() const;
     nlohmann::ordered_json dump() const;

@@ -18,19 +18,27 @@ protected:
     }
 };
 
-TEST_F(HomeScreen, GreetsByTheHourItWasCreatedAt)
+TEST_F(HomeScreen, GreetsByTheHourItWasCreatedAtWithTheSunByDayAndTheMoonAtNight)
 {
     struct Case {
         int hour;
         int minute;
         const char* greeting;
+        const char* header;
     };
-    for (const Case& c : { Case { 12, 59, "上午好！" }, Case { 13, 0, "下午好！" }, Case { 16, 59, "下午好！" }, Case { 17, 0, "晚上好！" },
-             Case { 5, 59, "晚上好！" }, Case { 6, 0, "上午好！" } }) {
+    for (const Case& c : { Case { 12, 59, "上午好！", "index.png" }, Case { 13, 0, "下午好！", "index.png" },
+             Case { 16, 59, "下午好！", "index.png" }, Case { 17, 0, "晚上好！", "index_night.png" },
+             Case { 5, 59, "晚上好！", "index_night.png" }, Case { 6, 0, "上午好！", "index.png" } }) {
         newSandbox();
         storeProfile(1);
         launch(c.hour, c.minute);
         EXPECT_EQ(home()->lblGreeting()->text(), std::string(c.greeting) + "小红") << c.hour << ":" << c.minute;
+        // The header over the greeting, at the top of the screen.
+        std::string header;
+        for (const auto& v : home()->view()->subviews())
+            if (v->frame().y == 0 && v->frame().height == 29)
+                header = v->displayedPicture();
+        EXPECT_EQ(header, c.header) << c.hour << ":" << c.minute;
         // Time passing does not change it.
         host().advance(6 * 3600);
         EXPECT_EQ(home()->strGreeting(), c.greeting);
@@ -77,10 +85,14 @@ TEST_F(HomeScreen, GatedButtonsAskToRegisterBelowLevelFour)
 
         // Calendar and video open for everyone.
         ASSERT_TRUE(host().tapPicture("canlendar_bt1.png"));
-        ASSERT_TRUE(host().tapPicture("video_bt1.png"));
         EXPECT_FALSE(host().alert());
         EXPECT_TRUE(logged("LoadCalendarViewController"));
-        EXPECT_TRUE(logged("LoadVideoController"));
+        ASSERT_TRUE(host().tapPicture("video_bt1.png"));
+        EXPECT_EQ(stack().back(), "Wiki_Video");
+        // No registration alert: only the video list's own one, as no server answers here.
+        ASSERT_TRUE(host().settle());
+        ASSERT_TRUE(host().alert());
+        EXPECT_EQ(host().alert()->title, "错误");
     }
 }
 
@@ -95,7 +107,10 @@ TEST_F(HomeScreen, LevelFourOpensTheModules)
     EXPECT_EQ(shell().stripPicture(), "re.png");
     EXPECT_FALSE(shell().bool_EnableBtn());
 
-    QuovisLogic::viewisNil();
+    // The record home's back button leaves the log.
+    EXPECT_EQ(stack().back(), "Track");
+    host().advance(1.1);
+    ASSERT_TRUE(host().tapPicture("return_bt_left.png"));
     EXPECT_TRUE(shell().bool_EnableBtn());
     ASSERT_TRUE(host().tapPicture("tip_bu1.png"));
     EXPECT_EQ(host().top().tabSelected, 1);
