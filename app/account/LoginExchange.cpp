@@ -111,19 +111,22 @@ LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::s
     if (auto type = answer.accountType())
         status->setCType(*type);
     outcome.document = std::make_shared<AnswerDocument>(AnswerDocument::parse(body));
-    outcome.insertedUser = storeUser(*outcome.document, password);
+    const Stored stored = storeUser(*outcome.document, password);
+    outcome.insertedUser = stored.inserted;
+    outcome.storeFailed = stored.problem != DatabaseProblem::None;
+    outcome.storeProblem = stored.problem;
     status->checkUerInfo();
     return outcome;
 }
 
-bool LoginExchange::storeUser(const AnswerDocument& answer, const std::string& password)
+LoginExchange::Stored LoginExchange::storeUser(const AnswerDocument& answer, const std::string& password)
 {
     const ProfileValues v = readProfile(answer);
     Database::createEditableCopyOfDatabaseIfNeeded();
     SqliteDatabase db = Database::open();
     if (!db.isOpen()) {
         platform::Log::error("login: the database does not open; the user is not stored");
-        return false;
+        return { false, Database::problemAfterFailedWrite(db) };
     }
     bool empty = false;
     {
@@ -145,7 +148,10 @@ bool LoginExchange::storeUser(const AnswerDocument& answer, const std::string& p
                             "pNickname = ?7, pSex = ?8, pMobile = ?9, babyid = ?10",
             { v.UName, v.UNick, v.UMail, v.UMobile, v.UAge, v.UserSex, v.CNick, v.CSex, v.CMobile, v.BabyId });
     }
-    if (!stored)
-        platform::Log::error("login: the user could not be stored");
-    return empty;
+    if (!stored) {
+        const DatabaseProblem problem = Database::problemAfterFailedWrite(db);
+        platform::Log::error("login: the user could not be stored: " + Database::describe(problem));
+        return { false, problem };
+    }
+    return { empty, DatabaseProblem::None };
 }

@@ -90,38 +90,62 @@ std::optional<platform::HttpBody> accountGet(const std::string& path, const std:
     return HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + path + "?" + HttpUploadFileManager::buildQuery(query));
 }
 
-void createProfileRow(const std::string& userId, const RegistrationMap& map)
+DatabaseProblem& lastProblem()
+{
+    static DatabaseProblem problem = DatabaseProblem::None;
+    return problem;
+}
+
+// Notes why a local write failed; gives whether it ran.
+bool noteWrite(const SqliteDatabase& db, bool ran, const char* what)
+{
+    lastProblem() = ran ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
+    if (!ran)
+        platform::Log::error(std::string(what) + " could not be stored: " + Database::describe(lastProblem()));
+    return ran;
+}
+
+// A database that cannot take the profile: registering an account this device cannot keep
+// would only leave the user with an account and no profile.
+bool databaseRefusesWrites()
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    const DatabaseProblem problem = Database::problem();
+    if (problem == DatabaseProblem::None)
+        return false;
+    lastProblem() = problem;
+    platform::Log::error("registration: not sent, " + Database::describe(problem));
+    return true;
+}
+
+bool createProfileRow(const std::string& userId, const RegistrationMap& map)
 {
     // The password lives in the credential store; the column stays empty.
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("registration: the password could not be kept in the credential store");
     SqliteDatabase db = Database::open();
-    if (!db.isOpen())
-        return;
-    bool stored = db.execute("INSERT INTO User (uId, uName, uPass, uEmail, uMobile, uNickName, uSex, uAge, pNickname, pSex, pMobile, "
+    bool stored = db.isOpen()
+        && db.execute("INSERT INTO User (uId, uName, uPass, uEmail, uMobile, uNickName, uSex, uAge, pNickname, pSex, pMobile, "
                              "pIsiphoneuser, bBabypic, bBirthday, bSex, bAllergic, bNickname) "
                              "VALUES (?1, ?2, '', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, '', '', '', '', '')",
         { userId, textOf(map, "username"), textOf(map, "email"), textOf(map, "mobile"), textOf(map, "nickname"), textOf(map, "sex"),
             textOf(map, "age"), textOf(map, "parentnickname"), textOf(map, "parentsex"), textOf(map, "parentmobile"),
             textOf(map, "isiphoneuser") });
-    if (!stored)
-        platform::Log::error("registration: the profile row could not be stored");
+    return noteWrite(db, stored, "registration: the profile row");
 }
 
-void updateProfileRow(const RegistrationMap& map)
+bool updateProfileRow(const RegistrationMap& map)
 {
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("profile update: the password could not be kept in the credential store");
     SqliteDatabase db = Database::open();
-    if (!db.isOpen())
-        return;
-    bool stored = db.execute("UPDATE User SET uEmail = ?1, uPass = '', uName = ?2, uMobile = ?3, uNickName = ?4, uSex = ?5, uAge = ?6, "
+    bool stored = db.isOpen()
+        && db.execute("UPDATE User SET uEmail = ?1, uPass = '', uName = ?2, uMobile = ?3, uNickName = ?4, uSex = ?5, uAge = ?6, "
                              "pNickname = ?7, pSex = ?8, pMobile = ?9, pIsiphoneuser = ?10 WHERE id = 1",
         { textOf(map, "email"), textOf(map, "username"), textOf(map, "mobile"), textOf(map, "nickname"), textOf(map, "sex"),
             textOf(map, "age"), textOf(map, "parentnickname"), textOf(map, "parentsex"), textOf(map, "parentmobile"),
             textOf(map, "isiphoneuser") });
-    if (!stored)
-        platform::Log::error("profile update: the profile row could not be stored");
+    return noteWrite(db, stored, "profile update: the profile row");
 }
 
 enum class BabyCall {
@@ -156,26 +180,38 @@ int babyCall(const RegistrationMap& map, BabyCall call)
 
     if (photo)
         Quovis::saveImage(Quovis::rotateImage(photo));
+    bool stored = false;
     {
         SqliteDatabase db = Database::open();
-        if (db.isOpen()
-            && !db.execute("UPDATE User SET bNickname = ?1, bSex = ?2, bBirthday = ?3 WHERE id = 1",
-                { textOf(map, "bbnickname"), textOf(map, "bbsex"), textOf(map, "bbbirthday") }))
-            platform::Log::error("baby: the baby columns could not be stored");
+        stored = noteWrite(db,
+            db.isOpen()
+                && db.execute("UPDATE User SET bNickname = ?1, bSex = ?2, bBirthday = ?3 WHERE id = 1",
+                    { textOf(map, "bbnickname"), textOf(map, "bbsex"), textOf(map, "bbbirthday") }),
+            "baby: the baby columns");
     }
-    if (call == BabyCall::Add) {
+    if (stored && call == BabyCall::Add) {
         platform::Log::debug("addbaby.action answered: " + textOf(answer));
-        Quovis::UploadBabyId(answer);
+        stored = Quovis::UploadBabyId(answer);
     }
+    // The server took the baby, but this device could not keep it: not a success here.
+    if (!stored)
+        return Quovis::LocalStoreFailed;
     AppStatus::singtonAppStatus()->setInt_BodyStatus(4);
     return code;
 }
 
 }
 
+DatabaseProblem Quovis::lastLocalProblem()
+{
+    return lastProblem();
+}
+
 int Quovis::regist(const RegistrationMap& map)
 {
     watchPassword(map);
+    if (databaseRefusesWrites())
+        return LocalStoreFailed;
     const auto answer = accountGet("reg.action",
         {
             { "nickname", textOf(map, "username") },
@@ -193,6 +229,8 @@ int Quovis::regist(const RegistrationMap& map)
 int Quovis::registall(const RegistrationMap& map)
 {
     watchPassword(map);
+    if (databaseRefusesWrites())
+        return LocalStoreFailed;
     const int result = FastRegResult(accountGet("reg.action", profileQuery(map)), map, RegistrationKind::Full);
     if (result == 1)
         AppStatus::singtonAppStatus()->checkUerInfo();
@@ -206,8 +244,10 @@ int Quovis::FastRegResult(const std::optional<std::vector<std::uint8_t>>& answer
     platform::Log::info("reg.action answered code " + std::to_string(code));
     if (code != 1)
         return code;
-    createProfileRow(document.value("/result/userinfo/userid"), map);
+    const bool stored = createProfileRow(document.value("/result/userinfo/userid"), map);
     AppStatus::singtonAppStatus()->checkUerInfo();
+    if (!stored)
+        return LocalStoreFailed;
     if (kind == RegistrationKind::Quick)
         return 1;
     return AddBaby(map);
@@ -228,10 +268,9 @@ int Quovis::updateRegist(const RegistrationMap& map)
     }
     const int result = status->BabyId().empty() ? AddBaby(map) : UPDateBady(map);
     platform::Log::info("profile update: the baby step returned " + std::to_string(result));
-    if (result == 1)
-        updateProfileRow(map);
+    const bool stored = result != 1 || updateProfileRow(map);
     status->checkUerInfo();
-    return result;
+    return stored ? result : LocalStoreFailed;
 }
 
 int Quovis::AddBaby(const RegistrationMap& map)
@@ -244,16 +283,13 @@ int Quovis::UPDateBady(const RegistrationMap& map)
     return babyCall(map, BabyCall::Update);
 }
 
-void Quovis::UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer)
+bool Quovis::UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer)
 {
     const std::string babyId = AnswerDocument::parse(answer).value("/result/babyinfo/babyid");
     Database::createEditableCopyOfDatabaseIfNeeded();
     SqliteDatabase db = Database::open();
-    if (!db.isOpen())
-        return;
     platform::Log::debug("UPDATE User SET babyid = '" + babyId + "'");
-    if (!db.execute("UPDATE User SET babyid = ?1", { babyId }))
-        platform::Log::error("baby: the baby id could not be stored");
+    return noteWrite(db, db.isOpen() && db.execute("UPDATE User SET babyid = ?1", { babyId }), "baby: the baby id");
 }
 
 void Quovis::DownloadBadyPic(const std::string& address)
