@@ -107,10 +107,19 @@ LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::s
     if (outcome.code != 1)
         return outcome;
 
+    // The pieces may read code 1 from a cut answer, a page with a document type or one that
+    // names no account: without a user to store such an answer is a failed login, since every
+    // later data-server call would go out with an empty identity.
+    auto document = std::make_shared<AnswerDocument>(AnswerDocument::parse(body));
+    if (!document->isValid() || !Quovis::isUsableUserId(lastValue(*document, "/result/userinfo/email"))) {
+        platform::Log::error("userinfo.action: code 1 without a readable user; the login failed");
+        outcome.code = 0;
+        return outcome;
+    }
     auto status = AppStatus::singtonAppStatus();
     if (auto type = answer.accountType())
         status->setCType(*type);
-    outcome.document = std::make_shared<AnswerDocument>(AnswerDocument::parse(body));
+    outcome.document = document;
     const Stored stored = storeUser(*outcome.document, password);
     outcome.insertedUser = stored.inserted;
     outcome.storeFailed = stored.problem != DatabaseProblem::None;

@@ -7,6 +7,7 @@
 #include "app/core/Database.h"
 #include "app/server/Quovis.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
@@ -18,26 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month)
-{
-    switch (month) {
-    case 2:
-        return isLeapYear(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
-    }
-}
 
 // Whole decimal number, nothing else; false for empty text, signs or trailing characters.
 bool readNumber(const std::string& text, int& out)
@@ -82,14 +63,6 @@ std::vector<std::string> writtenKeys(const RecordKindInfo& info)
     return keys;
 }
 
-}
-
-std::string Track_SqliteObject::localDateTimeNow()
-{
-    const platform::LocalTime t = platform::Clock::shared()->localNow();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
 }
 
 Track_SqliteObject& Track_SqliteObject::mySql()
@@ -188,7 +161,7 @@ bool Track_SqliteObject::addNewSource(const Fields& fields, int kind)
         statement.bind(1, AppStatus::singtonAppStatus()->UMail());
         for (std::size_t i = 0; i < keys.size(); ++i)
             statement.bind(static_cast<int>(i) + 2, storedValue(*info, fields, keys[i]));
-        statement.bind(updtIndex, localDateTimeNow());
+        statement.bind(updtIndex, platform::calendar::localDateTimeNow());
         stored = noteWrite(db, statement.execute(), "adding a " + info->table + " row");
     }
     startUpload(kind);
@@ -209,7 +182,7 @@ bool Track_SqliteObject::updateSource(const Fields& fields, int kind, std::int64
             + std::to_string(updtIndex) + " WHERE RecordID = ?" + std::to_string(updtIndex + 1));
         for (std::size_t i = 0; i < keys.size(); ++i)
             statement.bind(static_cast<int>(i) + 1, storedValue(*info, fields, keys[i]));
-        statement.bind(updtIndex, localDateTimeNow());
+        statement.bind(updtIndex, platform::calendar::localDateTimeNow());
         statement.bind(updtIndex + 1, recordId);
         stored = noteWrite(db, statement.execute(), "editing a " + info->table + " row");
     }
@@ -247,39 +220,10 @@ void Track_SqliteObject::startUpload(int kind)
 
 const std::vector<int>& Track_SqliteObject::changeDate(int direction, const DateFields& from)
 {
-    m_dateArray.clear();
-    int year = from.year;
-    int month = from.month;
-    int day = from.day;
-
-    if (direction == 1) {
-        if (day >= daysInMonth(year, month)) {
-            day = 1;
-            if (++month > 12) {
-                month = 1;
-                ++year;
-            }
-        } else {
-            ++day;
-        }
-    } else if (direction == 2) {
-        if (day <= 1) {
-            if (--month < 1) {
-                month = 12;
-                --year;
-            }
-            day = daysInMonth(year, month);
-        } else {
-            --day;
-        }
-    }
-
-    const platform::LocalTime today = platform::Clock::shared()->localNow();
-    bool beforeToday = year != today.year ? year < today.year
-        : month != today.month            ? month < today.month
-                                          : day < today.day;
-
-    m_dateArray = { year, month, day, beforeToday ? 1 : 0 };
+    const int step = direction == 1 ? 1 : direction == 2 ? -1 : 0;
+    const DateFields day = platform::calendar::addDays(from, step);
+    const bool beforeToday = platform::calendar::compareDays(day, platform::calendar::now()) < 0;
+    m_dateArray = { day.year, day.month, day.day, beforeToday ? 1 : 0 };
     return m_dateArray;
 }
 
@@ -301,7 +245,7 @@ std::string Track_SqliteObject::calculateDate(const std::string& birthday)
     // A text that does not read as a calendar day is taken as no birthday at all.
     int year = 0, month = 0, day = 0;
     if (!readNumber(parts[0], year) || !readNumber(parts[1], month) || !readNumber(parts[2], day)
-        || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        || month < 1 || month > 12 || day < 1 || day > platform::calendar::daysInMonth(year, month))
         return notBorn;
 
     const auto born = static_cast<std::int64_t>(std::floor(platform::Clock::fromLocal(year, month, day)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/Database.h"
+#include "app/core/DateFields.h"
 
 #include <cstdint>
 #include <map>
@@ -9,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-struct DateFields;
 
 // The record store: the one place through which the activity log reads and writes its five
 // record tables. Every write stamps the row for the upload (Action, flag, updt) and then starts
@@ -57,10 +57,6 @@ public:
     static std::string textOf(const Value& value);
 
     const std::string& path() const { return m_strPath; }
-
-    // Now as local date-time text, "YYYY-MM-DD HH:MM:SS" (the form of the updt columns), from
-    // the process clock so a virtual clock stamps rows too.
-    static std::string localDateTimeNow();
 
 private:
     Track_SqliteObject() = default;

@@ -52,6 +52,13 @@ public:
     // success, 2 e-mail already registered, 3 user name taken); 0 when there is none.
     static int BabyActivityResultTMP(const std::optional<std::vector<std::uint8_t>>& answer);
 
+    // Every POST to the data server goes through here: DataServerBase + `path`. A request
+    // whose UserID is missing or empty is not sent and gives no body, since the data server
+    // would file it under no account.
+    static std::optional<std::vector<std::uint8_t>> dataServerPost(const std::string& path, const HttpParameterMap& params);
+    // Whether a data-server request may carry this identity.
+    static bool isUsableUserId(const std::string& userId);
+
     // --- Activity upload (QuovisUpload.cpp) ---
 
     // Starts a worker that sends every unsent activity row of every kind; returns at once.
@@ -74,7 +81,7 @@ public:
     // --- Activity download (QuovisDownload.cpp) ---
 
     // Starts fetching every activity record of the account `userId` (an e-mail address) and
-    // returns the running download at once. Set its delegate before returning to the main
+    // returns the running download at once (none for an empty identity: nothing is sent). Set its delegate before returning to the main
     // loop; the download keeps itself alive until it has told the delegate, so the caller
     // need not hold it. When the answer is in, the reminder profile and the wish list are
     // fetched, the records stored, the log checkpointed and DownloadActivitiesFinish called.

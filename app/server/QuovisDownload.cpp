@@ -8,7 +8,7 @@
 #include "app/core/Settings.h"
 #include "app/core/SqliteTransaction.h"
 #include "app/records/RecordKind.h"
-#include "app/records/Track_SqliteObject.h"
+#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 #include "app/server/QuovisDelegate.h"
 
@@ -187,7 +187,7 @@ int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>&
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return 0;
-    const std::string now = Track_SqliteObject::localDateTimeNow();
+    const std::string now = platform::calendar::localDateTimeNow();
     int stored = 0;
     for (const RecordKindInfo* info : RecordKinds::downloadOrder())
         stored += storeKind(db, *info, document, userId, now);
@@ -199,6 +199,10 @@ int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>&
 
 std::shared_ptr<Quovis> Quovis::StartDownload(const std::string& userId)
 {
+    if (!isUsableUserId(userId)) {
+        platform::Log::error("download: not started: no account to fetch for");
+        return nullptr;
+    }
     std::shared_ptr<Quovis> download(new Quovis());
     download->m_self = download;
     download->m_MyUserId = userId;

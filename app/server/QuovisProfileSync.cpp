@@ -7,7 +7,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
-#include "app/records/Track_SqliteObject.h"
+#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
 #include "platform/base/Log.h"
@@ -50,7 +50,7 @@ bool storeReminderColumns(const SqliteDatabase& db, const std::vector<std::strin
                                         "RCheckup_6th = ?9, RCheckup_7th = ?10, updt = ?11");
     for (std::size_t i = 0; i < reminderColumns; ++i)
         update.bind(static_cast<int>(i) + 1, itemOf(values, i));
-    update.bind(11, Track_SqliteObject::localDateTimeNow());
+    update.bind(11, platform::calendar::localDateTimeNow());
     return update.execute();
 }
 
@@ -68,7 +68,7 @@ bool storeWishList(const SqliteDatabase& db, const std::string& userId, const st
 std::optional<platform::HttpBody> postUserId(const std::string& path, const std::string& userId)
 {
     HttpParameterMap params { { "UserID", userId } };
-    return HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + path, params);
+    return Quovis::dataServerPost(path, params);
 }
 
 std::string textOf(const std::optional<platform::HttpBody>& answer)
@@ -95,7 +95,7 @@ void Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& pro
     HttpParameterMap params;
     for (std::size_t i = 0; i < reminderNames.size(); ++i)
         params.emplace(reminderNames[i], itemOf(profile, i));
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "UploadAlertUserProfile.php", params);
+    const auto answer = dataServerPost("UploadAlertUserProfile.php", params);
     platform::Log::debug("UploadAlertUserProfile.php answered: " + textOf(answer));
     platform::Log::info("UploadAlertUserProfile.php answered code " + std::to_string(dataServerOutcome(AnswerDocument::parse(answer))));
 }
@@ -137,7 +137,7 @@ void Quovis::BeginUploadWishList(const std::vector<std::string>& values, const s
     HttpParameterMap params { { "UserID", userMail }, { "Nickname", babyNickname } };
     for (std::size_t i = 0; i < wishListNames.size(); ++i)
         params.emplace(wishListNames[i], sent[i]);
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "UploadWishList.php", params);
+    const auto answer = dataServerPost("UploadWishList.php", params);
     platform::Log::debug("UploadWishList.php answered: " + textOf(answer));
     const bool accepted = dataServerOutcome(AnswerDocument::parse(answer)) == 1;
     std::string message = accepted ? "发送成功！" : "发送失败！";

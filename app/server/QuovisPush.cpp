@@ -8,7 +8,7 @@
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
 #include "app/core/SqliteTransaction.h"
-#include "app/records/Track_SqliteObject.h"
+#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
 #include "platform/base/Log.h"
@@ -47,7 +47,7 @@ void storeSwitch(int reg)
 void registerToken(const std::string& userMail, const std::string& token)
 {
     HttpParameterMap params { { "UserID", userMail }, { "TokenValue", token } };
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "RegisterToken.php", params);
+    const auto answer = Quovis::dataServerPost("RegisterToken.php", params);
     platform::Log::info("RegisterToken.php answered code " + std::to_string(Quovis::BabyActivityResult(answer)));
 }
 
@@ -167,7 +167,7 @@ void Quovis::DownloadAlertMessage(const std::string& userMail)
 {
     const std::string after = newestAlertDate();
     HttpParameterMap params { { "UserID", userMail }, { "Date", after } };
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().dataServerBase() + "DownloadAlertMessage.php", params);
+    const auto answer = dataServerPost("DownloadAlertMessage.php", params);
     const AnswerDocument document = AnswerDocument::parse(answer);
     if (dataServerOutcome(document) != 1)
         return;
@@ -184,7 +184,7 @@ void Quovis::DownloadAlertMessage(const std::string& userMail)
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return;
-    const std::string now = Track_SqliteObject::localDateTimeNow();
+    const std::string now = platform::calendar::localDateTimeNow();
     SqliteStatement insert = db.prepare("INSERT INTO pushmsg (msg, datestr, updt) VALUES (?1, ?2, ?3)");
     insert.bind(3, now);
     bool stored = true;

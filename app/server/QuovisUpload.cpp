@@ -118,6 +118,10 @@ private:
         const std::vector<std::string> state = currentState(recordId);
         if (state.empty())
             return;
+        // A row written while no one was signed in names no account: it waits, unsent, since
+        // the data server would file it under nobody.
+        if (!Quovis::isUsableUserId(state[1]))
+            return;
 
         HttpParameterMap params;
         params.emplace("Event", m_info.event);

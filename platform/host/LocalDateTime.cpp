@@ -1,5 +1,6 @@
 #include "platform/host/LocalDateTime.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 
 #include <charconv>
@@ -30,13 +31,6 @@ bool expect(std::string_view text, std::size_t& pos, char c)
     return true;
 }
 
-int daysInMonth(int year, int month)
-{
-    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 struct Fields {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
@@ -58,9 +52,7 @@ bool readTime(std::string_view text, std::size_t& pos, Fields& f)
 
 std::optional<double> toEpoch(const Fields& f)
 {
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month))
-        return std::nullopt;
-    if (f.hour > 23 || f.minute > 59 || f.second > 59)
+    if (!calendar::isValid({ f.year, f.month, f.day, f.hour, f.minute }) || f.second > 59)
         return std::nullopt;
     return Clock::fromLocal(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }

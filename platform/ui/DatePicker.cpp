@@ -1,5 +1,6 @@
 #include "platform/ui/DatePicker.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 #include "platform/graphics/Canvas.h"
 
@@ -12,14 +13,6 @@ namespace ui {
 namespace {
 
 constexpr double rowHeight = 36;
-
-int daysInMonth(int year, int month)
-{
-    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        return 29;
-    return days[(month - 1 + 12) % 12];
-}
 
 const char* weekdayName(int weekday)
 {
@@ -116,9 +109,9 @@ double DatePicker::stepped(double from, int column, int rows) const
             // The month wheel turns on its own; the year stays.
             mo = wrap(mo - 1 + rows, 12) + 1;
         } else {
-            d = wrap(d - 1 + rows, daysInMonth(y, mo)) + 1;
+            d = wrap(d - 1 + rows, platform::calendar::daysInMonth(y, mo)) + 1;
         }
-        d = std::min(d, daysInMonth(y, mo));
+        d = std::min(d, platform::calendar::daysInMonth(y, mo));
         return platform::Clock::fromLocal(y, mo, d, h, mi, 0);
     case DatePickerMode::DateAndTime:
         if (column == 0)

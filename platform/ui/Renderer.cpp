@@ -1,10 +1,12 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Text.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -21,29 +23,17 @@ namespace {
 
 const Color focusColor = Color::rgb(0.26, 0.42, 0.95);
 
-std::string returnKeyText(ReturnKeyType t)
-{
-    switch (t) {
-    case ReturnKeyType::Done: return "完成";
-    case ReturnKeyType::Next: return "下一项";
-    case ReturnKeyType::Go: return "前往";
-    case ReturnKeyType::Send: return "发送";
-    case ReturnKeyType::Search: return "搜索";
-    case ReturnKeyType::Join: return "加入";
-    case ReturnKeyType::Default: break;
-    }
-    return "换行";
-}
-
-void keyCap(platform::Canvas& canvas, const Rect& r, const std::string& label, bool dark = false)
+void keyCap(platform::Canvas& canvas, const Rect& r, const std::string& label, bool dark, bool pressed)
 {
     canvas.fillRoundedRect(r.offsetBy(0, 1), 4, Color::rgb(0, 0, 0, 0.35));
-    canvas.fillRoundedRect(r, 4, dark ? Color::rgb(0.55, 0.58, 0.64) : Color::white(0.98));
+    Color face = pressed ? Color::rgb(0.40, 0.43, 0.50) : dark ? Color::rgb(0.55, 0.58, 0.64) : Color::white(0.98);
+    canvas.fillRoundedRect(r, 4, face);
     if (!label.empty()) {
-        platform::TextSpec s { label, Font::systemFont(label.size() > 1 ? 13 : 18) };
+        // One character (a letter, a digit, a mark) in the large size; words smaller.
+        platform::TextSpec s { label, Font::systemFont(platform::text::length(label) > 1 ? 13 : 18) };
         s.width = r.width;
         s.alignment = TextAlignment::Center;
-        canvas.drawText(s, r, dark ? Color::white() : Color::black(), true);
+        canvas.drawText(s, r, dark || pressed ? Color::white() : Color::black(), true);
     }
 }
 
@@ -282,32 +272,9 @@ void Renderer::drawKeyboard(platform::Canvas& canvas, const Window& window)
         return;
     canvas.fillGradient(k, Color::rgb(0.80, 0.82, 0.86), Color::rgb(0.66, 0.69, 0.74));
     canvas.drawLine({ k.x, k.y + 0.5 }, { k.maxX(), k.y + 0.5 }, Color::rgb(0.4, 0.4, 0.45));
-    KeyboardType type = input->keyboardType();
-    if (type == KeyboardType::NumberPad || type == KeyboardType::DecimalPad || type == KeyboardType::PhonePad) {
-        static const char* pad[4][3] = { { "1", "2", "3" }, { "4", "5", "6" }, { "7", "8", "9" }, { ".", "0", "⌫" } };
-        double w = (k.width - 8) / 3, h = (k.height - 10) / 4;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 3; ++c) {
-                std::string label = pad[r][c];
-                if (r == 3 && c == 0 && type == KeyboardType::NumberPad)
-                    label.clear();
-                keyCap(canvas, { k.x + 2 + c * (w + 2), k.y + 3 + r * (h + 2), w, h - 1 }, label, r == 3 && c != 1);
-            }
-        return;
-    }
-    static const char* rows[3] = { "qwertyuiop", "asdfghjkl", "zxcvbnm" };
-    double keyW = (k.width - 6) / 10, keyH = 40, gap = 14;
-    for (int r = 0; r < 3; ++r) {
-        std::string letters = rows[r];
-        double rowW = letters.size() * keyW;
-        double x0 = k.x + (k.width - rowW) / 2;
-        for (std::size_t i = 0; i < letters.size(); ++i)
-            keyCap(canvas, { x0 + i * keyW + 2, k.y + 10 + r * (keyH + gap), keyW - 4, keyH }, std::string(1, letters[i]));
-    }
-    double y = k.y + 10 + 3 * (keyH + gap) - 4;
-    keyCap(canvas, { k.x + 4, y, 78, keyH }, "123", true);
-    keyCap(canvas, { k.x + 86, y, 148, keyH }, type == KeyboardType::EmailAddress ? "@  .  space" : "空格");
-    keyCap(canvas, { k.x + 238, y, 78, keyH }, returnKeyText(input->returnKeyType()), true);
+    const auto& pressed = window.keyboard().pressedLabel();
+    for (const Keyboard::Key& key : window.keyboard().keys(*input, k))
+        keyCap(canvas, key.frame, key.label, key.function, pressed && *pressed == key.label);
 }
 
 void Renderer::drawFocusRing(platform::Canvas& canvas, const Window& window)

@@ -85,19 +85,41 @@ bool TextInput::replace(TextRange range, const std::string& replacement)
     auto self = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeText(*this, range, replacement))
         return false;
+    if (auto f = shouldChange; f && !f(*this, range, replacement))
+        return false;
     // The delegate may have changed the text itself; the range is applied to what is there now.
-    std::size_t len = text::length(m_text);
-    std::size_t start = std::min(range.location, len);
-    std::size_t count = std::min(range.length, len - start);
-    std::size_t from = text::byteOffset(m_text, start);
-    std::size_t to = text::byteOffset(m_text, start + count);
-    m_text.replace(from, to - from, replacement);
+    std::size_t start = std::min(range.location, text::length(m_text));
+    m_text = textAfter(range, replacement);
     m_selection = { start + text::length(replacement), 0 };
     if (auto d = delegate())
         d->didChange(*this);
     if (auto f = onChange)
         f();
     return true;
+}
+
+std::string TextInput::textAfter(TextRange range, const std::string& replacement) const
+{
+    std::size_t len = text::length(m_text);
+    std::size_t start = std::min(range.location, len);
+    std::size_t count = std::min(range.length, len - start);
+    std::string result = m_text;
+    std::size_t from = text::byteOffset(result, start);
+    std::size_t to = text::byteOffset(result, start + count);
+    result.replace(from, to - from, replacement);
+    return result;
+}
+
+bool TextInput::fitsLength(const TextInput& input, TextRange range, const std::string& replacement, std::size_t maxLength)
+{
+    return replacement.empty() || text::length(input.textAfter(range, replacement)) <= maxLength;
+}
+
+TextInput::ShouldChange TextInput::lengthLimit(std::size_t maxLength)
+{
+    return [maxLength](const TextInput& input, TextRange range, const std::string& replacement) {
+        return fitsLength(input, range, replacement, maxLength);
+    };
 }
 
 bool TextInput::insertText(const std::string& value)

@@ -71,6 +71,17 @@ public:
     std::function<void()> onChange;
     // Return in a text field; answering false refuses it (the keyboard stays).
     std::function<bool()> onReturn;
+    // Asked before every change, after the delegate: replace the code points in `range` by
+    // `replacement` (empty for a deletion); answering false leaves the text as it is.
+    using ShouldChange = std::function<bool(const TextInput&, TextRange range, const std::string& replacement)>;
+    ShouldChange shouldChange;
+    // A shouldChange for a length limit of `maxLength` code points: an insertion (or a
+    // replacement) is accepted when the text it would give has at most that many, a deletion
+    // always, so a text already too long can still be shortened.
+    static ShouldChange lengthLimit(std::size_t maxLength);
+    static bool fitsLength(const TextInput& input, TextRange range, const std::string& replacement, std::size_t maxLength);
+    // The text that replacing `range` by `replacement` would give.
+    std::string textAfter(TextRange range, const std::string& replacement) const;
 
     TextRange selectedRange() const { return m_selection; }
     void setSelectedRange(TextRange range);

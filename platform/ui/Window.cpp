@@ -183,6 +183,8 @@ std::shared_ptr<TextInput> Window::focusedInput() const
 
 void Window::setFocus(const std::shared_ptr<TextInput>& input)
 {
+    if (input && input != m_focus.lock())
+        m_keyboard.startEditing(input->keyboardType());
     m_focus = input;
 }
 
@@ -219,9 +221,15 @@ void Window::touchDown(Point p)
 {
     if (m_touching)
         touchCancel();
-    // The keyboard takes the touches on its area, unless a modal panel lies over it.
-    if (!m_interaction || (!m_visibleAlert && keyboardRect().contains(p)))
+    if (!m_interaction)
         return;
+    // The keyboard takes the touches on its area, unless a modal panel lies over it.
+    if (!m_visibleAlert && keyboardRect().contains(p)) {
+        m_keyboard.touchDown(*focusedInput(), keyboardRect(), p);
+        m_keyboardTouch = true;
+        m_touching = true;
+        return;
+    }
     m_touchTarget = hitTest(p);
     m_touchStart = p;
     m_touching = true;
@@ -257,6 +265,17 @@ void Window::touchUp(Point p)
     if (!m_touching)
         return;
     m_touching = false;
+    if (m_keyboardTouch) {
+        m_keyboardTouch = false;
+        auto input = focusedInput();
+        if (!input || m_visibleAlert) {
+            m_keyboard.touchCancel();
+            return;
+        }
+        if (auto key = m_keyboard.touchUp(*input, keyboardRect(), p))
+            pressKey(*key);
+        return;
+    }
     auto target = std::move(m_touchTarget);
     m_touchTarget.reset();
     if (target)
@@ -266,6 +285,8 @@ void Window::touchUp(Point p)
 void Window::touchCancel()
 {
     m_touching = false;
+    m_keyboardTouch = false;
+    m_keyboard.touchCancel();
     auto target = std::move(m_touchTarget);
     m_touchTarget.reset();
     if (target)
@@ -327,6 +348,25 @@ void Window::setMarkedText(const std::string& utf8)
 {
     if (auto f = focusedInput(); f && !m_visibleAlert)
         f->setMarkedText(utf8);
+}
+
+void Window::pressKey(const Keyboard::Key& key)
+{
+    // The same paths as the physical keyboard's keys, change rule and all.
+    switch (key.action) {
+    case Keyboard::Action::Insert:
+        if (textInput(key.text))
+            m_keyboard.didInsert();
+        break;
+    case Keyboard::Action::Backspace:
+        keyBackspace();
+        break;
+    case Keyboard::Action::Return:
+        keyReturn();
+        break;
+    default:
+        break;
+    }
 }
 
 bool Window::keyBackspace()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Keyboard.h"
 
 #include <deque>
 #include <functional>
@@ -34,7 +35,8 @@ class ViewController;
 //   only the modal layer while a screen is presented); tapView(view) taps its visible centre;
 //   visibleAlert() is the alert or sheet on screen (pressButton(index) answers it);
 //   focusedInput() the edited field.
-// While a field is focused the keyboard covers keyboardRect() and takes the touches there;
+// While a field is focused the keyboard covers keyboardRect() and takes the touches there:
+// a tap on one of its keys types into the field as the physical keyboard's keys do;
 // while an alert or sheet shows, keys do not reach the field and taps go to the panel.
 // The window is not drawn by itself: hosts call the Renderer whenever they want a frame
 // (ui::Animator::shared().isAnimating(now) says whether a view animation is playing).
@@ -99,6 +101,8 @@ public:
     bool hasKeyboard() const { return focusedInput() != nullptr; }
     // The area the keyboard covers (empty when none is shown).
     Rect keyboardRect() const;
+    // The on-screen keyboard's pad and pressed key (drawn by the renderer).
+    const Keyboard& keyboard() const { return m_keyboard; }
     // Ends editing of the focused input, if any.
     void endEditing();
 
@@ -131,6 +135,7 @@ private:
     Window();
     void showNextAlert();
     std::shared_ptr<View> findTopmost(const std::function<bool(const View&)>& match) const;
+    void pressKey(const Keyboard::Key& key);
 
     std::shared_ptr<View> m_view;
     std::shared_ptr<View> m_modalLayer;
@@ -140,6 +145,9 @@ private:
     std::shared_ptr<AlertPanel> m_visibleAlert;
     std::deque<std::shared_ptr<AlertPanel>> m_alertQueue;
     std::weak_ptr<TextInput> m_focus;
+    Keyboard m_keyboard;
+    // The touch in progress went down on the keyboard.
+    bool m_keyboardTouch = false;
     bool m_statusBarHidden = false;
     double m_battery = 0.8;
     bool m_interaction = true;

@@ -1,4 +1,5 @@
 #include "tests/app/account/CannedAccountServer.h"
+#include "tests/app/server/CannedDataServer.h"
 #include "tests/app/shell/AppHarness.h"
 
 #include "app/account/HomeView.h"
@@ -165,6 +166,38 @@ TEST_F(Login, AnswersByTheirPieces)
             EXPECT_FALSE(host().alert()) << c.answer;
         EXPECT_EQ(userCount(), 0) << c.answer;
         EXPECT_TRUE(panel());
+    }
+}
+
+TEST_F(Login, ACodeOneAnswerWithoutAReadableUserIsAFailedLoginThatStoresAndSendsNothing)
+{
+    const char* const answers[] = {
+        // Cut off in the middle of the user.
+        R"(<?xml version="1.0" encoding="UTF-8"?><result code="1" type="normal"><userinfo><userid>42</userid><email>mama@exa)",
+        // A document type (a proxy's page, say) is never read as an answer.
+        R"(<?xml version="1.0" encoding="UTF-8"?><!DOCTYPE result><result code="1" type="normal"><userinfo><email>mama@example.cn</email></userinfo></result>)",
+        // A document, but no e-mail to be the identity towards the data server.
+        R"(<?xml version="1.0" encoding="UTF-8"?><result code="1" type="vip"><userinfo><userid>42</userid><username>小红</username></userinfo></result>)",
+        R"(<?xml version="1.0" encoding="UTF-8"?><result code="1" type="vip"><userinfo><email> </email></userinfo></result>)",
+    };
+    for (const char* answer : answers) {
+        newSandbox();
+        CannedAccountServer server(answer);
+        velnor::test::CannedDataServer data;
+        useServers(server.base(), data.dataBase());
+        launch();
+        AppStatus::singtonAppStatus()->setCType("normal");
+        logIn("mama@example.cn", "secret1");
+        EXPECT_EQ(alertMessage(), "登录失败") << answer;
+        EXPECT_EQ(userCount(), 0) << answer;
+        EXPECT_EQ(AppStatus::singtonAppStatus()->CType(), "normal") << answer;
+        EXPECT_EQ(AppStatus::singtonAppStatus()->UMail(), "") << answer;
+        ASSERT_TRUE(host().alertPress(0));
+        host().advance(5);
+        ASSERT_TRUE(host().settle(10));
+        EXPECT_TRUE(data.requests().empty()) << answer;
+        ASSERT_TRUE(panel());
+        EXPECT_EQ(panel()->fieldText(LoginView::emailTag), "mama@example.cn");
     }
 }
 

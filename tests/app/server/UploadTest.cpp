@@ -220,6 +220,27 @@ TEST_F(Upload, AChangeThatLandsDuringTheRequestIsNotMarkedSent)
     }
 }
 
+TEST_F(Upload, NoDataServerRequestGoesOutWithoutAnAccount)
+{
+    SqliteDatabase db = Database::open();
+    ASSERT_TRUE(db.executeScript("INSERT INTO feeding (UserID, Date, Volume, Action, updt) VALUES ('', '2011-06-10', '50', 'A', '2');"
+                                 "INSERT INTO feeding (UserID, Date, Volume, Action, updt) VALUES (NULL, '2011-06-10', '60', 'A', '3');"));
+    const std::int64_t owned = addFeeding("2011-06-10 01:00:00", "70");
+    Quovis::BeginUpload();
+    EXPECT_EQ(sentVolumes(m_server.requests()), (std::vector<std::string> { "70" }));
+    EXPECT_EQ(flagOf("feeding", owned), 1);
+    Quovis::BeginUploadFeeding();
+    EXPECT_EQ(m_server.requests().size(), 1u) << "the rows without an account stay unsent and unsent-to";
+
+    for (const std::string& userId : { std::string(), std::string("  ") }) {
+        EXPECT_FALSE(Quovis::StartDownload(userId));
+        EXPECT_FALSE(Quovis::DownloadBabyCheck(userId));
+        EXPECT_FALSE(Quovis::dataServerPost("RegisterToken.php", { { "UserID", userId }, { "TokenValue", "ab" } }));
+    }
+    EXPECT_FALSE(Quovis::dataServerPost("DownloadWishList.php", {}));
+    EXPECT_EQ(m_server.requests().size(), 1u);
+}
+
 TEST_F(Upload, AnUnreadableDatabaseSendsNothing)
 {
     addFeeding("2011-06-10 12:00:00", "120");

@@ -1,5 +1,8 @@
+#include "platform/base/Clock.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyboardLift.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -77,4 +80,28 @@ TEST(Controls, AnIndicatorShowsOnlyWhileItSpins)
     EXPECT_FALSE(spinner->isHidden());
 }
 
+}
+
+TEST(Controls, AKeyboardLiftSlidesToAnyYAndBackToWhereTheViewFirstStood)
+{
+    auto window = ui::Window::create();
+    window->makeKey();
+    auto screen = ui::View::create({ 0, 20, 320, 460 });
+    window->view()->addSubview(screen);
+    ui::KeyboardLift lift(screen);
+    lift.lower(); // not lifted: stays
+    EXPECT_EQ(screen->frame().y, 20);
+    lift.liftTo(-140);
+    EXPECT_EQ(screen->frame().y, -140);
+    EXPECT_TRUE(ui::Animator::shared().isAnimating(platform::Clock::shared()->now() + ui::KeyboardLift::duration / 2));
+    lift.liftTo(-168); // a second field lifts further and still returns to the first place
+    EXPECT_EQ(screen->frame().y, -168);
+    lift.lower();
+    EXPECT_EQ(screen->frame().y, 20);
+    EXPECT_FALSE(lift.isLifted());
+    ui::Animator::shared().clear();
+
+    ui::KeyboardLift orphan(ui::View::create({ 0, 0, 10, 10 })); // a view that is gone
+    orphan.liftTo(-50);
+    EXPECT_FALSE(orphan.isLifted());
 }

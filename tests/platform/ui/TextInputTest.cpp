@@ -172,3 +172,53 @@ TEST(TextInput, SecureEntryShowsBulletsNotTheText)
 }
 
 }
+
+TEST(TextInput, ALengthLimitCountsCodePointsOfTheResultingTextAndAlwaysAllowsDeleting)
+{
+    struct Case {
+        const char* before;
+        TextRange selection;
+        const char* typed; // empty: delete backward
+        const char* after;
+    } cases[] = {
+        { "宝宝宝", { 3, 0 }, "贝", "宝宝宝贝" },   // 4 code points (12 bytes) is within 4
+        { "宝宝宝贝", { 4, 0 }, "a", "宝宝宝贝" },  // a fifth is refused
+        { "宝宝", { 2, 0 }, "宝贝呀", "宝宝" },     // a paste that would pass the limit is refused whole
+        { "宝宝宝贝", { 0, 2 }, "ab", "ab宝贝" },   // a replacement giving 4 is accepted
+        { "宝宝宝贝", { 0, 1 }, "ab", "宝宝宝贝" }, // one giving 5 is not
+        { "宝宝宝贝呀", { 5, 0 }, "", "宝宝宝贝" }, // a text already too long can be shortened
+        { "宝宝宝贝", { 4, 0 }, "", "宝宝宝" },
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.field->shouldChange = TextInput::lengthLimit(4);
+        f.field->setText(c.before);
+        ASSERT_TRUE(f.field->becomeFirstResponder());
+        f.field->setSelectedRange(c.selection);
+        if (*c.typed)
+            f.field->insertText(c.typed);
+        else
+            f.field->deleteBackward();
+        EXPECT_EQ(f.field->text(), c.after) << c.before << " + \"" << c.typed << "\"";
+    }
+}
+
+TEST(TextInput, ShouldChangeIsAskedAfterTheDelegateAndSeesTheRangeOfTheChange)
+{
+    Fixture f;
+    f.field->setText("ab");
+    std::vector<std::string> results;
+    f.field->shouldChange = [&](const TextInput& input, TextRange range, const std::string& replacement) {
+        results.push_back(input.textAfter(range, replacement));
+        return replacement != "x";
+    };
+    ASSERT_TRUE(f.field->becomeFirstResponder());
+    f.delegate->limit = 0; // the delegate refuses first: shouldChange is not asked
+    EXPECT_FALSE(f.field->insertText("c"));
+    EXPECT_TRUE(results.empty());
+    f.delegate->limit = 1000;
+    EXPECT_FALSE(f.field->insertText("x"));
+    EXPECT_TRUE(f.field->insertText("c"));
+    EXPECT_EQ(f.field->text(), "abc");
+    EXPECT_EQ(results, (std::vector<std::string> { "abx", "abc" }));
+}

@@ -1,0 +1,156 @@
+#include "platform/base/Calendar.h"
+
+#include "platform/base/Clock.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace platform::calendar {
+
+namespace {
+
+// Exactly `digits` decimal digits from `pos`.
+bool readDigits(std::string_view text, std::size_t pos, std::size_t digits, std::int32_t& value)
+{
+    if (pos + digits > text.size())
+        return false;
+    for (std::size_t i = pos; i < pos + digits; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    std::from_chars(text.data() + pos, text.data() + pos + digits, value);
+    return true;
+}
+
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool isValid(const DateFields& f)
+{
+    return f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= daysInMonth(f.year, f.month) && f.hour >= 0
+        && f.hour <= 23 && f.minute >= 0 && f.minute <= 59;
+}
+
+DateFields addDays(const DateFields& fields, int days)
+{
+    DateFields f = fields;
+    // Whole months at a time, so that a step of many days costs little.
+    while (days > 0) {
+        int left = daysInMonth(f.year, f.month) - f.day;
+        if (days <= left) {
+            f.day += days;
+            break;
+        }
+        days -= left + 1;
+        f.day = 1;
+        if (++f.month > 12) {
+            f.month = 1;
+            ++f.year;
+        }
+    }
+    while (days < 0) {
+        if (-days < f.day) {
+            f.day += days;
+            break;
+        }
+        days += f.day;
+        if (--f.month < 1) {
+            f.month = 12;
+            --f.year;
+        }
+        f.day = daysInMonth(f.year, f.month);
+    }
+    return f;
+}
+
+int compareDays(const DateFields& a, const DateFields& b)
+{
+    if (a.year != b.year)
+        return a.year < b.year ? -1 : 1;
+    if (a.month != b.month)
+        return a.month < b.month ? -1 : 1;
+    if (a.day != b.day)
+        return a.day < b.day ? -1 : 1;
+    return 0;
+}
+
+DateFields fromEpoch(double epochSeconds)
+{
+    const LocalTime t = Clock::toLocal(epochSeconds);
+    return { t.year, t.month, t.day, t.hour, t.minute };
+}
+
+double toEpoch(const DateFields& f, int second)
+{
+    return Clock::fromLocal(f.year, f.month, f.day, f.hour, f.minute, second);
+}
+
+DateFields now()
+{
+    return fromEpoch(Clock::shared()->now());
+}
+
+std::string dayText(const DateFields& f)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", f.year, f.month, f.day);
+    return text;
+}
+
+std::string timeText(const DateFields& f)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d:%02d", f.hour, f.minute);
+    return text;
+}
+
+std::string chineseDayText(const DateFields& f)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%d年%d月%d日", f.year, f.month, f.day);
+    return text;
+}
+
+std::string dateTimeText(double epochSeconds)
+{
+    const LocalTime t = Clock::toLocal(epochSeconds);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+std::string localDateTimeNow()
+{
+    return dateTimeText(Clock::shared()->now());
+}
+
+std::optional<DateFields> parseDay(std::string_view text)
+{
+    DateFields f;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !readDigits(text, 0, 4, f.year)
+        || !readDigits(text, 5, 2, f.month) || !readDigits(text, 8, 2, f.day) || !isValid(f))
+        return std::nullopt;
+    return f;
+}
+
+std::optional<DateFields> parseTime(std::string_view text)
+{
+    DateFields f { 2000, 1, 1, 0, 0 };
+    if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, f.hour) || !readDigits(text, 3, 2, f.minute)
+        || !isValid(f))
+        return std::nullopt;
+    return DateFields { 0, 0, 0, f.hour, f.minute };
+}
+
+}
