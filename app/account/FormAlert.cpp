@@ -17,6 +17,8 @@ std::string FormAlert::message(int code)
         return "恭喜，注册成功";
     case 10:
         return "注册失败";
+    case 100:
+        return "密码中请不要输入空格!";
     default:
         return {};
     }
@@ -25,6 +27,12 @@ std::string FormAlert::message(int code)
 std::shared_ptr<ui::Alert> FormAlert::show(int code, std::weak_ptr<ui::AlertDelegate> delegate)
 {
     return showMessage(message(code), code, std::move(delegate));
+}
+
+std::shared_ptr<ui::Alert> FormAlert::show(Code code, std::weak_ptr<ui::AlertDelegate> delegate)
+{
+    const int tag = code == Code::PasswordSpaces ? 0 : static_cast<int>(code);
+    return showMessage(message(code), tag, std::move(delegate));
 }
 
 std::shared_ptr<ui::Alert> FormAlert::showMessage(const std::string& message, int tag, std::weak_ptr<ui::AlertDelegate> delegate)

@@ -5,13 +5,27 @@
 #include <memory>
 #include <string>
 
-// The account screens' form messages by code (0 passwords differ, 1 mobile number, 2 age,
-// 3 incomplete form, 8 saved, 9 registered, 10 registration failed; others are empty), shown
-// as an alert with no title and the one button "好", tagged with the code.
+// The account screens' form messages by code, shown as an alert with no title and the one
+// button "好", tagged with the code (the space warning, which has no code of its own in the
+// table, is tagged 0).
 class FormAlert {
 public:
+    enum class Code {
+        PasswordsDiffer = 0,
+        MobileNumber = 1,
+        Age = 2,
+        Incomplete = 3,
+        Saved = 8,
+        Registered = 9,
+        RegistrationFailed = 10,
+        PasswordSpaces = 100,
+    };
+
+    // The message of a code; other numbers give the empty text.
     static std::string message(int code);
+    static std::string message(Code code) { return message(static_cast<int>(code)); }
     static std::shared_ptr<ui::Alert> show(int code, std::weak_ptr<ui::AlertDelegate> delegate);
+    static std::shared_ptr<ui::Alert> show(Code code, std::weak_ptr<ui::AlertDelegate> delegate);
     // Any alert of the account panels: no title, the button "好".
     static std::shared_ptr<ui::Alert> showMessage(const std::string& message, int tag, std::weak_ptr<ui::AlertDelegate> delegate);
 };

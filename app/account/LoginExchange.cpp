@@ -2,7 +2,7 @@
 
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
-#include "app/core/Database.h"
+#include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/UserPassword.h"
 #include "app/server/AnswerDocument.h"
@@ -16,12 +16,6 @@
 
 namespace {
 
-// The profile values of a successful answer, in the order they are set on AppStatus.
-struct ProfileValues {
-    std::string uId, UName, UNick, UMail, UMobile, UAge, UserSex, CNick, CSex, CMobile;
-    std::string babyPic, BNick, BabyId, BSex, BAllergic, BBirthDay;
-};
-
 // The string value of the last node the path matches; empty when none does.
 std::string lastValue(const AnswerDocument& answer, const std::string& path)
 {
@@ -29,43 +23,44 @@ std::string lastValue(const AnswerDocument& answer, const std::string& path)
     return values.empty() ? std::string() : values.back();
 }
 
-ProfileValues readProfile(const AnswerDocument& answer)
+// The profile values of a successful answer, set on AppStatus in the answer's order.
+StoredProfile readProfile(const AnswerDocument& answer)
 {
     auto status = AppStatus::singtonAppStatus();
-    ProfileValues v;
+    StoredProfile v;
     struct Row {
         const char* path;
-        std::string ProfileValues::*field;
+        std::string StoredProfile::*field;
         void (AppStatus::*set)(const std::string&);
     };
     const Row before[] = {
-        { "/result/userinfo/userid", &ProfileValues::uId, &AppStatus::setUId },
-        { "/result/userinfo/username", &ProfileValues::UName, &AppStatus::setUName },
-        { "/result/userinfo/nickname", &ProfileValues::UNick, &AppStatus::setUNick },
-        { "/result/userinfo/email", &ProfileValues::UMail, &AppStatus::setUMail },
-        { "/result/userinfo/mobile", &ProfileValues::UMobile, &AppStatus::setUMobile },
-        { "/result/userinfo/age", &ProfileValues::UAge, &AppStatus::setUAge },
-        { "/result/userinfo/sex", &ProfileValues::UserSex, &AppStatus::setUserSex },
-        { "/result/parent/nickname", &ProfileValues::CNick, &AppStatus::setCNick },
-        { "/result/parent/sex", &ProfileValues::CSex, &AppStatus::setCSex },
-        { "/result/parent/mobile", &ProfileValues::CMobile, &AppStatus::setCMobile },
+        { "/result/userinfo/userid", &StoredProfile::uId, &AppStatus::setUId },
+        { "/result/userinfo/username", &StoredProfile::uName, &AppStatus::setUName },
+        { "/result/userinfo/nickname", &StoredProfile::uNickName, &AppStatus::setUNick },
+        { "/result/userinfo/email", &StoredProfile::uEmail, &AppStatus::setUMail },
+        { "/result/userinfo/mobile", &StoredProfile::uMobile, &AppStatus::setUMobile },
+        { "/result/userinfo/age", &StoredProfile::uAge, &AppStatus::setUAge },
+        { "/result/userinfo/sex", &StoredProfile::uSex, &AppStatus::setUserSex },
+        { "/result/parent/nickname", &StoredProfile::pNickname, &AppStatus::setCNick },
+        { "/result/parent/sex", &StoredProfile::pSex, &AppStatus::setCSex },
+        { "/result/parent/mobile", &StoredProfile::pMobile, &AppStatus::setCMobile },
     };
     for (const Row& row : before) {
         v.*row.field = lastValue(answer, row.path);
         (status.get()->*row.set)(v.*row.field);
     }
     // The baby picture comes between the partner and the baby's details.
-    v.babyPic = lastValue(answer, "/result/babylist/babyinfo/babypic");
-    if (!v.babyPic.empty()) {
-        Quovis::DownloadBadyPic(v.babyPic);
+    v.bBabypic = lastValue(answer, "/result/babylist/babyinfo/babypic");
+    if (!v.bBabypic.empty()) {
+        Quovis::DownloadBadyPic(v.bBabypic);
         status->setBPhoto("babyPic.jpg");
     }
     const Row after[] = {
-        { "/result/babylist/babyinfo/nickname", &ProfileValues::BNick, &AppStatus::setBNick },
-        { "/result/babylist/babyinfo/babyid", &ProfileValues::BabyId, &AppStatus::setBabyId },
-        { "/result/babylist/babyinfo/sex", &ProfileValues::BSex, &AppStatus::setBSex },
-        { "/result/babylist/babyinfo/allergic", &ProfileValues::BAllergic, &AppStatus::setBAllergic },
-        { "/result/babylist/babyinfo/birthday", &ProfileValues::BBirthDay, &AppStatus::setBBirthDay },
+        { "/result/babylist/babyinfo/nickname", &StoredProfile::bNickname, &AppStatus::setBNick },
+        { "/result/babylist/babyinfo/babyid", &StoredProfile::babyid, &AppStatus::setBabyId },
+        { "/result/babylist/babyinfo/sex", &StoredProfile::bSex, &AppStatus::setBSex },
+        { "/result/babylist/babyinfo/allergic", &StoredProfile::bAllergic, &AppStatus::setBAllergic },
+        { "/result/babylist/babyinfo/birthday", &StoredProfile::bBirthday, &AppStatus::setBBirthDay },
     };
     for (const Row& row : after) {
         v.*row.field = lastValue(answer, row.path);
@@ -130,35 +125,22 @@ LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::s
 
 LoginExchange::Stored LoginExchange::storeUser(const AnswerDocument& answer, const std::string& password)
 {
-    const ProfileValues v = readProfile(answer);
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    SqliteDatabase db = Database::open();
-    if (!db.isOpen()) {
+    const StoredProfile p = readProfile(answer);
+    const std::optional<std::int64_t> users = ProfileStore::userCount();
+    if (!users) {
         platform::Log::error("login: the database does not open; the user is not stored");
-        return { false, Database::problemAfterFailedWrite(db) };
+        return { false, Database::problemAfterFailedWrite(SqliteDatabase()) };
     }
-    bool empty = false;
-    {
-        SqliteStatement count = db.prepare("select count(id) from [User]");
-        empty = count.step() && count.integer(0) == 0;
-    }
+    const bool empty = *users == 0;
     // The password lives in the credential store; the column stays empty.
     if (!UserPassword::store(password))
         platform::Log::error("login: the password could not be kept in the credential store");
-    bool stored = false;
-    if (empty) {
-        stored = db.execute("INSERT INTO User (uId, uName, uPass, uNickName, uEmail, uMobile, uAge, uSex, pNickname, pSex, pMobile, "
-                            "bBabypic, bNickname, babyid, bSex, bAllergic, bBirthday) "
-                            "VALUES (?1, ?2, '', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)",
-            { v.uId, v.UName, v.UNick, v.UMail, v.UMobile, v.UAge, v.UserSex, v.CNick, v.CSex, v.CMobile, v.babyPic, v.BNick, v.BabyId,
-                v.BSex, v.BAllergic, v.BBirthDay });
-    } else {
-        stored = db.execute("UPDATE User SET uName = ?1, uPass = '', uNickName = ?2, uEmail = ?3, uMobile = ?4, uAge = ?5, uSex = ?6, "
-                            "pNickname = ?7, pSex = ?8, pMobile = ?9, babyid = ?10",
-            { v.UName, v.UNick, v.UMail, v.UMobile, v.UAge, v.UserSex, v.CNick, v.CSex, v.CMobile, v.BabyId });
-    }
+    using P = StoredProfile;
+    const bool stored = empty ? ProfileStore::insert(p)
+                              : ProfileStore::update(p, { &P::uName, &P::uPass, &P::uNickName, &P::uEmail, &P::uMobile, &P::uAge, &P::uSex,
+                                    &P::pNickname, &P::pSex, &P::pMobile, &P::babyid });
     if (!stored) {
-        const DatabaseProblem problem = Database::problemAfterFailedWrite(db);
+        const DatabaseProblem problem = ProfileStore::lastWriteProblem();
         platform::Log::error("login: the user could not be stored: " + Database::describe(problem));
         return { false, problem };
     }

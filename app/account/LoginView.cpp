@@ -46,19 +46,17 @@ void LoginView::buttonPressed(int tag)
 
 bool LoginView::LogincheckForm()
 {
-    auto email = field(emailTag);
-    auto password = field(passwordTag);
-    if (email->text().empty() || password->text().empty()) {
-        showMessage("请完整填写所有项目");
-        return false;
+    using Rule = AccountForm::Rule;
+    using Code = FormAlert::Code;
+    std::optional<Code> failed = form().firstFailure({ { emailTag, Rule::Required, Code::Incomplete }, { passwordTag, Rule::Required, Code::Incomplete } });
+    if (!failed) {
+        form().dropKeyboards();
+        failed = form().firstFailure({ { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } });
     }
-    email->resignFirstResponder();
-    password->resignFirstResponder();
-    if (password->text().find(' ') != std::string::npos) {
-        showMessage("密码中请不要输入空格!");
-        return false;
-    }
-    return true;
+    // The login panel's alerts are all tagged 0, except the login result's.
+    if (failed)
+        showMessage(FormAlert::message(*failed));
+    return !failed;
 }
 
 void LoginView::FastLogin()

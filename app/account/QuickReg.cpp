@@ -61,17 +61,17 @@ void QuickReg::buttonPressed(int tag)
 
 bool QuickReg::QuickRegcheckForm()
 {
-    for (int tag : { emailTag, passwordTag, userNameTag }) {
-        if (fieldText(tag).empty()) {
-            showFormAlert(3);
-            return false;
-        }
+    using Rule = AccountForm::Rule;
+    using Code = FormAlert::Code;
+    if (auto failed = form().firstFailure({ { emailTag, Rule::Required, Code::Incomplete }, { passwordTag, Rule::Required, Code::Incomplete },
+            { userNameTag, Rule::Required, Code::Incomplete } })) {
+        FormAlert::show(*failed, alertDelegate());
+        return false;
     }
-    for (int tag : { emailTag, passwordTag, userNameTag, mobileTag })
-        field(tag)->resignFirstResponder();
+    form().dropKeyboards();
     m_uPass = fieldText(passwordTag);
-    if (m_uPass.find(' ') != std::string::npos) {
-        FormAlert::showMessage("密码中请不要输入空格!", 0, alertDelegate());
+    if (auto failed = form().firstFailure({ { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
+        FormAlert::show(*failed, alertDelegate());
         return false;
     }
     return true;
@@ -97,10 +97,7 @@ void QuickReg::showFormAlert(int code)
 
 bool QuickReg::isNnumeric(const std::string& text)
 {
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    return AccountForm::passes(AccountForm::Rule::Digits, text);
 }
 
 bool QuickReg::shouldReturn(ui::TextInput& input)

@@ -20,6 +20,8 @@ void WelcomePanel::build(const std::string& background, const std::vector<ui::Re
     addSubview(bg);
 
     auto self = std::static_pointer_cast<WelcomePanel>(shared_from_this());
+    m_form.setRoot(self);
+    m_lift.setView(self);
     std::weak_ptr<ui::TextInputDelegate> inputDelegate = std::shared_ptr<ui::TextInputDelegate>(self, static_cast<ui::TextInputDelegate*>(this));
     int tag = firstFieldTag;
     for (const ui::Rect& frame : fieldFrames) {
@@ -47,21 +49,6 @@ void WelcomePanel::build(const std::string& background, const std::vector<ui::Re
     }
 }
 
-std::shared_ptr<ui::TextField> WelcomePanel::field(int tag)
-{
-    for (const auto& child : subviews())
-        if (child->tag() == tag)
-            if (auto input = std::dynamic_pointer_cast<ui::TextField>(child))
-                return input;
-    return nullptr;
-}
-
-std::string WelcomePanel::fieldText(int tag)
-{
-    auto input = field(tag);
-    return input ? input->text() : std::string();
-}
-
 void WelcomePanel::closeWelcome()
 {
     auto self = shared_from_this();
@@ -73,16 +60,12 @@ void WelcomePanel::closeWelcome()
 
 void WelcomePanel::moveUp()
 {
-    ui::Rect f = frame();
-    f.y = -keyboardRoom;
-    setFrame(f);
+    m_lift.liftTo(-keyboardRoom);
 }
 
 void WelcomePanel::moveBack()
 {
-    ui::Rect f = frame();
-    f.y = 0;
-    setFrame(f);
+    m_lift.lower();
 }
 
 void WelcomePanel::didBeginEditing(ui::TextInput&)

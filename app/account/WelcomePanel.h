@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/account/AccountForm.h"
+
 #include "platform/ui/Alert.h"
+#include "platform/ui/KeyboardLift.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
@@ -8,10 +11,6 @@
 #include <string>
 
 class HomeView;
-
-namespace ui {
-class TextField;
-}
 
 // What the login and quick registration panels share: a 320 x 460 panel laid over the welcome
 // screen with a background picture carrying the field captions, its text fields, the use and
@@ -26,8 +25,8 @@ public:
 
     // Removes the welcome screen, with every panel on it, from the window.
     void closeWelcome();
-    std::shared_ptr<ui::TextField> field(int tag);
-    std::string fieldText(int tag);
+    std::shared_ptr<ui::TextInput> field(int tag) const { return m_form.field(tag); }
+    std::string fieldText(int tag) const { return m_form.text(tag); }
 
     void didBeginEditing(ui::TextInput&) override;
     void didEndEditing(ui::TextInput&) override;
@@ -43,7 +42,10 @@ protected:
     void moveUp();
     void moveBack();
     std::weak_ptr<ui::AlertDelegate> alertDelegate();
+    const AccountForm& form() const { return m_form; }
 
 private:
     std::weak_ptr<HomeView> m_owner;
+    AccountForm m_form;
+    ui::KeyboardLift m_lift;
 };

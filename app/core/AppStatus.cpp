@@ -1,7 +1,9 @@
 #include "app/core/AppStatus.h"
 
 #include "app/core/Database.h"
+#include "app/core/ProfileStore.h"
 #include "app/core/UserPassword.h"
+#include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
@@ -53,8 +55,7 @@ void AppStatus::init()
     m_babyImage.reset();
     m_editor.reset();
     m_cloudArray.clear();
-    platform::LocalTime now = platform::Clock::shared()->localNow();
-    m_date = DateFields { now.year, now.month, now.day, now.hour, now.minute };
+    m_date = platform::calendar::now();
 }
 
 bool AppStatus::checkUerInfo()
@@ -69,32 +70,28 @@ bool AppStatus::checkUerInfo()
             Database::checkpoint();
             db = Database::open();
         }
-        SqliteStatement user = db.prepare("SELECT uSex, uPass, uNickName, uEmail, uName, uAge, uMobile, uId, pNickname, pSex, "
-                                          "pMobile, bBabypic, bBirthday, bSex, bAllergic, bNickname, babyid FROM User WHERE id = 1");
-        while (user.step()) {
-            m_UserSex = user.text(0);
-            std::string column = user.text(1);
-            m_UPass = column.empty() ? UserPassword::stored() : column;
+        if (const std::optional<StoredProfile> user = ProfileStore::read(db)) {
+            m_UserSex = user->uSex;
+            m_UPass = user->uPass.empty() ? UserPassword::stored() : user->uPass;
             platform::Log::addSecret(m_UPass);
-            m_UNick = user.text(2);
-            m_UMail = user.text(3);
-            m_UName = user.text(4);
-            m_UAge = user.text(5);
-            m_UMobile = user.text(6);
-            m_uId = user.text(7);
-            m_CNick = user.text(8);
-            m_CSex = user.text(9);
-            m_CMobile = user.text(10);
-            m_BPhoto = user.text(11);
-            m_BBirthDay = user.text(12);
-            m_BSex = user.text(13);
-            m_BAllergic = user.text(14);
-            m_BNick = user.text(15);
-            m_BabyId = user.text(16);
+            m_UNick = user->uNickName;
+            m_UMail = user->uEmail;
+            m_UName = user->uName;
+            m_UAge = user->uAge;
+            m_UMobile = user->uMobile;
+            m_uId = user->uId;
+            m_CNick = user->pNickname;
+            m_CSex = user->pSex;
+            m_CMobile = user->pMobile;
+            m_BPhoto = user->bBabypic;
+            m_BBirthDay = user->bBirthday;
+            m_BSex = user->bSex;
+            m_BAllergic = user->bAllergic;
+            m_BNick = user->bNickname;
+            m_BabyId = user->babyid;
             loadBabyImage();
             found = true;
         }
-        user = {};
         SqliteStatement reg = db.prepare("SELECT Reg FROM RemoteNotification");
         while (reg.step())
             notification = static_cast<std::int32_t>(reg.integer(0));

@@ -1,5 +1,6 @@
 #include "app/core/UserPassword.h"
 
+#include "app/core/ProfileStore.h"
 #include "app/core/SqliteDatabase.h"
 #include "app/core/SqliteTransaction.h"
 #include "platform/base/Keychain.h"
@@ -22,11 +23,9 @@ bool UserPassword::store(const std::string& password)
 
 bool UserPassword::moveColumnIntoStore(const SqliteDatabase& db)
 {
-    SqliteStatement found = db.prepare("SELECT uPass FROM User WHERE uPass IS NOT NULL AND uPass <> '' LIMIT 1");
-    if (!found.step())
+    const std::string password = ProfileStore::passwordColumn(db);
+    if (password.empty())
         return false;
-    std::string password = found.text(0);
-    found = {};
     if (!store(password)) {
         platform::Log::error("the account password could not be moved into the credential store");
         return false;
@@ -34,7 +33,7 @@ bool UserPassword::moveColumnIntoStore(const SqliteDatabase& db)
     // secure_delete zeroes the freed bytes of the old value instead of leaving them in the page.
     db.executeScript("PRAGMA secure_delete=ON");
     SqliteTransaction transaction(db);
-    db.execute("UPDATE User SET uPass = '' WHERE uPass = ?", { password });
+    ProfileStore::clearPasswordColumn(db, password);
     bool moved = transaction.commit();
     db.executeScript("PRAGMA secure_delete=OFF");
     if (moved)

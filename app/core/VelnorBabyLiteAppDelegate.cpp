@@ -1,6 +1,7 @@
 #include "app/core/VelnorBabyLiteAppDelegate.h"
 
 #include "app/account/HomeView.h"
+#include "app/account/WelcomePanel.h"
 #include "app/core/AppStatus.h"
 #include "app/core/Database.h"
 #include "app/server/Quovis.h"
@@ -127,4 +128,15 @@ int VelnorBabyLiteAppDelegate::automationTabSelected() const
     const int selected = m_quovis_main->int_TabBarSelectItem();
     const int count = static_cast<int>(m_quovis_main->marr_TabBarBG().size());
     return selected >= 0 && selected < count ? selected : -1;
+}
+
+std::vector<platform::host::AutomationState::Overlay> VelnorBabyLiteAppDelegate::automationOverlays() const
+{
+    if (!m_FastRegController || !m_FastRegController->isViewLoaded())
+        return {};
+    const auto& children = m_FastRegController->view()->subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (dynamic_cast<const WelcomePanel*>(it->get()) && !(*it)->isHidden())
+            return { { (*it)->className(), {} } };
+    return {};
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class HomeView;
 class QuovisNAV;
@@ -43,6 +44,8 @@ public:
 
     int automationTabSet() const override;
     int automationTabSelected() const override;
+    // The quick-registration or login panel open on the welcome screen.
+    std::vector<Overlay> automationOverlays() const override;
 
     std::shared_ptr<ui::Window> window() const { return m_window.lock(); }
     const std::shared_ptr<QuovisNAV>& quovis_main() const { return m_quovis_main; }

@@ -7,6 +7,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
 #include "app/core/Database.h"
+#include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/UserPassword.h"
 #include "app/server/AnswerDocument.h"
@@ -96,13 +97,13 @@ DatabaseProblem& lastProblem()
     return problem;
 }
 
-// Notes why a local write failed; gives whether it ran.
-bool noteWrite(const SqliteDatabase& db, bool ran, const char* what)
+// Notes why a write of the profile failed; gives whether it was stored.
+bool noteProfileWrite(bool stored, const char* what)
 {
-    lastProblem() = ran ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
-    if (!ran)
+    lastProblem() = stored ? DatabaseProblem::None : ProfileStore::lastWriteProblem();
+    if (!stored)
         platform::Log::error(std::string(what) + " could not be stored: " + Database::describe(lastProblem()));
-    return ran;
+    return stored;
 }
 
 // A database that cannot take the profile: registering an account this device cannot keep
@@ -118,34 +119,40 @@ bool databaseRefusesWrites()
     return true;
 }
 
+// The parent's and partner's columns as the registration map gives them.
+StoredProfile profileOf(const std::string& userId, const RegistrationMap& map)
+{
+    StoredProfile p;
+    p.uId = userId;
+    p.uName = textOf(map, "username");
+    p.uEmail = textOf(map, "email");
+    p.uMobile = textOf(map, "mobile");
+    p.uNickName = textOf(map, "nickname");
+    p.uSex = textOf(map, "sex");
+    p.uAge = textOf(map, "age");
+    p.pNickname = textOf(map, "parentnickname");
+    p.pSex = textOf(map, "parentsex");
+    p.pMobile = textOf(map, "parentmobile");
+    p.pIsiphoneuser = textOf(map, "isiphoneuser");
+    return p;
+}
+
 bool createProfileRow(const std::string& userId, const RegistrationMap& map)
 {
     // The password lives in the credential store; the column stays empty.
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("registration: the password could not be kept in the credential store");
-    SqliteDatabase db = Database::open();
-    bool stored = db.isOpen()
-        && db.execute("INSERT INTO User (uId, uName, uPass, uEmail, uMobile, uNickName, uSex, uAge, pNickname, pSex, pMobile, "
-                             "pIsiphoneuser, bBabypic, bBirthday, bSex, bAllergic, bNickname) "
-                             "VALUES (?1, ?2, '', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, '', '', '', '', '')",
-        { userId, textOf(map, "username"), textOf(map, "email"), textOf(map, "mobile"), textOf(map, "nickname"), textOf(map, "sex"),
-            textOf(map, "age"), textOf(map, "parentnickname"), textOf(map, "parentsex"), textOf(map, "parentmobile"),
-            textOf(map, "isiphoneuser") });
-    return noteWrite(db, stored, "registration: the profile row");
+    return noteProfileWrite(ProfileStore::insert(profileOf(userId, map)), "registration: the profile row");
 }
 
 bool updateProfileRow(const RegistrationMap& map)
 {
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("profile update: the password could not be kept in the credential store");
-    SqliteDatabase db = Database::open();
-    bool stored = db.isOpen()
-        && db.execute("UPDATE User SET uEmail = ?1, uPass = '', uName = ?2, uMobile = ?3, uNickName = ?4, uSex = ?5, uAge = ?6, "
-                             "pNickname = ?7, pSex = ?8, pMobile = ?9, pIsiphoneuser = ?10 WHERE id = 1",
-        { textOf(map, "email"), textOf(map, "username"), textOf(map, "mobile"), textOf(map, "nickname"), textOf(map, "sex"),
-            textOf(map, "age"), textOf(map, "parentnickname"), textOf(map, "parentsex"), textOf(map, "parentmobile"),
-            textOf(map, "isiphoneuser") });
-    return noteWrite(db, stored, "profile update: the profile row");
+    using P = StoredProfile;
+    return noteProfileWrite(ProfileStore::update(profileOf({}, map), { &P::uEmail, &P::uPass, &P::uName, &P::uMobile, &P::uNickName,
+                                &P::uSex, &P::uAge, &P::pNickname, &P::pSex, &P::pMobile, &P::pIsiphoneuser }),
+        "profile update: the profile row");
 }
 
 enum class BabyCall {
@@ -182,11 +189,11 @@ int babyCall(const RegistrationMap& map, BabyCall call)
         Quovis::saveImage(Quovis::rotateImage(photo));
     bool stored = false;
     {
-        SqliteDatabase db = Database::open();
-        stored = noteWrite(db,
-            db.isOpen()
-                && db.execute("UPDATE User SET bNickname = ?1, bSex = ?2, bBirthday = ?3 WHERE id = 1",
-                    { textOf(map, "bbnickname"), textOf(map, "bbsex"), textOf(map, "bbbirthday") }),
+        StoredProfile baby;
+        baby.bNickname = textOf(map, "bbnickname");
+        baby.bSex = textOf(map, "bbsex");
+        baby.bBirthday = textOf(map, "bbbirthday");
+        stored = noteProfileWrite(ProfileStore::update(baby, { &StoredProfile::bNickname, &StoredProfile::bSex, &StoredProfile::bBirthday }),
             "baby: the baby columns");
     }
     if (stored && call == BabyCall::Add) {
@@ -285,11 +292,10 @@ int Quovis::UPDateBady(const RegistrationMap& map)
 
 bool Quovis::UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer)
 {
-    const std::string babyId = AnswerDocument::parse(answer).value("/result/babyinfo/babyid");
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    SqliteDatabase db = Database::open();
-    platform::Log::debug("UPDATE User SET babyid = '" + babyId + "'");
-    return noteWrite(db, db.isOpen() && db.execute("UPDATE User SET babyid = ?1", { babyId }), "baby: the baby id");
+    StoredProfile baby;
+    baby.babyid = AnswerDocument::parse(answer).value("/result/babyinfo/babyid");
+    platform::Log::debug("baby: storing the baby id '" + baby.babyid + "'");
+    return noteProfileWrite(ProfileStore::update(baby, { &StoredProfile::babyid }), "baby: the baby id");
 }
 
 void Quovis::DownloadBadyPic(const std::string& address)

@@ -6,6 +6,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
 #include "app/core/Database.h"
+#include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/SqliteTransaction.h"
 #include "platform/base/Calendar.h"
@@ -135,8 +136,9 @@ void Quovis::saveToken(const std::string& token)
 {
     platform::Log::info("push token: " + token);
     AppStatus::singtonAppStatus()->setUToken(token);
-    SqliteDatabase db = Database::open();
-    if (db.isOpen() && !db.execute("UPDATE User SET UToken = ?1", { token }))
+    StoredProfile stored;
+    stored.UToken = token;
+    if (!ProfileStore::update(stored, { &StoredProfile::UToken }))
         platform::Log::error("push: the token could not be stored");
 }
 

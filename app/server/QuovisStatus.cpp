@@ -1,6 +1,7 @@
 #include "app/server/Quovis.h"
 
 #include "app/core/Database.h"
+#include "app/core/ProfileStore.h"
 
 #include <algorithm>
 
@@ -10,31 +11,18 @@ int Quovis::UserType()
     std::vector<std::string> reminder = BodyCheckArray();
     bool checkupData = std::any_of(reminder.begin(), reminder.end(), [](const std::string& v) { return !v.empty(); });
 
-    SqliteDatabase db = Database::open();
-    if (!db.isOpen())
+    const std::optional<StoredProfile> user = ProfileStore::read();
+    if (!user)
         return 0;
-    bool found = false;
-    std::string babyId;
-    std::string birthday;
-    SqliteStatement user = db.prepare("SELECT id, uid, babyid, bBirthday FROM user");
-    while (user.step()) {
-        found = true;
-        babyId = user.text(2);
-        birthday = user.text(3);
-    }
-    if (!found)
-        return 0;
-    checkupData = checkupData || !birthday.empty();
-    if (!babyId.empty())
+    checkupData = checkupData || !user->bBirthday.empty();
+    if (!user->babyid.empty())
         return checkupData ? 4 : 3;
     return checkupData ? 2 : 1;
 }
 
 bool Quovis::BackRes()
 {
-    SqliteDatabase db = Database::open();
-    SqliteStatement count = db.prepare("SELECT count(id) FROM User");
-    return count.step() && count.integer(0) == 0;
+    return ProfileStore::userCount() == 0;
 }
 
 std::vector<std::string> Quovis::BodyCheckArray()

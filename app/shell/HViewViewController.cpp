@@ -42,6 +42,11 @@ std::string HViewViewController::greetingForHour(int hour)
     return "晚上好！";
 }
 
+std::string HViewViewController::headerPictureForGreeting(const std::string& greeting)
+{
+    return greeting == "晚上好！" ? "index_night.png" : "index.png";
+}
+
 void HViewViewController::init()
 {
     auto status = AppStatus::singtonAppStatus();
@@ -49,6 +54,7 @@ void HViewViewController::init()
     status->checkUerInfo();
     view();
     m_strGreeting = greetingForHour(platform::Clock::shared()->localNow().hour);
+    m_imgHeader->setImageNamed(headerPictureForGreeting(m_strGreeting));
     std::weak_ptr<HViewViewController> weak = std::static_pointer_cast<HViewViewController>(shared_from_this());
     platform::NotificationCenter::defaultCenter().addObserver(weak, "ChangStr", [weak](const std::any&) {
         if (auto self = weak.lock())
@@ -66,10 +72,10 @@ void HViewViewController::loadView()
     background->setImageNamed("Background_bt.png");
     root->addSubview(background);
 
-    auto header = ui::ImageView::create({ 0, 0, 320, 29 });
-    header->setImageNamed("index.png");
-    header->setAlpha(0.8);
-    root->addSubview(header);
+    m_imgHeader = ui::ImageView::create({ 0, 0, 320, 29 });
+    m_imgHeader->setImageNamed("index.png");
+    m_imgHeader->setAlpha(0.8);
+    root->addSubview(m_imgHeader);
 
     m_lblGreeting = ui::Label::create({ 55, 8, 220, 15 });
     m_lblGreeting->setTextColor(ui::Color::white());

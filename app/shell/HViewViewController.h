@@ -7,6 +7,7 @@
 #include <string>
 
 namespace ui {
+class ImageView;
 class Label;
 }
 
@@ -22,6 +23,8 @@ public:
 
     // "上午好！" for 6-12 o'clock, "下午好！" for 13-16, "晚上好！" otherwise.
     static std::string greetingForHour(int hour);
+    // The header's picture beside that greeting: the sun by day, the moon with "晚上好！".
+    static std::string headerPictureForGreeting(const std::string& greeting);
 
     const std::string& strGreeting() const { return m_strGreeting; }
     const std::shared_ptr<ui::Label>& lblGreeting() const { return m_lblGreeting; }
@@ -54,4 +57,5 @@ private:
 
     std::string m_strGreeting;
     std::shared_ptr<ui::Label> m_lblGreeting;
+    std::shared_ptr<ui::ImageView> m_imgHeader;
 };

@@ -1,5 +1,6 @@
 #include "app/shell/QuovisLogic.h"
 
+#include "app/RedEggController/Tools_RedEgg.h"
 #include "app/core/AppStatus.h"
 #include "app/shell/AnnouncementTabsTarget.h"
 #include "app/shell/HViewViewController.h"
@@ -372,7 +373,7 @@ void QuovisLogic::LoadCalendarViewController()
 
 void QuovisLogic::LoadRedEggController()
 {
-    notBuiltYet("LoadRedEggController", "Tools_RedEgg");
+    pushOnShell(Tools_RedEgg::create(), "诞生通知");
     // The announcement's own tabs must not pop it.
     if (auto nav = shell())
         nav->setBool_NeedToPop(false);

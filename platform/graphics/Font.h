@@ -9,10 +9,12 @@ namespace platform {
 enum class FontWeight { Regular, Bold };
 
 // A font by family, size in points and weight. The system font is the CJK face the
-// bundle relies on, with a generic fallback so that Latin and Chinese both have glyphs.
+// bundle relies on, then the colour emoji face (people type "👶" into names and notes),
+// with a generic fallback so that Latin and Chinese both have glyphs. Pango takes each
+// character from the first face that has it, so digits and letters stay in the CJK face.
 class Font {
 public:
-    static constexpr const char* systemFamily = "WenQuanYi Micro Hei,sans-serif";
+    static constexpr const char* systemFamily = "WenQuanYi Micro Hei,Noto Color Emoji,sans-serif";
 
     Font() = default;
     Font(std::string family, double size, FontWeight weight = FontWeight::Regular);

@@ -128,9 +128,8 @@ json settle(HeadlessHost& host, const CommandLine& line)
     auto seconds = line.count() == 0 ? std::optional<double>(30) : line.number(0);
     if (line.count() > 1 || !seconds || *seconds < 0)
         return usage("settle [SECONDS]");
-    if (!host.settle(*seconds))
-        return errorAnswer("settle: background work still running after " + (line.count() ? line.word(0) : std::string("30")) + " s");
-    return okAnswer();
+    CommandResult result = host.settle(*seconds);
+    return result ? okAnswer() : errorAnswer("settle: " + result.error);
 }
 
 json alert(HeadlessHost& host, const CommandLine& line)
@@ -170,6 +169,7 @@ json top(HeadlessHost& host, const CommandLine& line)
     result["title"] = state.title;
     result["tabSet"] = nullableInt(state.tabSet);
     result["tabSelected"] = nullableInt(state.tabSelected);
+    result["top"] = state.top;
     return result;
 }
 
@@ -278,7 +278,7 @@ const std::map<std::string, Handler>& handlers()
         { "tap-text", textCommand("tap-text TEXT", &HeadlessHost::tapText) },
         { "tap-picture", textCommand("tap-picture NAME", &HeadlessHost::tapPicture) },
         { "focus-tag", focusTag },
-        { "type", textCommand("type TEXT", &HeadlessHost::type) },
+        { "type", textCommand("type TEXT (or type \"JSON STRING\" for a text with blanks at its ends)", &HeadlessHost::type) },
         { "delete", deleteKey },
         { "return", returnKey },
         { "swipe", swipe },

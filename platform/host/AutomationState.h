@@ -13,9 +13,9 @@ public:
     // The tab set on screen and its selected tab; -1 when there is none (reported as null).
     virtual int automationTabSet() const { return -1; }
     virtual int automationTabSelected() const { return -1; }
-    // Screens the app lays over the navigation stack without presenting them (a welcome
-    // screen whose view covers the shell), bottom first; `top` lists them after the stack,
-    // and the title is the last one's.
+    // Screens or panels the app lays over the top screen without presenting them (a login
+    // panel on the welcome screen), bottom first; `top` lists them after the stack, and the
+    // title is the last one's.
     struct Overlay {
         std::string className;
         std::string title;

@@ -223,9 +223,9 @@ void HeadlessHost::advance(double seconds)
     RunLoop::main().runFor(seconds > 0 ? seconds : 0);
 }
 
-bool HeadlessHost::settle(double boundSeconds)
+CommandResult HeadlessHost::settle(double boundSeconds)
 {
-    return Settler::settle(boundSeconds);
+    return Settler::settleAll(boundSeconds);
 }
 
 std::optional<AlertState> HeadlessHost::alert() const
@@ -285,6 +285,10 @@ StackState HeadlessHost::top() const
             state.title = overlay.title;
         }
     }
+    if (auto panel = m_window->visibleAlert())
+        state.top = panel->className();
+    else if (!state.stack.empty())
+        state.top = state.stack.back();
     return state;
 }
 

@@ -39,9 +39,11 @@ struct AlertState {
 };
 
 // The screens a person has navigated through, root first, with the top screen's title and
-// the app's tab strip state (-1 when the app has none).
+// the app's tab strip state (-1 when the app has none), and what the person sees in front of
+// everything: the visible alert or action sheet, else the last of the stack.
 struct StackState {
     std::vector<std::string> stack;
+    std::string top;
     std::string title;
     int tabSet = -1;
     int tabSelected = -1;
@@ -91,8 +93,10 @@ public:
 
     // Time and background work.
     void advance(double seconds);
-    // False when work was still running after `boundSeconds` of real time.
-    bool settle(double boundSeconds = 30);
+    // Until nothing is pending: background work (waited for in real time), timers and view
+    // animations (the virtual clock is moved on to each). A failure says what was still
+    // pending after `boundSeconds` of real time waited or virtual time moved (see Settler).
+    CommandResult settle(double boundSeconds = 30);
 
     // Alerts and action sheets.
     std::optional<AlertState> alert() const;

@@ -116,7 +116,8 @@ void Alert::buildLayout(Size screen)
 void Alert::draw(platform::Canvas& canvas) const
 {
     Rect r { 0, 0, frame().width, frame().height };
-    canvas.fillRoundedRect(r, 10, Color::rgb(0.55, 0.12, 0.30, 0.93));
+    // Opaque: the backdrop dims the screen, and nothing of it shows through the panel.
+    canvas.fillRoundedRect(r, 10, Color::rgb(0.55, 0.12, 0.30));
     canvas.fillRoundedRect({ 0, 0, r.width, 28 }, 10, Color::rgb(1, 1, 1, 0.12));
     canvas.strokeRoundedRect(r, 10, Color::rgb(1, 1, 1, 0.85), 2);
 }

@@ -75,6 +75,15 @@ bool Animator::isAnimating(double now) const
     return false;
 }
 
+double Animator::endOfAnimations(double now) const
+{
+    double end = now;
+    for (const auto& [key, t] : m_tracks)
+        if (!t.view.expired() && t.start + t.duration > end)
+            end = t.start + t.duration;
+    return end;
+}
+
 void Animator::prune(double now)
 {
     for (auto it = m_tracks.begin(); it != m_tracks.end();) {

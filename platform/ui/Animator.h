@@ -23,6 +23,8 @@ public:
     // The frame and alpha to draw at `now`; false when the view is not animating.
     bool presentation(const View& view, double now, Rect& frame, double& alpha) const;
     bool isAnimating(double now) const;
+    // When the last animation still playing at `now` ends; `now` when none plays.
+    double endOfAnimations(double now) const;
     // Drops finished animations and those of views that are gone.
     void prune(double now);
     void clear() { m_tracks.clear(); }

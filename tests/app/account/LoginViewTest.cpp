@@ -76,7 +76,7 @@ TEST_F(Login, FirstLoginStoresTheUserAndFetchesTheRecordsOnlyAfterTheAlert)
     ASSERT_TRUE(host().alertPress(0));
     EXPECT_FALSE(panel()->indi()->isHidden());
     EXPECT_TRUE(panel()->indi()->isAnimating());
-    host().advance(0.5);
+    // settle alone carries it through the download's delay, the download and its answer.
     ASSERT_TRUE(host().settle(20));
     host().runUntilIdle();
     EXPECT_FALSE(app().FastRegController());

@@ -39,6 +39,28 @@ TEST_F(AppDelegateLaunch, FirstLaunchCoversTheHomeScreenWithTheWelcomeScreenAndA
     EXPECT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 0);
 }
 
+TEST_F(AppDelegateLaunch, TopNamesWhatThePersonSeesInFrontOfTheWelcomeScreen)
+{
+    struct Case {
+        const char* picture;
+        const char* panel;
+    };
+    for (const Case& c : { Case { "logon_bt.png", "QuickReg" }, Case { "login_bt.png", "LoginView" } }) {
+        newSandbox();
+        launch();
+        EXPECT_EQ(host().top().top, "HomeView");
+        ASSERT_TRUE(host().tapPicture(c.picture)) << c.picture;
+        EXPECT_EQ(host().top().top, c.panel);
+        EXPECT_EQ(stack(), (std::vector<std::string> { "HViewViewController", "HomeView", c.panel }));
+        // An alert in front of the panel is what the person sees then.
+        ASSERT_TRUE(host().tapPicture("Confirmation.png"));
+        ASSERT_TRUE(host().alert());
+        EXPECT_EQ(host().top().top, "Alert");
+        ASSERT_TRUE(host().alertPress(0));
+        EXPECT_EQ(host().top().top, c.panel);
+    }
+}
+
 TEST_F(AppDelegateLaunch, AStoredProfileLaunchesOnTheHomeScreenAndFollowsThePushSwitch)
 {
     struct Case {

@@ -18,19 +18,27 @@ protected:
     }
 };
 
-TEST_F(HomeScreen, GreetsByTheHourItWasCreatedAt)
+TEST_F(HomeScreen, GreetsByTheHourItWasCreatedAtWithTheSunByDayAndTheMoonAtNight)
 {
     struct Case {
         int hour;
         int minute;
         const char* greeting;
+        const char* header;
     };
-    for (const Case& c : { Case { 12, 59, "上午好！" }, Case { 13, 0, "下午好！" }, Case { 16, 59, "下午好！" }, Case { 17, 0, "晚上好！" },
-             Case { 5, 59, "晚上好！" }, Case { 6, 0, "上午好！" } }) {
+    for (const Case& c : { Case { 12, 59, "上午好！", "index.png" }, Case { 13, 0, "下午好！", "index.png" },
+             Case { 16, 59, "下午好！", "index.png" }, Case { 17, 0, "晚上好！", "index_night.png" },
+             Case { 5, 59, "晚上好！", "index_night.png" }, Case { 6, 0, "上午好！", "index.png" } }) {
         newSandbox();
         storeProfile(1);
         launch(c.hour, c.minute);
         EXPECT_EQ(home()->lblGreeting()->text(), std::string(c.greeting) + "小红") << c.hour << ":" << c.minute;
+        // The header over the greeting, at the top of the screen.
+        std::string header;
+        for (const auto& v : home()->view()->subviews())
+            if (v->frame().y == 0 && v->frame().height == 29)
+                header = v->displayedPicture();
+        EXPECT_EQ(header, c.header) << c.hour << ":" << c.minute;
         // Time passing does not change it.
         host().advance(6 * 3600);
         EXPECT_EQ(home()->strGreeting(), c.greeting);

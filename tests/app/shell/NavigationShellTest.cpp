@@ -121,10 +121,14 @@ TEST_F(NavigationShell, OnlyTheAnnouncementTabsLeaveTheStackAsItIs)
     EXPECT_EQ(shell().stripPicture(), "RedEggBg.png");
     EXPECT_EQ(shell().tab_bottom()->frame().width, 219);
 
+    // The announcement is pushed over the screen; its camera tab (no camera here) leaves it on top.
+    ASSERT_EQ(stack().size(), 3u);
+    EXPECT_EQ(stack().back(), "Tools_RedEgg");
     ASSERT_TRUE(host().tap(tabCentreX(1, 3, 73), 455));
-    EXPECT_EQ(stack().size(), 2u);
+    EXPECT_EQ(stack().size(), 3u);
     EXPECT_EQ(host().top().tabSelected, 1);
     EXPECT_EQ(shell().stripPicture(), "photo_01.png");
+    ASSERT_TRUE(host().alertPress(0));
 
     // The main tabs return the stack to its root first.
     shell().setBool_NeedToPop(true);

@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -191,7 +192,7 @@ tap-text 改变
     EXPECT_NE(answers[4]["error"].get<std::string>().find("frobnicate"), std::string::npos);
     EXPECT_EQ(answers[5]["ok"], false);
     EXPECT_NE(answers[5]["error"].get<std::string>().find("tap X Y"), std::string::npos);
-    EXPECT_EQ(answers[6], json::parse(R"({"ok":true,"stack":["DemoScreen"],"title":"首页","tabSet":0,"tabSelected":2})"));
+    EXPECT_EQ(answers[6], json::parse(R"({"ok":true,"stack":["DemoScreen"],"title":"首页","tabSet":0,"tabSelected":2,"top":"DemoScreen"})"));
     EXPECT_EQ(answers[7], json::parse(R"({"ok":true})"));
 
     // Pushed and presented screens follow the root; a screen laid over the stack comes last.
@@ -201,10 +202,11 @@ tap-text 改变
     sheet->setTitle("模态");
     pushed->presentViewController(sheet, false);
     host.runUntilIdle();
-    EXPECT_EQ(json::parse(host.execute("top")), json::parse(R"({"ok":true,"stack":["DemoScreen","DemoScreen","ViewController"],"title":"模态","tabSet":0,"tabSelected":2})"));
+    EXPECT_EQ(json::parse(host.execute("top")), json::parse(R"({"ok":true,"stack":["DemoScreen","DemoScreen","ViewController"],"title":"模态","tabSet":0,"tabSelected":2,"top":"ViewController"})"));
     app->welcome = true;
     EXPECT_EQ(json::parse(host.execute("top"))["stack"].back(), "HomeView");
     EXPECT_EQ(json::parse(host.execute("top"))["title"], "欢迎");
+    EXPECT_EQ(json::parse(host.execute("top"))["top"], "HomeView");
 
     EXPECT_EQ(app->screen->label->text(), "已改变");
     EXPECT_EQ(app->screen->pressed, std::vector<int> { 1 });
@@ -338,6 +340,43 @@ TEST_F(HeadlessHostTest, SettleWaitsForTheWorkerAndDeliversItsCallback)
     EXPECT_EQ(host.execute("settle 10"), R"({"ok":true})");
     EXPECT_EQ(app->screen->label->text(), "完成");
     EXPECT_EQ(platform::Workers::running(), 0u);
+}
+
+TEST_F(HeadlessHostTest, SettleMovesTheClockThroughTimersAndAnimationsUntilNothingIsPending)
+{
+    HeadlessHost host(app, 1000);
+    std::vector<std::string> fired;
+    auto& loop = platform::RunLoop::main();
+    // A delayed step that starts background work whose callback sets a later timer.
+    loop.after(2, [&] {
+        fired.push_back("2s");
+        platform::Workers::spawn("settle-chain", [&] {
+            platform::RunLoop::main().post([&] { loop.after(3, [&] { fired.push_back("5s"); }); });
+        });
+    });
+    EXPECT_EQ(host.execute("settle"), R"({"ok":true})");
+    EXPECT_EQ(fired, (std::vector<std::string> { "2s", "5s" }));
+    EXPECT_EQ(host.clock().now(), 1005);
+
+    // A view animation is pending until it ends.
+    ui::View::animate(0.75, [&] { app->screen->label->setAlpha(0); });
+    EXPECT_EQ(host.execute("settle"), R"({"ok":true})");
+    EXPECT_EQ(host.clock().now(), 1005.75);
+    EXPECT_FALSE(ui::Animator::shared().isAnimating(host.clock().now()));
+
+    // A timer that sets itself again never settles: the bound stops it, the clock moved by it.
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        ++ticks;
+        loop.after(0.5, tick);
+    };
+    loop.after(0.5, tick);
+    json answer = json::parse(host.execute("settle 4"));
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer["error"].get<std::string>().find("a timer is still pending after moving the clock 4 s"), std::string::npos) << answer;
+    EXPECT_EQ(host.clock().now(), 1009.75);
+    EXPECT_EQ(ticks, 8);
+    platform::RunLoop::main().reset();
 }
 
 TEST_F(HeadlessHostTest, ScreenshotWritesAPngOfTheScreenAtTwiceItsSize)

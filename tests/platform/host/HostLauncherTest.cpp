@@ -24,7 +24,7 @@ TEST(HostLauncher, RunsAScriptFileHeadlessAndAnswersOnTheOutput)
     std::ostringstream errors;
     EXPECT_EQ(platform::host::runHeadless(options, platform::host::DemoApplication::create(), none, out, errors), 0) << errors.str();
     EXPECT_EQ(out.str(),
-        "{\"ok\":true,\"stack\":[\"ViewController\"],\"title\":\"Velnor Baby\",\"tabSet\":null,\"tabSelected\":null}\n"
+        "{\"ok\":true,\"stack\":[\"ViewController\"],\"title\":\"Velnor Baby\",\"tabSet\":null,\"tabSelected\":null,\"top\":\"ViewController\"}\n"
         "{\"ok\":false,\"error\":\"unknown command \\\"nonsense\\\"\"}\n");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/base/Clock.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
@@ -61,6 +62,64 @@ TEST(Renderer, AChineseLabelHasInkWhereItIsAndNoneOutside)
     // Every character had a glyph: no missing-glyph boxes.
     platform::TextSpec spec { label->text(), label->font() };
     EXPECT_EQ(platform::TextLayout::create(spec)->unknownGlyphCount(), 0);
+}
+
+// Pixels whose colour is far from grey, in a rectangle given in points, on a 2x image.
+int colouredIn(const platform::Image& img, const Rect& r)
+{
+    int coloured = 0;
+    for (int y = static_cast<int>(r.y * 2); y < static_cast<int>(r.maxY() * 2); ++y)
+        for (int x = static_cast<int>(r.x * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+            std::uint32_t p = img.pixel(x, y);
+            int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            if (std::max({ red, green, blue }) - std::min({ red, green, blue }) > 60)
+                ++coloured;
+        }
+    return coloured;
+}
+
+TEST(Renderer, EmojiBesideChineseAreDrawnInColourNotAsBoxes)
+{
+    Screen s;
+    auto label = Label::create({ 20, 100, 280, 40 }, "宝宝👶🍼");
+    label->setFont(Font::systemFont(24));
+    s.controller->view()->addSubview(label);
+    platform::TextSpec spec { label->text(), label->font() };
+    EXPECT_EQ(platform::TextLayout::create(spec)->unknownGlyphCount(), 0);
+    Renderer renderer;
+    auto frame = renderer.render(*s.window);
+    // Black Chinese text first, then the two colour pictures after it.
+    double chinese = platform::TextLayout::create({ "宝宝", label->font() })->size().width;
+    EXPECT_EQ(colouredIn(*frame, { 20, 120, chinese, 40 }), 0);
+    EXPECT_GT(colouredIn(*frame, { 20 + chinese, 120, 280 - chinese, 40 }), 200);
+}
+
+TEST(Renderer, AnAlertCoversWhatIsUnderIt)
+{
+    // The same alert over an empty screen and over a screen full of black text.
+    auto panelPixels = [](bool textBehind) {
+        Screen s;
+        if (textBehind) {
+            auto label = Label::create({ 0, 0, 320, 460 }, std::string(400, 'W'));
+            label->setNumberOfLines(0);
+            label->setFont(Font::boldSystemFont(20));
+            s.controller->view()->addSubview(label);
+        }
+        auto alert = Alert::create("", "登录成功", {}, "好");
+        alert->show();
+        Renderer renderer;
+        auto frame = renderer.render(*s.window);
+        Rect panel = alert->frameInWindow().insetBy(4, 4);
+        std::vector<std::uint32_t> pixels;
+        for (int y = static_cast<int>(panel.y * 2); y < static_cast<int>(panel.maxY() * 2); ++y)
+            for (int x = static_cast<int>(panel.x * 2); x < static_cast<int>(panel.maxX() * 2); ++x)
+                pixels.push_back(frame->pixel(x, y));
+        alert->dismiss(0, false);
+        return pixels;
+    };
+    auto over = panelPixels(true);
+    ASSERT_FALSE(over.empty());
+    EXPECT_TRUE(over == panelPixels(false));
 }
 
 TEST(Renderer, HiddenAndClippedViewsLeaveNoInkAndShrinkToFitStaysInside)

@@ -1,0 +1,27 @@
+#include "app/RedEggController/contactsNavigationController.h"
+
+#include "app/RedEggController/contactsController.h"
+
+#include "platform/ui/NavigationBar.h"
+
+std::shared_ptr<contactsNavigationController> contactsNavigationController::create()
+{
+    auto nav = std::shared_ptr<contactsNavigationController>(new contactsNavigationController());
+    nav->m_picker = contactsController::create();
+    nav->setViewControllers({ nav->m_picker }, false);
+    nav->navigationBar()->setBackgroundImageNamed("Title_block.png", { 0, 0, 960, 44 });
+    nav->m_picker->setDelegate(std::shared_ptr<contactsControllerDelegate>(nav, static_cast<contactsControllerDelegate*>(nav.get())));
+    return nav;
+}
+
+void contactsNavigationController::contactsSelectFinished()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->contactsNavigationComeBack();
+}
+
+void contactsNavigationController::contactsSelectFinishedAndSend(const std::vector<std::string>& numbers)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->contactsNavigationControllerFinished(numbers);
+}

@@ -1,0 +1,78 @@
+#include "app/account/AccountForm.h"
+
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void eachInput(const std::shared_ptr<ui::View>& view, const std::function<bool(const std::shared_ptr<ui::TextInput>&)>& visit)
+{
+    std::function<bool(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
+        if (auto input = std::dynamic_pointer_cast<ui::TextInput>(v); input && !visit(input))
+            return false;
+        for (const auto& child : v->subviews())
+            if (!walk(child))
+                return false;
+        return true;
+    };
+    if (view)
+        walk(view);
+}
+
+}
+
+std::shared_ptr<ui::TextInput> AccountForm::field(int tag) const
+{
+    std::shared_ptr<ui::TextInput> found;
+    eachInput(m_root.lock(), [&](const std::shared_ptr<ui::TextInput>& input) {
+        if (input->tag() != tag)
+            return true;
+        found = input;
+        return false;
+    });
+    return found;
+}
+
+std::string AccountForm::text(int tag) const
+{
+    auto input = field(tag);
+    return input ? input->text() : std::string();
+}
+
+void AccountForm::setText(int tag, const std::string& value) const
+{
+    if (auto input = field(tag))
+        input->setText(value);
+}
+
+void AccountForm::dropKeyboards() const
+{
+    eachInput(m_root.lock(), [](const std::shared_ptr<ui::TextInput>& input) {
+        input->resignFirstResponder();
+        return true;
+    });
+}
+
+bool AccountForm::passes(Rule rule, const std::string& text)
+{
+    switch (rule) {
+    case Rule::Required:
+        return !text.empty();
+    case Rule::NoSpaces:
+        return text.find(' ') == std::string::npos;
+    case Rule::Digits:
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return false;
+}
+
+std::optional<FormAlert::Code> AccountForm::firstFailure(const std::vector<Check>& checks) const
+{
+    for (const Check& check : checks)
+        if (!passes(check.rule, text(check.tag)))
+            return check.alert;
+    return std::nullopt;
+}
