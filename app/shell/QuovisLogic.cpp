@@ -9,6 +9,7 @@
 #include "app/shell/AnnouncementTabsTarget.h"
 #include "app/shell/HViewViewController.h"
 #include "app/shell/QuovisNAV.h"
+#include "app/tools/Wiki_Video.h"
 
 #include "platform/base/Log.h"
 #include "platform/ui/Alert.h"
@@ -360,7 +361,9 @@ void QuovisLogic::LoadWishViewController()
 
 void QuovisLogic::LoadVideoController()
 {
-    notBuiltYet("LoadVideoController", "Wiki_Video");
+    auto screen = Wiki_Video::create();
+    screen->myinit();
+    pushOnShell(screen, "视频课堂");
 }
 
 void QuovisLogic::LoadCalendarViewController()
