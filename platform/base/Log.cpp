@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -231,7 +232,11 @@ void Log::setFile(const std::filesystem::path& path)
         s.flushLocked();
         if (s.fd >= 0)
             ::close(s.fd);
-        s.fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        // The log holds profile values and phone numbers: made for its owner only, and an
+        // older log open to others is narrowed.
+        s.fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (s.fd >= 0)
+            ::fchmod(s.fd, 0600);
         s.hasFile.store(s.fd >= 0, std::memory_order_relaxed);
         if (s.fd < 0)
             return;
