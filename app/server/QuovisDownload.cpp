@@ -9,10 +9,10 @@
 #include "app/core/RestorePending.h"
 #include "app/core/SqliteTransaction.h"
 #include "app/records/RecordKind.h"
-#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 #include "app/server/QuovisDelegate.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 
 #include <algorithm>
