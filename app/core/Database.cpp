@@ -1,5 +1,6 @@
 #include "app/core/Database.h"
 
+#include "app/core/RestorePending.h"
 #include "app/core/SqliteTransaction.h"
 #include "app/core/UserPassword.h"
 #include "platform/base/Paths.h"
@@ -156,6 +157,12 @@ std::string squeezed(std::string_view text)
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
+}
+
+void createRestorePendingIfMissing(const SqliteDatabase& db)
+{
+    if (!hasTable(db, "RestorePending").value_or(true))
+        db.executeScript(RestorePending::creationStatement);
 }
 
 void createMissingIndexes(const SqliteDatabase& db)
@@ -363,7 +370,8 @@ DatabaseProblem Database::problemAfterFailedWrite(const SqliteDatabase& db)
         DatabaseProblem known = problem();
         return known == DatabaseProblem::None ? DatabaseProblem::CannotOpen : known;
     }
-    switch (sqlite3_errcode(db.handle()) & 0xff) {
+    const int failure = db.lastFailure() != 0 ? db.lastFailure() : sqlite3_errcode(db.handle());
+    switch (failure & 0xff) {
     case SQLITE_FULL:
         return DatabaseProblem::Full;
     case SQLITE_READONLY:
@@ -452,8 +460,9 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         return;
     }
     createWishListIfMissing(db);
+    createRestorePendingIfMissing(db);
     createMissingIndexes(db);
-    bool complete = hasTable(db, "WishList").value_or(false);
+    bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false);
     if (UserPassword::moveColumnIntoStore(db)) {
         db.close();
         checkpoint();

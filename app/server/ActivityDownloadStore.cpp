@@ -1,6 +1,7 @@
 #include "app/server/ActivityDownloadStore.h"
 
 #include "app/core/Database.h"
+#include "app/core/RestorePending.h"
 #include "app/core/SqliteDatabase.h"
 #include "app/core/SqliteStatement.h"
 #include "app/core/SqliteTransaction.h"
@@ -9,6 +10,7 @@
 #include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -57,6 +59,7 @@ ActivityDownloadStore::~ActivityDownloadStore()
     // Statements go before the transaction rolls back and the connection closes.
     for (auto& insert : m_inserts)
         insert.reset();
+    m_movers = {};
     m_transaction.reset();
     m_db.reset();
 }
@@ -72,6 +75,8 @@ bool ActivityDownloadStore::openDatabase()
     if (m_db->isOpen())
         m_transaction = std::make_unique<SqliteTransaction>(*m_db);
     m_databaseFailed = !m_transaction || !m_transaction->isActive();
+    if (!m_databaseFailed)
+        m_restoring = RestorePending::isPending(*m_db, m_userId);
     return !m_databaseFailed;
 }
 
@@ -88,6 +93,33 @@ SqliteStatement& ActivityDownloadStore::insertFor(const RecordKindInfo& kind)
     return *insert;
 }
 
+void ActivityDownloadStore::makeRoomFor(const RecordKindInfo& kind, std::int64_t serverId)
+{
+    Mover& mover = m_movers[static_cast<std::size_t>(kind.storeCode)];
+    if (!mover.exists) {
+        mover.exists = std::make_unique<SqliteStatement>(m_db->prepare("SELECT 1 FROM " + kind.table + " WHERE RecordID = ?1"));
+        mover.move = std::make_unique<SqliteStatement>(m_db->prepare("UPDATE " + kind.table + " SET RecordID = ?1, flag = 0 WHERE RecordID = ?2"));
+        SqliteStatement highest = m_db->prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + kind.table);
+        mover.nextFree = (highest.step() ? highest.integer(0) : 0) + 1;
+    }
+    mover.nextFree = std::max(mover.nextFree, serverId + 1);
+    // A record the answer names twice keeps its first copy, as any row already there would.
+    if (mover.stored.count(serverId))
+        return;
+    mover.exists->reset();
+    mover.exists->bind(1, serverId);
+    const bool taken = mover.exists->step();
+    mover.exists->reset();
+    if (!taken)
+        return;
+    mover.move->reset();
+    mover.move->bind(1, mover.nextFree).bind(2, serverId);
+    if (mover.move->execute()) {
+        platform::Log::info("restore: local " + kind.table + " row " + std::to_string(serverId) + " moved to " + std::to_string(mover.nextFree));
+        ++mover.nextFree;
+    }
+}
+
 void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
 {
     // Records of an answer that already reads as a failure are not worth a write.
@@ -100,13 +132,18 @@ void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
         platform::Log::info("download: a " + record.kind->element + " record without a usable RecordID was skipped");
         return;
     }
+    if (m_restoring)
+        makeRoomFor(*record.kind, id);
     SqliteStatement& insert = insertFor(*record.kind);
     insert.reset();
     insert.bind(1, id);
     for (std::size_t i = 0; i < record.values.size(); ++i)
         insert.bind(static_cast<int>(i) + 3, record.values[i]);
-    if (insert.execute() && m_db->changes() > 0)
+    if (insert.execute() && m_db->changes() > 0) {
         ++m_stored;
+        if (m_restoring)
+            m_movers[static_cast<std::size_t>(record.kind->storeCode)].stored.insert(id);
+    }
 }
 
 bool ActivityDownloadStore::feed(std::string_view chunk)
@@ -128,8 +165,14 @@ int ActivityDownloadStore::finish()
         return 0;
     for (auto& insert : m_inserts)
         insert.reset();
+    m_movers = {};
+    // The records of a pending restore and the end of that restore are stored together.
+    if (m_restoring && !RestorePending::clear(*m_db, m_userId))
+        return 0;
     if (!m_transaction->commit())
         return 0;
+    if (m_restoring)
+        platform::Log::info("restore: the records of the account are stored; the restore is complete");
     platform::Log::info("download: " + std::to_string(m_stored) + " activity records stored");
     return 1;
 }

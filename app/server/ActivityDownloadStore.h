@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,12 @@ class SqliteTransaction;
 // answer, a document type, another root or another code stores nothing. A row whose RecordID
 // exists locally is skipped (the local row wins), as is a record without a usable RecordID and
 // one beyond the per-record limit.
+//
+// While the account's restore is pending, every row of its tables was made on this device: a
+// local row that holds a record id the server uses moves to a free id above every id seen so
+// far (again, if a later record needs that one), so the server's record is stored too and the
+// local one goes to the server later as the new record it is. Storing the records ends the
+// pending restore, in the same transaction.
 //
 //   ActivityDownloadStore store(userId);      // or (userId, maxRecordBytes)
 //   store.feed(chunk); ...                    // as the bytes arrive
@@ -43,6 +51,15 @@ private:
     void store(RecordsAnswerReader::Record& record);
     bool openDatabase();
     SqliteStatement& insertFor(const RecordKindInfo& kind);
+    void makeRoomFor(const RecordKindInfo& kind, std::int64_t serverId);
+
+    // Per kind, while restoring: the ids this download stored and the next free id.
+    struct Mover {
+        std::unique_ptr<SqliteStatement> exists;
+        std::unique_ptr<SqliteStatement> move;
+        std::set<std::int64_t> stored;
+        std::int64_t nextFree = 0;
+    };
 
     std::string m_userId;
     std::string m_now;
@@ -51,6 +68,8 @@ private:
     std::unique_ptr<SqliteTransaction> m_transaction;
     std::array<std::unique_ptr<SqliteStatement>, 5> m_inserts;
     bool m_databaseFailed = false;
+    bool m_restoring = false;
+    std::array<Mover, 5> m_movers;
     int m_stored = 0;
     int m_skippedOversized = 0;
 };

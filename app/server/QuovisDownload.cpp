@@ -61,9 +61,15 @@ void Quovis::HttpUploadFileManagerDidFinish(const platform::HttpBody& body)
 {
     // Held until the end of this call, which releases the download.
     const std::shared_ptr<Quovis> self = m_self;
-    Quovis::DownloadBabyCheck(m_MyUserId);
-    Quovis::DownloadWishList(m_MyUserId);
-    const int code = Quovis::DownloadBabyActivity(std::optional<platform::HttpBody>(body), m_MyUserId);
+    const SyncOutcome checkup = Quovis::BabyCheckDownload(m_MyUserId);
+    const SyncOutcome wishList = Quovis::WishListDownload(m_MyUserId);
+    // The records go in only when the check-up profile and the wish list were fetched too:
+    // storing them ends a pending restore, which must not end with part of the data missing.
+    int code = 0;
+    if (checkup == SyncOutcome::Failed || wishList == SyncOutcome::Failed)
+        platform::Log::info("download: the check-up profile or the wish list could not be fetched; the records wait for the next try");
+    else
+        code = Quovis::DownloadBabyActivity(std::optional<platform::HttpBody>(body), m_MyUserId);
     // The main thread is the one place that folds the log back into the database file.
     Database::checkpoint();
     notifyAndRelease(code != 0);
