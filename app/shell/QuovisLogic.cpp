@@ -2,9 +2,14 @@
 
 #include "app/RedEggController/Tools_RedEgg.h"
 #include "app/core/AppStatus.h"
+#include "app/records/RecordDayList.h"
+#include "app/records/RecordScreenKind.h"
+#include "app/records/RecordScreens.h"
+#include "app/records/Track.h"
 #include "app/shell/AnnouncementTabsTarget.h"
 #include "app/shell/HViewViewController.h"
 #include "app/shell/QuovisNAV.h"
+#include "app/tools/Wiki_Video.h"
 
 #include "platform/base/Log.h"
 #include "platform/ui/Alert.h"
@@ -73,37 +78,27 @@ void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::s
     shell->pushViewController(screen, false);
 }
 
-struct KindScreen {
-    const char* className;
-    const char* title;
-};
-
-// Record tab index to the kind screen it opens.
-const KindScreen& kindOfTab(int tab)
-{
-    static const KindScreen kinds[] = {
-        { "Track_Sleep", "睡眠" },
-        { "Track_BiteandSup", "进食" },
-        { "Track_Diaper", "尿片" },
-        { "Track_Growth", "成长" },
-        { "Track_Others", "其他" },
-    };
-    return kinds[tab];
-}
-
-// The kind screen of a record tab, handed recordScreenMap() and the shown day. None while
-// the record screens are not built.
+// The kind screen of a record tab, handed recordScreenMap() and the shown day.
 std::shared_ptr<ui::ViewController> makeKindScreen(int tab)
 {
-    const KindScreen& kind = kindOfTab(tab);
-    platform::Log::info(std::string("QuovisLogic: ") + kind.className + " \"" + kind.title + "\": the record screen is not built yet");
-    return nullptr;
+    auto list = RecordScreens::dayListForTab(tab);
+    if (!list) {
+        platform::Log::info("QuovisLogic: record tab " + std::to_string(tab) + ": the record screen is not built yet");
+        return nullptr;
+    }
+    list->setTitle(RecordScreenKind::forTab(tab)->title);
+    list->getTitle(QuovisLogic::recordScreenMap(), AppStatus::singtonAppStatus()->getCurrentDate());
+    return list;
 }
 
 std::shared_ptr<ui::ViewController> makeRecordHome()
 {
-    notBuiltYet("record home", "Track");
-    return nullptr;
+    return Track::create();
+}
+
+const std::string& kindTitle(int tab)
+{
+    return RecordScreenKind::forTab(tab)->title;
 }
 
 bool isEditor(const std::shared_ptr<ui::ViewController>& screen, const void* editor)
@@ -237,7 +232,8 @@ std::map<std::string, std::string> QuovisLogic::recordScreenMap()
         { "Iamge", status->BPhoto() },
         { "Name", status->BNick() },
         { "Age", status->BBirthDay() },
-        { "Gender", status->BSex() == "F" ? "女" : "男" },
+        // The wizard stores the sex as "女"; other sources as "F".
+        { "Gender", status->BSex() == "F" || status->BSex() == "女" ? "女" : "男" },
         { "UserID", status->UMail() },
     };
 }
@@ -273,12 +269,14 @@ void QuovisLogic::pushRecordHome()
 void QuovisLogic::pushKindScreen(int tab)
 {
     auto screen = makeKindScreen(tab);
-    popCurrentRecordScreen();
+    // The open editor lies above the current record screen: it goes first, so that popping
+    // the current record screen leaves no list behind.
     closeOpenRecordEditor();
+    popCurrentRecordScreen();
     if (!screen)
         return;
     state().currentRecordScreen = screen;
-    pushOnShell(screen, kindOfTab(tab).title);
+    pushOnShell(screen, kindTitle(tab));
 }
 
 void QuovisLogic::IsTopController()
@@ -323,7 +321,7 @@ void QuovisLogic::pressButtonAddView(int tag)
     if (!screen)
         return;
     state().currentRecordScreen = screen;
-    pushOnShell(screen, kindOfTab(tab).title);
+    pushOnShell(screen, kindTitle(tab));
 }
 
 void QuovisLogic::LoadTipsController()
@@ -363,7 +361,9 @@ void QuovisLogic::LoadWishViewController()
 
 void QuovisLogic::LoadVideoController()
 {
-    notBuiltYet("LoadVideoController", "Wiki_Video");
+    auto screen = Wiki_Video::create();
+    screen->myinit();
+    pushOnShell(screen, "视频课堂");
 }
 
 void QuovisLogic::LoadCalendarViewController()

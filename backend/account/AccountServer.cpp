@@ -68,6 +68,31 @@ std::string contentTypeOf(const std::string& fileName)
 
 }
 
+// A baby photo written to the picture folder for a call still under way: removed again when
+// it goes unless the call stored the baby that names it.
+class AccountServer::PendingPicture {
+public:
+    PendingPicture() = default;
+    explicit PendingPicture(std::filesystem::path path) : m_path(std::move(path)) {}
+    ~PendingPicture()
+    {
+        std::error_code ec;
+        if (!m_path.empty() && !m_kept)
+            std::filesystem::remove(m_path, ec);
+    }
+    PendingPicture(PendingPicture&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+    PendingPicture& operator=(PendingPicture&& other) noexcept
+    {
+        std::swap(m_path, other.m_path);
+        return *this;
+    }
+    void keep() { m_kept = true; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_kept = false;
+};
+
 AccountServer::AccountServer(
     Stores& stores, std::filesystem::path dataDir, std::filesystem::path mediaDir, std::string publicUrl)
     : m_stores(stores)
@@ -215,7 +240,7 @@ void AccountServer::updateInfo(const httplib::Request& request, httplib::Respons
 
 // The baby's fields of an add or update. The photo comes as a file part; a text part (empty
 // when none was chosen) means no photo. False when the photo is not a picture we keep.
-bool AccountServer::readBaby(const RequestFields& fields, Baby& baby)
+bool AccountServer::readBaby(const RequestFields& fields, Baby& baby, PendingPicture& pending)
 {
     baby.birthday = fields.text("birthday");
     baby.sex = fields.text("sex");
@@ -225,6 +250,7 @@ bool AccountServer::readBaby(const RequestFields& fields, Baby& baby)
         if (!picture)
             return false;
         baby.picture = *picture;
+        pending = PendingPicture(m_pictureDir / *picture);
     } else if (!fields.has("babypic")) {
         throw FieldError("field babypic is missing");
     }
@@ -260,9 +286,11 @@ void AccountServer::addBaby(const httplib::Request& request, httplib::Response& 
     if (!account)
         return fail(response, 0);
     Baby baby;
-    if (!readBaby(fields, baby))
+    PendingPicture picture;
+    if (!readBaby(fields, baby, picture))
         return fail(response, 0);
     baby.id = m_stores.accounts.addBaby(account->id, baby);
+    picture.keep();
     Log::info("account " + std::to_string(account->id) + " added baby " + std::to_string(baby.id));
     XmlWriter xml;
     openResult(xml, kCodeOk, account->type)
@@ -289,10 +317,12 @@ void AccountServer::updateBaby(const httplib::Request& request, httplib::Respons
     } catch (...) {
         return fail(response, 0);
     }
-    if (!readBaby(fields, baby))
+    PendingPicture picture;
+    if (!readBaby(fields, baby, picture))
         return fail(response, 0);
     if (m_stores.accounts.updateBaby(account->id, baby) != AccountStore::Outcome::Done)
         return fail(response, 0);
+    picture.keep();
     XmlWriter xml;
     openResult(xml, kCodeOk, account->type).open("babyinfo").element("babyid", std::to_string(baby.id)).close();
     answer(response, xml);

@@ -36,8 +36,11 @@ private:
     // The account whose e-mail and password the request carries, or nothing.
     std::optional<Account> authenticate(const RequestFields& fields);
     void readProfile(const RequestFields& fields, Account& account);
+    class PendingPicture;
+    // The baby's fields; a photo is written at once and handed to pending, which removes it
+    // unless the call succeeds. False when the photo is no JPEG.
+    bool readBaby(const RequestFields& fields, Baby& baby, PendingPicture& pending);
     // Stores a JPEG baby picture and returns its file name; nothing for bytes that are no JPEG.
-    bool readBaby(const RequestFields& fields, Baby& baby);
     std::optional<std::string> savePicture(const std::string& bytes);
     std::string pictureUrl(const std::string& fileName) const;
 

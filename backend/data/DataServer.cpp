@@ -41,6 +41,11 @@ void succeed(httplib::Response& response)
     answer(response, xml);
 }
 
+// One record's fields: its free texts (Content, an Others title) and the short values (dates,
+// times, amounts), so that a record stays small enough for any device to restore.
+constexpr size_t kRecordTextBytes = 64 * 1024;
+constexpr size_t kRecordValueBytes = 256;
+
 bool parseRecordId(const std::string& text, std::int64_t& out)
 {
     if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -153,34 +158,34 @@ void DataServer::uploadActivity(const httplib::Request& request, httplib::Respon
     r.kind = event[0];
     if (!parseRecordId(fields.text("RecordID"), r.recordId))
         return fail(response);
-    r.date = fields.text("Date");
-    r.content = fields.text("Content");
-    r.action = fields.text("Action");
+    r.date = fields.text("Date", kRecordValueBytes);
+    r.content = fields.text("Content", kRecordTextBytes);
+    r.action = fields.text("Action", kRecordValueBytes);
     if (r.action != "A" && r.action != "E" && r.action != "D")
         return fail(response);
     switch (r.kind) {
     case 'S':
-        r.startTime = fields.text("StartTime");
-        r.endTime = fields.text("EndTime");
+        r.startTime = fields.text("StartTime", kRecordValueBytes);
+        r.endTime = fields.text("EndTime", kRecordValueBytes);
         break;
     case 'F':
-        r.time = fields.text("Time");
-        r.volume = fields.text("Volume");
-        r.foodType = fields.text("FoodType");
+        r.time = fields.text("Time", kRecordValueBytes);
+        r.volume = fields.text("Volume", kRecordValueBytes);
+        r.foodType = fields.text("FoodType", kRecordValueBytes);
         break;
     case 'D':
-        r.time = fields.text("Time");
-        r.color = fields.text("Color");
+        r.time = fields.text("Time", kRecordValueBytes);
+        r.color = fields.text("Color", kRecordValueBytes);
         break;
     case 'G':
-        r.time = fields.text("Time");
-        r.height = fields.text("Height");
-        r.weight = fields.text("Weight");
+        r.time = fields.text("Time", kRecordValueBytes);
+        r.height = fields.text("Height", kRecordValueBytes);
+        r.weight = fields.text("Weight", kRecordValueBytes);
         break;
     default:
-        r.title = fields.text("Title");
-        r.startTime = fields.text("StartTime");
-        r.endTime = fields.text("EndTime");
+        r.title = fields.text("Title", kRecordTextBytes);
+        r.startTime = fields.text("StartTime", kRecordValueBytes);
+        r.endTime = fields.text("EndTime", kRecordValueBytes);
     }
     r.received = TimeText::now();
     m_stores.activities.store(owner->id, r);

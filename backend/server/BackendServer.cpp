@@ -15,16 +15,33 @@ namespace velnor::backend {
 
 namespace {
 
-constexpr size_t kBodyCap = 16 * 1024 * 1024;
-// Enough threads that every kept-alive connection of a test or a busy app has its own.
+// Workers serve whole requests only: connections wait for theirs in the reception.
 constexpr size_t kThreads = 128;
+
+// The protocol sends every body as it is; a compressed one could unpack to any size.
+bool isCompressed(const httplib::Request& request)
+{
+    std::string encoding = request.get_header_value("Content-Encoding");
+    return !encoding.empty() && encoding != "identity";
+}
+
+std::string failureFor(const std::string& path)
+{
+    if (path.rfind("/data/", 0) == 0)
+        return XmlAnswers::dataFailure();
+    if (path.rfind("/mobile/", 0) == 0)
+        return XmlAnswers::accountFailure(0);
+    return {};
+}
 
 }
 
-BackendServer::BackendServer(const Options& options)
+BackendServer::BackendServer(const Options& options, const Clock& clock, const ConnectionLimits& limits)
     : m_options(options)
     , m_stores(options.dataDir)
     , m_faults(options.faults)
+    , m_clock(clock)
+    , m_server(clock, limits, kThreads)
 {
     configure();
 }
@@ -33,17 +50,23 @@ BackendServer::~BackendServer() = default;
 
 void BackendServer::configure()
 {
-    m_server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     // Without TCP_NODELAY a client that reuses its connection waits for the delayed ACK
     // on every request.
     m_server.set_tcp_nodelay(true);
-    m_server.set_keep_alive_max_count(1000000);
-    m_server.set_keep_alive_timeout(10);
-    m_server.set_read_timeout(30, 0);
-    m_server.set_write_timeout(30, 0);
-    m_server.set_payload_max_length(kBodyCap);
+    m_server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!isCompressed(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        Log::info(request.path + ": refused a compressed body");
+        response.status = 415;
+        std::string failure = failureFor(request.path);
+        if (!failure.empty())
+            response.set_content(failure, XmlAnswers::kContentType);
+        // The body is left unread, so the connection cannot carry another request.
+        GuardedHttpServer::closeAfterThisAnswer();
+        return httplib::Server::HandlerResponse::Handled;
+    });
 
-    m_server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    m_server.logAnswers([](const httplib::Request& request, const httplib::Response& response) {
         // The path only: a GET query may carry a password.
         Log::info(request.method + " " + request.path + " " + std::to_string(response.status));
     });
@@ -52,10 +75,11 @@ void BackendServer::configure()
         // of their family; a path outside every route stays a plain 4xx.
         if (response.status == 404 || response.status == 405)
             return;
-        if (request.path.rfind("/data/", 0) == 0)
-            response.set_content(XmlAnswers::dataFailure(), XmlAnswers::kContentType);
-        else if (request.path.rfind("/mobile/", 0) == 0)
-            response.set_content(XmlAnswers::accountFailure(0), XmlAnswers::kContentType);
+        if (GuardedHttpServer::thisRequestOverBudget())
+            response.status = 413;
+        std::string failure = failureFor(request.path);
+        if (!failure.empty())
+            response.set_content(failure, XmlAnswers::kContentType);
     });
     m_server.set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
         Log::info(request.path + ": unexpected failure");
@@ -94,12 +118,12 @@ int BackendServer::bind()
 
 void BackendServer::run()
 {
-    m_server.listen_after_bind();
+    m_server.serve();
 }
 
 void BackendServer::stop()
 {
-    m_server.stop();
+    m_server.halt();
 }
 
 void BackendServer::exitWhileIdle()

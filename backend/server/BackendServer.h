@@ -1,10 +1,11 @@
 #pragma once
 
+#include "backend/server/Clock.h"
+#include "backend/server/ConnectionLimits.h"
 #include "backend/server/FaultMode.h"
+#include "backend/server/GuardedHttpServer.h"
 #include "backend/server/Options.h"
 #include "backend/store/Stores.h"
-
-#include <httplib.h>
 
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ class OverviewPage;
 // the Weibo stand-in (/weibo/) and the overview page (/).
 class BackendServer {
 public:
-    explicit BackendServer(const Options& options);
+    // The clock and the limits are the tests' to choose; the program runs with the defaults.
+    explicit BackendServer(const Options& options, const Clock& clock = Clock::steady(), const ConnectionLimits& limits = {});
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -33,6 +35,8 @@ public:
     // Ends the process at once without waiting for idle kept-alive connections to time out.
     [[noreturn]] void exitWhileIdle();
     const std::string& baseUrl() const { return m_baseUrl; }
+    bool running() const { return m_server.is_running(); }
+    Reception::Counts connections() const { return m_server.connections(); }
 
 private:
     void configure();
@@ -40,7 +44,8 @@ private:
     Options m_options;
     Stores m_stores;
     FaultMode m_faults;
-    httplib::Server m_server;
+    const Clock& m_clock;
+    GuardedHttpServer m_server;
     std::string m_baseUrl;
     std::unique_ptr<AccountServer> m_account;
     std::unique_ptr<DataServer> m_data;

@@ -36,6 +36,14 @@ std::string RequestFields::text(const std::string& name) const
     return value->content;
 }
 
+std::string RequestFields::text(const std::string& name, std::size_t maxBytes) const
+{
+    std::string value = text(name);
+    if (value.size() > maxBytes)
+        throw FieldError("field " + name + " is longer than " + std::to_string(maxBytes) + " bytes");
+    return value;
+}
+
 std::string RequestFields::optionalText(const std::string& name) const
 {
     if (!single(name))

@@ -26,6 +26,8 @@ public:
 
     // A field that must be there exactly once and hold UTF-8 text that XML can carry.
     std::string text(const std::string& name) const;
+    // The same, refused when longer than maxBytes.
+    std::string text(const std::string& name, std::size_t maxBytes) const;
     // The same, but a missing field reads as empty text.
     std::string optionalText(const std::string& name) const;
     // The raw bytes of a field sent once (a file part), or nothing when it is missing.

@@ -1,9 +1,39 @@
 #include "backend/store/Stores.h"
 
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velnor::backend {
 
+namespace {
+
+// Only the backend's own user may read its data: the folder is 0700 and the database, its WAL
+// and shared-memory files 0600 (SQLite gives the latter two the database file's mode), also
+// for a folder an earlier start made with looser modes.
+std::filesystem::path privateDatabase(const std::filesystem::path& dataDir)
+{
+    std::filesystem::create_directories(dataDir);
+    if (::chmod(dataDir.c_str(), 0700) != 0)
+        throw std::runtime_error("cannot make " + dataDir.string() + " private");
+    auto file = dataDir / "backend.sqlite";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + file.string());
+    int changed = ::fchmod(fd, 0600);
+    ::close(fd);
+    if (changed != 0)
+        throw std::runtime_error("cannot make " + file.string() + " private");
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((file.string() + suffix).c_str(), 0600);
+    return file;
+}
+
+}
+
 Stores::Stores(const std::filesystem::path& dataDir)
-    : database(dataDir / "backend.sqlite")
+    : database(privateDatabase(dataDir))
     , accounts(database)
     , activities(database)
     , checkupProfiles(database, "checkup_profile", checkupProfileFields())

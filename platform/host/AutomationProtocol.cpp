@@ -262,6 +262,22 @@ json camera(HeadlessHost& host, const CommandLine& line)
     return answer(host.events().setCameraAvailable(state == "on"));
 }
 
+json player(HeadlessHost& host, const CommandLine& line)
+{
+    if (line.count() == 1 && line.word(0) == "finish")
+        return answer(host.finishPlayback());
+    if (line.count() != 0)
+        return usage("player [finish]");
+    json result = okAnswer();
+    auto state = host.player();
+    if (!state) {
+        result["player"] = nullptr;
+        return result;
+    }
+    result["player"] = { { "address", state->address }, { "state", state->state }, { "fullscreen", state->fullscreen } };
+    return result;
+}
+
 json quit(HeadlessHost& host, const CommandLine& line)
 {
     if (line.count() != 0)
@@ -297,6 +313,7 @@ const std::map<std::string, Handler>& handlers()
         { "pick-row", pickRow },
         { "mail", mail },
         { "camera", camera },
+        { "player", player },
         { "quit", quit },
     };
     return table;

@@ -13,7 +13,7 @@ class HeadlessHost;
 //   alert | alert-press INDEX | alert-press-text TEXT | top | dump | screenshot PATH
 //   event become-active | event push JSON | event token HEX | event token-failure | event shake
 //   pick-photo PATH|cancel | pick-contact NAME PHONE|cancel | pick-date YYYY-MM-DD [HH:MM]
-//   pick-row INDEX | mail sent|failed|cancelled|saved | camera on|off | quit
+//   pick-row INDEX | mail sent|failed|cancelled|saved | camera on|off | player [finish] | quit
 // Free texts (type, tap-text, tap-picture, alert-press-text) take the rest of the line, or
 // one quoted JSON string for leading blanks and escapes. A blank line or a '#' comment is no
 // command and answers nothing (an empty string). Errors name the command; nothing throws.

@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Workers.h"
+#include "platform/services/MoviePlayer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/Application.h"
@@ -265,6 +266,25 @@ CommandResult HeadlessHost::alertPressText(const std::string& buttonTitle)
         }
     }
     return CommandResult::failure("alert-press-text: the alert has no button \"" + buttonTitle + "\"");
+}
+
+std::optional<PlayerState> HeadlessHost::player() const
+{
+    const auto& movie = m_services->moviePlayer();
+    if (!movie || !movie->isPresentingContent())
+        return std::nullopt;
+    bool playing = movie->playbackState() == MoviePlayer::PlaybackState::Playing;
+    return PlayerState { movie->contentURL(), playing ? "playing" : "paused", movie->isFullscreen() };
+}
+
+CommandResult HeadlessHost::finishPlayback()
+{
+    const auto& movie = m_services->moviePlayer();
+    if (!movie || !movie->isPresentingContent())
+        return CommandResult::failure("player finish: no video is playing");
+    movie->finishPlayback(MoviePlayer::FinishReason::PlaybackEnded);
+    runUntilIdle();
+    return {};
 }
 
 StackState HeadlessHost::top() const

@@ -38,6 +38,13 @@ struct AlertState {
     int tag = 0;
 };
 
+// The movie player while it presents a video: the address and whether it plays or pauses.
+struct PlayerState {
+    std::string address;
+    std::string state; // "playing" or "paused"
+    bool fullscreen = false;
+};
+
 // The screens a person has navigated through, root first, with the top screen's title and
 // the app's tab strip state (-1 when the app has none), and what the person sees in front of
 // everything: the visible alert or action sheet, else the last of the stack.
@@ -102,6 +109,11 @@ public:
     std::optional<AlertState> alert() const;
     CommandResult alertPress(int index);
     CommandResult alertPressText(const std::string& buttonTitle);
+
+    // The movie player: what it presents (none when it presents nothing), and the end of
+    // playback as if the video had played to its end (nothing plays headless by itself).
+    std::optional<PlayerState> player() const;
+    CommandResult finishPlayback();
 
     StackState top() const;
     nlohmann::ordered_json dump() const;

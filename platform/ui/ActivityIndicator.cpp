@@ -41,25 +41,28 @@ void ActivityIndicator::setHidesWhenStopped(bool hides)
         setHidden(true);
 }
 
-void ActivityIndicator::draw(platform::Canvas& canvas) const
+void drawSpinner(platform::Canvas& canvas, Point centre, double radius, const Color& color, bool spinning)
 {
-    View::draw(canvas);
-    Rect r { 0, 0, frame().width, frame().height };
-    double radius = std::min(r.width, r.height) / 2;
-    Color base = m_style == ActivityIndicatorStyle::Gray ? Color::gray() : Color::white();
-    // Twelve spokes; the bright one moves once every twelfth of a second.
-    int lead = m_animating ? static_cast<int>(std::fmod(platform::Clock::shared()->now() * 12, 12)) : 0;
+    int lead = spinning ? static_cast<int>(std::fmod(platform::Clock::shared()->now() * 12, 12)) : 0;
     canvas.save();
-    canvas.translate(r.width / 2, r.height / 2);
+    canvas.translate(centre.x, centre.y);
     for (int i = 0; i < 12; ++i) {
         double a = i * M_PI / 6;
         int age = (lead - i + 12) % 12;
         double alpha = 1.0 - age / 13.0;
         Point from { std::sin(a) * radius * 0.45, -std::cos(a) * radius * 0.45 };
         Point to { std::sin(a) * radius * 0.95, -std::cos(a) * radius * 0.95 };
-        canvas.drawLine(from, to, base.withAlpha(alpha), std::max(1.5, radius / 5));
+        canvas.drawLine(from, to, color.withAlpha(alpha), std::max(1.5, radius / 5));
     }
     canvas.restore();
+}
+
+void ActivityIndicator::draw(platform::Canvas& canvas) const
+{
+    View::draw(canvas);
+    Rect r { 0, 0, frame().width, frame().height };
+    Color base = m_style == ActivityIndicatorStyle::Gray ? Color::gray() : Color::white();
+    drawSpinner(canvas, { r.width / 2, r.height / 2 }, std::min(r.width, r.height) / 2, base, m_animating);
 }
 
 }

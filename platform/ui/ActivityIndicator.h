@@ -4,6 +4,10 @@
 
 namespace ui {
 
+// Twelve spokes around `centre`, the bright one moving once every twelfth of a second while
+// `spinning` (activity indicators and the status bar's network-activity indicator).
+void drawSpinner(platform::Canvas& canvas, Point centre, double radius, const Color& color, bool spinning);
+
 enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 
 // A spinning wheel. Hidden while stopped unless told otherwise; takes no touches.

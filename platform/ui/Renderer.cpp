@@ -4,9 +4,11 @@
 #include "platform/base/Text.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NetworkActivity.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -249,6 +251,8 @@ void Renderer::drawStatusBar(platform::Canvas& canvas, const Window& window)
     canvas.drawText(time, bar, Color::white(), true);
     platform::TextSpec carrier { "Velnor", Font::systemFont(12) };
     canvas.drawText(carrier, { 6, 0, 80, bar.height }, Color::white(), true);
+    if (NetworkActivity::isIndicatorVisible())
+        drawSpinner(canvas, { 60, bar.height / 2 }, 6.5, Color::white(), true);
     // Battery: outline, nub and a fill for the level.
     double level = std::clamp(window.batteryLevel(), 0.0, 1.0);
     Rect body { Window::width - 33, 5, 24, 11 };

@@ -122,6 +122,16 @@ TEST_F(AccountServerTest, FullRegistrationAndBabyComeBackAtLogin)
     EXPECT_EQ(XmlAnswer(client.postForm(backend->accountBase() + "updatebaby.action", update).body).value("/result/@code"), "1");
     update[5].value = "999";
     EXPECT_EQ(XmlAnswer(client.postForm(backend->accountBase() + "updatebaby.action", update).body).value("/result/@code"), "0");
+    // A refused update leaves no photo file behind.
+    auto pictures = [&] {
+        auto files = std::filesystem::directory_iterator(backend->dataDir() / "babypic");
+        return std::distance(begin(files), end(files));
+    };
+    auto before = pictures();
+    FormParts refusedWithPhoto = update;
+    refusedWithPhoto[6] = {"babypic", jpeg("another photo"), "babypic"};
+    EXPECT_EQ(XmlAnswer(client.postForm(backend->accountBase() + "updatebaby.action", refusedWithPhoto).body).value("/result/@code"), "0");
+    EXPECT_EQ(pictures(), before);
     update[5].value = babyId;
     update[1].value = "not the password";
     EXPECT_EQ(XmlAnswer(client.postForm(backend->accountBase() + "updatebaby.action", update).body).value("/result/@code"), "0");

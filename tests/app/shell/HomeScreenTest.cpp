@@ -84,10 +84,14 @@ TEST_F(HomeScreen, GatedButtonsAskToRegisterBelowLevelFour)
 
         // Calendar and video open for everyone.
         ASSERT_TRUE(host().tapPicture("canlendar_bt1.png"));
-        ASSERT_TRUE(host().tapPicture("video_bt1.png"));
         EXPECT_FALSE(host().alert());
         EXPECT_TRUE(logged("LoadCalendarViewController"));
-        EXPECT_TRUE(logged("LoadVideoController"));
+        ASSERT_TRUE(host().tapPicture("video_bt1.png"));
+        EXPECT_EQ(stack().back(), "Wiki_Video");
+        // No registration alert: only the video list's own one, as no server answers here.
+        ASSERT_TRUE(host().settle());
+        ASSERT_TRUE(host().alert());
+        EXPECT_EQ(host().alert()->title, "错误");
     }
 }
 
@@ -102,7 +106,10 @@ TEST_F(HomeScreen, LevelFourOpensTheModules)
     EXPECT_EQ(shell().stripPicture(), "re.png");
     EXPECT_FALSE(shell().bool_EnableBtn());
 
-    QuovisLogic::viewisNil();
+    // The record home's back button leaves the log.
+    EXPECT_EQ(stack().back(), "Track");
+    host().advance(1.1);
+    ASSERT_TRUE(host().tapPicture("return_bt_left.png"));
     EXPECT_TRUE(shell().bool_EnableBtn());
     ASSERT_TRUE(host().tapPicture("tip_bu1.png"));
     EXPECT_EQ(host().top().tabSelected, 1);

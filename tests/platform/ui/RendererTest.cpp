@@ -4,6 +4,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NetworkActivity.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -221,4 +222,39 @@ TEST(Renderer, OnAVirtualClockAFrameAlwaysShowsTheEndState)
     EXPECT_EQ(frame->pixel(2 * 60, 2 * 300) & 0xFF, 0xFFu);
 }
 
+}
+
+namespace {
+
+// Light pixels in a rectangle given in points, on a 2x image (the status bar draws in white).
+int lightIn(const platform::Image& img, const Rect& r)
+{
+    int light = 0;
+    for (int y = static_cast<int>(r.y * 2); y < static_cast<int>(r.maxY() * 2); ++y)
+        for (int x = static_cast<int>(r.x * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+            std::uint32_t p = img.pixel(x, y);
+            if ((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3 > 128)
+                ++light;
+        }
+    return light;
+}
+
+}
+
+TEST(Renderer, TheStatusBarShowsNetworkActivityWhileAnyLoadHoldsIt)
+{
+    Screen s;
+    Renderer renderer;
+    const Rect indicator { 52, 2, 16, 16 };
+    EXPECT_EQ(lightIn(*renderer.render(*s.window), indicator), 0);
+    auto first = std::make_unique<NetworkActivity>();
+    auto second = std::make_unique<NetworkActivity>();
+    EXPECT_GT(lightIn(*renderer.render(*s.window), indicator), 20);
+    // Loads overlap and end in any order: the indicator stays until the last one ends.
+    first.reset();
+    EXPECT_TRUE(NetworkActivity::isIndicatorVisible());
+    EXPECT_GT(lightIn(*renderer.render(*s.window), indicator), 20);
+    second.reset();
+    EXPECT_FALSE(NetworkActivity::isIndicatorVisible());
+    EXPECT_EQ(lightIn(*renderer.render(*s.window), indicator), 0);
 }

@@ -1,0 +1,105 @@
+#include "app/tools/NetImageView.h"
+
+#include "app/tools/Wiki_Video.h"
+
+#include "platform/base/Log.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/NetworkActivity.h"
+
+std::shared_ptr<NetImageView> NetImageView::initWithFrame(ui::Rect frame, std::shared_ptr<platform::Image> defaultImg,
+    const std::string& urlString, int index, std::weak_ptr<Wiki_Video> boss)
+{
+    auto view = std::shared_ptr<NetImageView>(new NetImageView(frame));
+    view->m_url = urlString;
+    view->m_index = index;
+    view->m_boss = std::move(boss);
+    if (defaultImg)
+        view->setImage(std::move(defaultImg));
+    view->setTag(tag);
+    view->startLoad();
+    return view;
+}
+
+NetImageView::NetImageView(ui::Rect frame)
+    : ImageView(frame)
+{
+}
+
+NetImageView::~NetImageView() = default;
+
+void NetImageView::startLoad()
+{
+    if (m_connection)
+        return;
+    if (!platform::HttpClient::isUsableAddress(m_url)) {
+        platform::Log::info("video class: thumbnail address is not http or https, not loaded: " + m_url);
+        return;
+    }
+    if (!m_aiv) {
+        m_aiv = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+        m_aiv->setCenter({ frame().width / 2, frame().height / 2 });
+        addSubview(m_aiv);
+    }
+    m_aiv->startAnimating();
+    m_activity = std::make_unique<ui::NetworkActivity>();
+    m_imgData.clear();
+    std::weak_ptr<NetImageView> weak = std::static_pointer_cast<NetImageView>(shared_from_this());
+    platform::HttpConnectionEvents events;
+    events.onData = [weak](const platform::HttpBody& chunk) {
+        if (auto self = weak.lock())
+            self->m_imgData.insert(self->m_imgData.end(), chunk.begin(), chunk.end());
+    };
+    events.onFinish = [weak] {
+        if (auto self = weak.lock())
+            self->finished();
+    };
+    events.onError = [weak](const platform::HttpError& error) {
+        if (auto self = weak.lock()) {
+            platform::Log::info("video class: thumbnail " + self->m_url + " failed: " + error.message);
+            self->failed();
+        }
+    };
+    platform::HttpRequest request;
+    request.url = m_url;
+    request.timeout = requestTimeout;
+    m_connection = platform::HttpConnection::start(std::move(request), std::move(events));
+}
+
+void NetImageView::endLoad()
+{
+    if (m_connection)
+        m_connection->cancel();
+    m_connection.reset();
+    m_activity.reset();
+    if (m_aiv) {
+        m_aiv->stopAnimating();
+        m_aiv->removeFromSuperview();
+        m_aiv.reset();
+    }
+}
+
+void NetImageView::failed()
+{
+    endLoad();
+    m_imgData.clear();
+}
+
+void NetImageView::finished()
+{
+    endLoad();
+    platform::HttpBody bytes = std::move(m_imgData);
+    m_imgData.clear();
+    auto picture = platform::Image::decode(bytes);
+    if (!picture) {
+        platform::Log::info("video class: thumbnail " + m_url + " is not a picture");
+        return;
+    }
+    setImage(picture);
+    auto badge = ui::ImageView::create({ -6, -7, 90, 66 });
+    badge->setImageNamed("video_icon.png");
+    addSubview(badge);
+    if (auto boss = m_boss.lock())
+        boss->insertDic({ Wiki_Video::thumbnailKey(m_index), picture->encodeJPEG(1.0) });
+}

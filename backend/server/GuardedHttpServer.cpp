@@ -1,0 +1,86 @@
+#include "backend/server/GuardedHttpServer.h"
+
+#include "backend/server/RequestStream.h"
+
+namespace velnor::backend {
+
+namespace {
+
+thread_local RequestStream* t_current = nullptr;
+
+// The accept loop's task queue: handing a socket to the reception never blocks, so it runs
+// right on the accepting thread.
+class AcceptedHere : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+}
+
+GuardedHttpServer::GuardedHttpServer(const Clock& clock, const ConnectionLimits& limits, std::size_t workers)
+    : m_clock(clock)
+    , m_limits(limits)
+    , m_workers(std::make_unique<httplib::ThreadPool>(workers))
+    , m_reception(
+          clock, limits, [this](Reception::Work work) { m_workers->enqueue(std::move(work)); },
+          [this](Connection& connection) { return serveRequest(connection); })
+{
+    new_task_queue = [] { return new AcceptedHere; };
+    set_payload_max_length(limits.bodyBytes);
+    set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        // After a refused request nothing says how much of its body is still unread, so its
+        // connection carries no further request.
+        if (response.status >= 400)
+            closeAfterThisAnswer();
+        if (m_logger)
+            m_logger(request, response);
+    });
+}
+
+GuardedHttpServer::~GuardedHttpServer()
+{
+    halt();
+    m_workers->shutdown();
+}
+
+bool GuardedHttpServer::serve()
+{
+    m_reception.start();
+    return listen_after_bind();
+}
+
+void GuardedHttpServer::halt()
+{
+    m_reception.stop();
+    stop();
+}
+
+bool GuardedHttpServer::process_and_close_socket(socket_t sock)
+{
+    m_reception.admit(sock);
+    return true;
+}
+
+bool GuardedHttpServer::serveRequest(Connection& connection)
+{
+    RequestStream stream(connection, m_clock, m_limits);
+    t_current = &stream;
+    bool closed = false;
+    bool answered = process_request(stream, false, closed, {});
+    t_current = nullptr;
+    return answered && !closed && !stream.broken();
+}
+
+void GuardedHttpServer::closeAfterThisAnswer()
+{
+    if (t_current)
+        t_current->closeAfterAnswer();
+}
+
+bool GuardedHttpServer::thisRequestOverBudget()
+{
+    return t_current && t_current->overBudget();
+}
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "backend/server/Clock.h"
+#include "backend/server/ConnectionLimits.h"
+#include "backend/server/Reception.h"
+
+#include <httplib.h>
+
+#include <memory>
+
+namespace velnor::backend {
+
+// cpp-httplib's server with its connections kept in a Reception instead of one worker thread
+// each: the accept loop hands every socket to the reception, and a worker of the pool takes
+// a connection only for one whole request, read through a RequestStream with its bounds.
+class GuardedHttpServer : public httplib::Server {
+public:
+    GuardedHttpServer(const Clock& clock, const ConnectionLimits& limits, std::size_t workers);
+    ~GuardedHttpServer() override;
+
+    // Called after each answer is written (in place of set_logger, which this server uses).
+    void logAnswers(httplib::Logger logger) { m_logger = std::move(logger); }
+
+    // Serves until halt() (from any thread).
+    bool serve();
+    void halt();
+
+    const ConnectionLimits& limits() const { return m_limits; }
+    Reception::Counts connections() const { return m_reception.counts(); }
+
+    // For a handler: the connection of the request on this thread closes after its answer
+    // (its body was left unread, for example).
+    static void closeAfterThisAnswer();
+    // For the error handler: the request on this thread was cut at its byte budget.
+    static bool thisRequestOverBudget();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+    bool serveRequest(Connection& connection);
+
+    const Clock& m_clock;
+    ConnectionLimits m_limits;
+    httplib::Logger m_logger;
+    std::unique_ptr<httplib::ThreadPool> m_workers;
+    Reception m_reception;
+};
+
+}

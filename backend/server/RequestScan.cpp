@@ -1,0 +1,67 @@
+#include "backend/server/RequestScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+namespace velnor::backend {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+}
+
+RequestScan::State RequestScan::of(std::string_view bytes, const ConnectionLimits& limits)
+{
+    // A few empty lines before a request line are allowed, as most servers allow them.
+    size_t start = bytes.find_first_not_of("\r\n");
+    if (start == std::string_view::npos)
+        return bytes.size() > limits.headBytes ? State::TooLong : State::Incomplete;
+    size_t end = bytes.find("\n\r\n", start);
+    size_t bare = bytes.find("\n\n", start);
+    size_t headEnd = std::min(end == std::string_view::npos ? end : end + 3, bare == std::string_view::npos ? bare : bare + 2);
+    if (headEnd == std::string_view::npos)
+        return bytes.size() > limits.headBytes ? State::TooLong : State::Incomplete;
+
+    std::string_view head = bytes.substr(start, headEnd - start);
+    bool knownLength = false;
+    size_t length = 0;
+    for (size_t line = head.find('\n'); line != std::string_view::npos && line + 1 < head.size();) {
+        size_t next = head.find('\n', line + 1);
+        std::string_view text = head.substr(line + 1, (next == std::string_view::npos ? head.size() : next) - line - 1);
+        line = next;
+        size_t colon = text.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        std::string_view name = text.substr(0, colon);
+        std::string_view value = trimmed(text.substr(colon + 1));
+        if (sameName(name, "Transfer-Encoding") || sameName(name, "Expect"))
+            return State::Ready;
+        if (sameName(name, "Content-Length")) {
+            auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (error != std::errc() || rest != value.data() + value.size())
+                return State::Ready; // the server's own reader answers the bad length
+            knownLength = true;
+        }
+    }
+    if (!knownLength || length > limits.bufferedBody)
+        return State::Ready;
+    return bytes.size() - headEnd >= length ? State::Ready : State::HeadOnly;
+}
+
+}

@@ -1,0 +1,117 @@
+#include "backend/server/RequestStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace velnor::backend {
+
+namespace {
+
+// Deadlines are checked on the server's clock, so a socket wait is cut into short slices
+// and the clock read again after each.
+constexpr int kWaitSliceMillis = 100;
+
+}
+
+RequestStream::RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits)
+    : m_connection(connection)
+    , m_clock(clock)
+    , m_limits(limits)
+    , m_readDeadline(connection.since + limits.requestMillis)
+{
+}
+
+bool RequestStream::waitFor(short events, std::int64_t deadline) const
+{
+    for (;;) {
+        std::int64_t left = deadline - m_clock.millis();
+        if (left <= 0)
+            return false;
+        pollfd one {m_connection.fd(), events, 0};
+        int ready = ::poll(&one, 1, static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMillis)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool RequestStream::is_readable() const
+{
+    if (m_connection.taken < m_connection.pending.size())
+        return true;
+    return waitFor(POLLIN, m_readDeadline);
+}
+
+bool RequestStream::is_writable() const
+{
+    if (m_writeDeadline == 0)
+        m_writeDeadline = m_clock.millis() + m_limits.answerMillis;
+    return waitFor(POLLOUT, m_writeDeadline);
+}
+
+ssize_t RequestStream::read(char* ptr, size_t size)
+{
+    if (m_broken)
+        return -1;
+    std::size_t budget = m_limits.headBytes + m_limits.bodyBytes;
+    if (m_consumed >= budget) {
+        m_broken = m_overBudget = true;
+        return -1;
+    }
+    size = std::min(size, budget - m_consumed);
+    if (m_connection.taken < m_connection.pending.size()) {
+        std::size_t n = std::min(size, m_connection.pending.size() - m_connection.taken);
+        std::memcpy(ptr, m_connection.pending.data() + m_connection.taken, n);
+        m_connection.taken += n;
+        m_consumed += n;
+        return static_cast<ssize_t>(n);
+    }
+    for (;;) {
+        ssize_t n = ::recv(m_connection.fd(), ptr, size, 0);
+        if (n >= 0) {
+            m_consumed += static_cast<std::size_t>(n);
+            return n;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLIN, m_readDeadline)) {
+            m_broken = true;
+            return -1;
+        }
+    }
+}
+
+ssize_t RequestStream::write(const char* ptr, size_t size)
+{
+    if (m_writeDeadline == 0)
+        m_writeDeadline = m_clock.millis() + m_limits.answerMillis;
+    for (;;) {
+        ssize_t n = ::send(m_connection.fd(), ptr, size, MSG_NOSIGNAL);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLOUT, m_writeDeadline)) {
+            m_broken = true;
+            return -1;
+        }
+    }
+}
+
+void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    ip = m_connection.remoteIp();
+    port = m_connection.remotePort();
+}
+
+void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    ip = m_connection.localIp();
+    port = m_connection.localPort();
+}
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "backend/server/Clock.h"
+#include "backend/server/Connection.h"
+#include "backend/server/ConnectionLimits.h"
+
+#include <httplib.h>
+
+namespace velnor::backend {
+
+// The stream one request is read from and its answer written to: first the bytes the
+// reception already holds, then the socket. Reading stops at the request's deadline and
+// at its byte budget (the head and the body, chunked or not), writing at the answer's
+// deadline; either makes the stream broken, and a broken stream's connection is closed.
+class RequestStream : public httplib::Stream {
+public:
+    RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits);
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return m_connection.fd(); }
+
+    bool broken() const { return m_broken; }
+    // The request took more bytes than a head and a body may have.
+    bool overBudget() const { return m_overBudget; }
+    // Closes the connection after this answer even though the request could keep it.
+    void closeAfterAnswer() { m_broken = true; }
+
+private:
+    // Waits until the socket is ready for events or the deadline passes; false at the deadline.
+    bool waitFor(short events, std::int64_t deadline) const;
+
+    Connection& m_connection;
+    const Clock& m_clock;
+    const ConnectionLimits& m_limits;
+    std::int64_t m_readDeadline;
+    mutable std::int64_t m_writeDeadline = 0;
+    std::size_t m_consumed = 0;
+    bool m_broken = false;
+    bool m_overBudget = false;
+};
+
+}
