@@ -67,6 +67,7 @@ void RecordDayList::loadView()
     m_day.m_dateLable = ui::Label::create({ 90, 109, 150, 15 });
     m_day.m_dateLable->setFont(ui::Font::systemFont(14));
     m_day.m_dateLable->setTextAlignment(ui::TextAlignment::Center);
+    m_day.m_dateLable->setAdjustsFontSizeToFitWidth(true);
     root->addSubview(m_day.m_dateLable);
 
     // The background draws the previous-day arrow; a clear button lies over it.
@@ -355,6 +356,7 @@ std::shared_ptr<ui::TableViewCell> RecordDayList::cellForRow(ui::TableView&, ui:
             label->setFont(item.bold ? ui::Font::boldSystemFont(item.fontSize) : ui::Font::systemFont(item.fontSize));
             label->setTextAlignment(item.alignment);
             label->setTextColor(item.color);
+            label->setAdjustsFontSizeToFitWidth(true);
             content->addSubview(label);
         }
     }
