@@ -7,9 +7,9 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
-#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Alert.h"
 
