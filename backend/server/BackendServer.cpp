@@ -111,7 +111,10 @@ int BackendServer::bind()
     m_weibo = std::make_unique<WeiboServer>(m_stores, m_options.dataDir, publicUrl);
     m_weibo->install(m_server);
     m_overview = std::make_unique<OverviewPage>(m_stores);
-    m_overview->install(m_server);
+    if (m_options.overview || OverviewPage::shownOn(m_options.host))
+        m_overview->install(m_server);
+    else
+        Log::info("overview page off: not on loopback (--overview shows it)");
     if (m_faults.settings().active())
         Log::info("fault mode on: for tests only");
     return port;
