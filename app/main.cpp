@@ -20,6 +20,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,7 +39,7 @@ bool prepareSandbox(std::string& error)
         return false;
     fs::path logs = platform::Paths::library() / "Logs";
     std::error_code ec;
-    fs::create_directories(logs, ec);
+    platform::Paths::createPrivateDirectories(logs, ec);
     if (ec) {
         error = "the sandbox folder " + logs.string() + " cannot be written: " + ec.message();
         return false;
@@ -67,6 +68,9 @@ bool checkBundle(std::string& error)
 
 int main(int argc, char** argv)
 {
+    // Everything the app writes in its sandbox (database, log, cache files, photos) is the
+    // user's own: no group or other access for any file or folder it creates.
+    ::umask(077);
     // `velnor push [--home DIR] 'JSON'` hands a push message to the app running on that sandbox.
     if (argc > 1 && std::string(argv[1]) == "push")
         return platform::PushClient::runCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);

@@ -115,18 +115,21 @@ LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::s
     if (auto type = answer.accountType())
         status->setCType(*type);
     outcome.document = document;
-    outcome.insertedUser = storeUser(*outcome.document, password);
+    const Stored stored = storeUser(*outcome.document, password);
+    outcome.insertedUser = stored.inserted;
+    outcome.storeFailed = stored.problem != DatabaseProblem::None;
+    outcome.storeProblem = stored.problem;
     status->checkUerInfo();
     return outcome;
 }
 
-bool LoginExchange::storeUser(const AnswerDocument& answer, const std::string& password)
+LoginExchange::Stored LoginExchange::storeUser(const AnswerDocument& answer, const std::string& password)
 {
     const StoredProfile p = readProfile(answer);
     const std::optional<std::int64_t> users = ProfileStore::userCount();
     if (!users) {
         platform::Log::error("login: the database does not open; the user is not stored");
-        return false;
+        return { false, Database::problemAfterFailedWrite(SqliteDatabase()) };
     }
     const bool empty = *users == 0;
     // The password lives in the credential store; the column stays empty.
@@ -136,7 +139,10 @@ bool LoginExchange::storeUser(const AnswerDocument& answer, const std::string& p
     const bool stored = empty ? ProfileStore::insert(p)
                               : ProfileStore::update(p, { &P::uName, &P::uPass, &P::uNickName, &P::uEmail, &P::uMobile, &P::uAge, &P::uSex,
                                     &P::pNickname, &P::pSex, &P::pMobile, &P::babyid });
-    if (!stored)
-        platform::Log::error("login: the user could not be stored");
-    return empty;
+    if (!stored) {
+        const DatabaseProblem problem = ProfileStore::lastWriteProblem();
+        platform::Log::error("login: the user could not be stored: " + Database::describe(problem));
+        return { false, problem };
+    }
+    return { empty, DatabaseProblem::None };
 }

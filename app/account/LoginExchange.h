@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/Database.h"
+
 #include <memory>
 #include <string>
 
@@ -17,6 +19,9 @@ public:
         int code = 0;
         // Code 1 found no stored user, so the user was inserted (the records are to be fetched).
         bool insertedUser = false;
+        // Code 1, but the user could not be stored on this device: no success to report.
+        bool storeFailed = false;
+        DatabaseProblem storeProblem = DatabaseProblem::None;
         // The parsed answer of a code-1 exchange.
         std::shared_ptr<AnswerDocument> document;
     };
@@ -27,5 +32,9 @@ public:
     static std::string resultMessage(int code);
 
 private:
-    static bool storeUser(const AnswerDocument& answer, const std::string& password);
+    struct Stored {
+        bool inserted = false;
+        DatabaseProblem problem = DatabaseProblem::None;
+    };
+    static Stored storeUser(const AnswerDocument& answer, const std::string& password);
 };

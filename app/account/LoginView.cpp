@@ -70,9 +70,19 @@ void LoginView::FastLogin()
         return;
     if (outcome.document)
         m_xml = outcome.document;
+    if (outcome.storeFailed) {
+        // The account server knows the user, but this device could not keep them.
+        showMessage(storeFailedMessage(outcome.storeProblem));
+        return;
+    }
     if (outcome.insertedUser)
         m_needDownload = true;
     showLoginAlert(outcome.code);
+}
+
+std::string LoginView::storeFailedMessage(DatabaseProblem problem)
+{
+    return "登录失败：" + Database::describe(problem) + "，资料未能保存到本机。";
 }
 
 void LoginView::showLoginAlert(int code)

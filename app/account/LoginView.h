@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/WelcomePanel.h"
+#include "app/core/Database.h"
 #include "app/server/QuovisDelegate.h"
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
     bool LogincheckForm();
     void FastLogin();
     void showLoginAlert(int code);
+    // The alert of a login the server accepted but this device could not store.
+    static std::string storeFailedMessage(DatabaseProblem problem);
     void loadingStart();
 
     void clickedButtonAtIndex(ui::Alert& alert, int index) override;

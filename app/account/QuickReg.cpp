@@ -1,6 +1,7 @@
 #include "app/account/QuickReg.h"
 
 #include "app/account/FormAlert.h"
+#include "app/core/Database.h"
 #include "app/server/Quovis.h"
 
 #include "platform/base/NotificationCenter.h"
@@ -35,6 +36,8 @@ std::string QuickReg::registrationMessage(int code)
         return "用户登录邮箱已存在！";
     case 3:
         return "用户名(username)已存在！";
+    case Quovis::LocalStoreFailed:
+        return "注册未完成：" + Database::describe(Quovis::lastLocalProblem()) + "，资料未能保存到本机。";
     default:
         return {};
     }

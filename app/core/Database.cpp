@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -73,12 +75,25 @@ void moveOrphanedSidecarsAside(const fs::path& file)
     }
 }
 
+// The database and the files SQLite keeps beside it hold the profile and phone numbers: only
+// their owner may read them. SQLite gives a new log the mode of the database file.
+void keepPrivate(const fs::path& file)
+{
+    for (const char* suffix : { "", "-wal", "-shm" }) {
+        const fs::path f = file.string() + suffix;
+        std::error_code ec;
+        const auto status = fs::status(f, ec);
+        if (!ec && fs::is_regular_file(status) && (status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    }
+}
+
 // Copies the seed beside the target and links it into place, so the target is either absent
 // or a complete copy, and a file that appeared meanwhile is never replaced.
 void copySeed(const fs::path& target)
 {
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
+    platform::Paths::createPrivateDirectories(target.parent_path(), ec);
     fs::path seed = Database::seedPath();
     if (!fs::is_regular_file(seed, ec))
         return;
@@ -90,6 +105,7 @@ void copySeed(const fs::path& target)
         fs::remove(partial, ec);
         return;
     }
+    fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
     if (replaceEmpty) {
         if (isMissingOrEmpty(target))
             fs::rename(partial, target, ec);
@@ -158,23 +174,26 @@ fs::path Database::seedPath()
 
 SqliteDatabase Database::open()
 {
-    return SqliteDatabase(path());
+    return open(path());
 }
 
 namespace {
 
-// The file last found complete, by path and identity, so a repeated call costs one stat.
-struct VerifiedFile {
+// The file last checked, by path and identity, so a repeated call costs one stat, and what
+// the check found.
+struct CheckedFile {
     std::mutex mutex;
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
+    bool complete = false;
+    DatabaseProblem problem = DatabaseProblem::None;
 };
 
-VerifiedFile& verified()
+CheckedFile& checked()
 {
-    static VerifiedFile v;
-    return v;
+    static CheckedFile c;
+    return c;
 }
 
 bool identity(const fs::path& file, dev_t& device, ino_t& inode)
@@ -187,37 +206,194 @@ bool identity(const fs::path& file, dev_t& device, ino_t& inode)
     return true;
 }
 
-bool isVerified(const fs::path& file)
+// Whether the file was checked before and needs no second look: found complete, or found
+// damaged (it is not opened again).
+bool isSettled(const fs::path& file)
 {
     dev_t device;
     ino_t inode;
     if (!identity(file, device, inode))
         return false;
-    auto& v = verified();
-    std::lock_guard lock(v.mutex);
-    return v.path == file.string() && v.device == device && v.inode == inode;
+    auto& c = checked();
+    std::lock_guard lock(c.mutex);
+    const bool damaged = c.problem == DatabaseProblem::Damaged || c.problem == DatabaseProblem::DamagedLog;
+    return c.path == file.string() && c.device == device && c.inode == inode && (c.complete || damaged);
 }
 
-void markVerified(const fs::path& file)
+void record(const fs::path& file, DatabaseProblem problem, bool complete)
 {
-    dev_t device;
-    ino_t inode;
+    dev_t device = 0;
+    ino_t inode = 0;
     if (!identity(file, device, inode))
-        return;
-    auto& v = verified();
-    std::lock_guard lock(v.mutex);
-    v.path = file.string();
-    v.device = device;
-    v.inode = inode;
+        complete = false;
+    auto& c = checked();
+    std::lock_guard lock(c.mutex);
+    c.path = file.string();
+    c.device = device;
+    c.inode = inode;
+    c.complete = complete && problem == DatabaseProblem::None;
+    c.problem = problem;
 }
 
+// Whether this process keeps its hands off the file: a damaged file or log must stay exactly
+// as it is (a write would start the log over and lose what is left in it).
+bool isRefused(const fs::path& file)
+{
+    auto& c = checked();
+    std::lock_guard lock(c.mutex);
+    return c.path == file.string() && (c.problem == DatabaseProblem::Damaged || c.problem == DatabaseProblem::DamagedLog);
+}
+
+std::uint32_t bigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
+std::uint32_t littleEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]);
+}
+
+std::string headBytes(const fs::path& file, std::size_t count)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// A log that is not empty must start with a sound header. SQLite takes a log with a broken
+// header for an empty one and starts it over at the next write, so the transactions it held
+// would be gone without a word. A log shorter than its header can only be a first write torn
+// by a crash, which held no committed transaction.
+bool logIsSound(const fs::path& file)
+{
+    const fs::path log = file.string() + "-wal";
+    std::error_code ec;
+    const auto size = fs::file_size(log, ec);
+    if (ec || size < 32)
+        return true;
+    const std::string bytes = headBytes(log, 32);
+    if (bytes.size() < 32)
+        return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::uint32_t magic = bigEndian32(head);
+    if ((magic & 0xfffffffeu) != 0x377f0682u || bigEndian32(head + 4) != 3007000u)
+        return false;
+    // The header's checksum over its first 24 bytes, in the byte order the magic names.
+    const bool bigEndianSums = (magic & 1u) != 0;
+    std::uint32_t s0 = 0, s1 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        const std::uint32_t a = bigEndianSums ? bigEndian32(head + i) : littleEndian32(head + i);
+        const std::uint32_t b = bigEndianSums ? bigEndian32(head + i + 4) : littleEndian32(head + i + 4);
+        s0 += a + s1;
+        s1 += b + s0;
+    }
+    return s0 == bigEndian32(head + 24) && s1 == bigEndian32(head + 28);
+}
+
+// The file's own header: a database file, whole pages, and at least as many of them as the
+// header counts (a shorter file was cut off).
+bool headerIsSound(const fs::path& file)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size < 100)
+        return false;
+    const std::string bytes = headBytes(file, 100);
+    if (bytes.size() < 100 || bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0)
+        return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::uint32_t pageSize = (std::uint32_t(head[16]) << 8) | head[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        return false;
+    // The page count is kept up to date only while the change counter matches its stamp.
+    const std::uint32_t pageCount = bigEndian32(head + 28);
+    if (pageCount != 0 && bigEndian32(head + 24) == bigEndian32(head + 92))
+        return size >= std::uint64_t(pageCount) * pageSize;
+    return true;
+}
+
+bool passesQuickCheck(const SqliteDatabase& db)
+{
+    SqliteStatement check = db.prepare("PRAGMA quick_check(1)");
+    return check.step() && check.text(0) == "ok";
+}
+
+}
+
+DatabaseProblem Database::problem()
+{
+    const fs::path file = path();
+    auto& c = checked();
+    std::lock_guard lock(c.mutex);
+    return c.path == file.string() ? c.problem : DatabaseProblem::None;
+}
+
+DatabaseProblem Database::problemAfterFailedWrite(const SqliteDatabase& db)
+{
+    if (!db.isOpen()) {
+        DatabaseProblem known = problem();
+        return known == DatabaseProblem::None ? DatabaseProblem::CannotOpen : known;
+    }
+    switch (sqlite3_errcode(db.handle()) & 0xff) {
+    case SQLITE_FULL:
+        return DatabaseProblem::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DatabaseProblem::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DatabaseProblem::Damaged;
+    case SQLITE_CANTOPEN:
+        return DatabaseProblem::CannotOpen;
+    default:
+        return DatabaseProblem::WriteFailed;
+    }
+}
+
+std::string Database::describe(DatabaseProblem problem)
+{
+    switch (problem) {
+    case DatabaseProblem::None:
+        return {};
+    case DatabaseProblem::CannotOpen:
+        return "无法打开本机数据库（Velnor.sqlite）";
+    case DatabaseProblem::Damaged:
+        return "本机数据库（Velnor.sqlite）已损坏";
+    case DatabaseProblem::DamagedLog:
+        return "本机数据库的日志文件（Velnor.sqlite-wal）已损坏";
+    case DatabaseProblem::ReadOnly:
+        return "本机数据库（Velnor.sqlite）是只读的";
+    case DatabaseProblem::Full:
+        return "本机存储空间已满";
+    case DatabaseProblem::WriteFailed:
+        return "本机数据库写入失败";
+    }
+    return {};
+}
+
+SqliteDatabase Database::open(const fs::path& file)
+{
+    if (isRefused(file))
+        return SqliteDatabase();
+    return SqliteDatabase(file);
 }
 
 void Database::createEditableCopyOfDatabaseIfNeeded()
 {
     fs::path target = path();
-    if (isVerified(target))
+    if (isSettled(target))
         return;
+    std::error_code ec;
+    if (fs::exists(target, ec) && isMissingOrEmpty(target) && fs::file_size(target.string() + "-wal", ec) > 0 && !ec) {
+        // An emptied file whose log still holds pages: the seed would be mixed with them.
+        record(target, DatabaseProblem::Damaged, false);
+        return;
+    }
     if (isMissingOrEmpty(target)) {
         // One thread at a time, and only while the file is still missing: a second thread
         // must not take the first one's fresh log for an orphan.
@@ -226,11 +402,31 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         if (isMissingOrEmpty(target))
             copySeed(target);
     }
-    SqliteDatabase db(target);
-    if (!db.isOpen())
+    if (!fs::is_regular_file(target, ec)) {
+        record(target, DatabaseProblem::CannotOpen, false);
         return;
-    if (!hasTable(db, "WishList").has_value())
+    }
+    // The log is looked at before any connection reads it: the first writer would start a
+    // broken log over.
+    if (!logIsSound(target) || !headerIsSound(target)) {
+        record(target, logIsSound(target) ? DatabaseProblem::Damaged : DatabaseProblem::DamagedLog, false);
+        return;
+    }
+    SqliteDatabase db(target);
+    if (!db.isOpen()) {
+        record(target, DatabaseProblem::CannotOpen, false);
+        return;
+    }
+    if (!hasTable(db, "WishList").has_value() || !passesQuickCheck(db)) {
+        db.close();
+        record(target, DatabaseProblem::Damaged, false);
         return; // not a SQLite database, or damaged: leave it exactly as it is
+    }
+    keepPrivate(target);
+    if (sqlite3_db_readonly(db.handle(), "main") == 1) {
+        record(target, DatabaseProblem::ReadOnly, false);
+        return;
+    }
     createWishListIfMissing(db);
     createMissingIndexes(db);
     bool complete = hasTable(db, "WishList").value_or(false);
@@ -238,8 +434,7 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         db.close();
         checkpoint();
     }
-    if (complete)
-        markVerified(target);
+    record(target, DatabaseProblem::None, complete);
 }
 
 bool Database::checkpoint()

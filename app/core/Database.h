@@ -10,7 +10,18 @@
 // opens its own with open() and lets it close when it returns.
 //
 // A file at the database path that is not a SQLite database (or is damaged) is never
-// written, replaced or deleted; operations on it fail and give their defaults.
+// written, replaced or deleted; operations on it fail and give their defaults, and problem()
+// names what is wrong so the launch can tell the user.
+enum class DatabaseProblem {
+    None,
+    CannotOpen, // no file could be made, or the file does not open
+    Damaged, // not a database, truncated, or failing its quick check
+    DamagedLog, // the write-ahead log beside it is no log: what it held cannot be read
+    ReadOnly,
+    Full, // a write found no room on the disk
+    WriteFailed, // a write failed for another reason
+};
+
 class Database {
 public:
     static std::filesystem::path path();
@@ -25,6 +36,20 @@ public:
     // store. Once a file has been found complete, later calls only check that the same file
     // is still there (one stat). May be called any number of times from any thread.
     static void createEditableCopyOfDatabaseIfNeeded();
+
+    // What the last check of the database file found (createEditableCopyOfDatabaseIfNeeded).
+    // A damaged file or log is not opened again by this process (open() gives a closed
+    // connection), so nothing the app does can overwrite what is left of the user's data.
+    static DatabaseProblem problem();
+    // Why a write on `db` failed: the file's problem when it did not open, otherwise what the
+    // connection's last error says (a full disk, a read-only file, damage).
+    static DatabaseProblem problemAfterFailedWrite(const SqliteDatabase& db);
+    // The problem in a few words for the user, naming the file ("本机数据库（Velnor.sqlite）已损坏").
+    static std::string describe(DatabaseProblem problem);
+
+    // A connection to a database file at `file`, refused like open() when that file was
+    // found damaged.
+    static SqliteDatabase open(const std::filesystem::path& file);
 
     // Folds the write-ahead log into the file without waiting for readers or writers.
     // Connections never checkpoint on their own; the main thread calls this at launch, when

@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -42,6 +43,18 @@ const char* nameOf(ProfileStore::Field field)
         if (c.field == field)
             return c.name;
     return nullptr;
+}
+
+std::atomic<DatabaseProblem>& lastProblem()
+{
+    static std::atomic<DatabaseProblem> problem { DatabaseProblem::None };
+    return problem;
+}
+
+bool noteWrite(const SqliteDatabase& db, bool stored)
+{
+    lastProblem() = stored ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
+    return stored;
 }
 
 SqliteDatabase openStore()
@@ -93,9 +106,9 @@ bool ProfileStore::insert(const StoredProfile& profile)
     int index = 1;
     for (const Column& c : columns)
         statement.bind(index++, c.field == &StoredProfile::uPass ? std::string() : profile.*c.field);
-    const bool stored = db.isOpen() && statement.execute();
+    const bool stored = noteWrite(db, db.isOpen() && statement.execute());
     if (!stored)
-        platform::Log::error("profile: the user row could not be added");
+        platform::Log::error("profile: the user row could not be added: " + Database::describe(lastProblem()));
     return stored;
 }
 
@@ -115,10 +128,15 @@ bool ProfileStore::update(const StoredProfile& profile, std::initializer_list<Fi
     for (Field field : fields)
         if (nameOf(field) && field != &StoredProfile::uPass)
             statement.bind(index++, profile.*field);
-    const bool stored = db.isOpen() && statement.execute();
+    const bool stored = noteWrite(db, db.isOpen() && statement.execute());
     if (!stored)
-        platform::Log::error("profile: the user row could not be changed (" + sets + ")");
+        platform::Log::error("profile: the user row could not be changed (" + sets + "): " + Database::describe(lastProblem()));
     return stored;
+}
+
+DatabaseProblem ProfileStore::lastWriteProblem()
+{
+    return lastProblem();
 }
 
 std::string ProfileStore::passwordColumn(const SqliteDatabase& db)

@@ -6,6 +6,7 @@
 #include <string>
 
 class SqliteDatabase;
+enum class DatabaseProblem;
 
 // The stored profile: the one row of the User table (parent, partner, baby, push token).
 // Members are named after their columns. NULL reads as empty text.
@@ -36,6 +37,8 @@ public:
     // Writes the named fields of `profile` into the stored row. Naming uPass empties the
     // column (a password just kept in the credential store leaves no copy); it is never written.
     static bool update(const StoredProfile& profile, std::initializer_list<Field> fields);
+    // Why the last insert or update failed (None after one that stored its row).
+    static DatabaseProblem lastWriteProblem();
 
     // The password column, for moving an old database's password into the credential store:
     // the first non-empty value, and clearing the rows that hold `password`.

@@ -10,6 +10,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Window.h"
 
 #include <nlohmann/json.hpp>
@@ -52,7 +53,21 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
     if (level <= 0)
         showWelcomeScreen();
     window.makeKey();
+    if (const DatabaseProblem problem = Database::problem(); problem != DatabaseProblem::None)
+        showDatabaseProblem(problem);
     return true;
+}
+
+void VelnorBabyLiteAppDelegate::showDatabaseProblem(DatabaseProblem problem)
+{
+    // Without a word the app would look like a new install, and the user's data would seem gone.
+    platform::Log::error("launch: " + Database::describe(problem));
+    ui::Alert::create("提示", databaseProblemMessage(problem), {}, "确定")->show();
+}
+
+std::string VelnorBabyLiteAppDelegate::databaseProblemMessage(DatabaseProblem problem)
+{
+    return Database::describe(problem) + "。记录和资料都无法保存；文件保持原样，没有被改动。";
 }
 
 void VelnorBabyLiteAppDelegate::showWelcomeScreen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/Database.h"
 #include "app/shell/QuovisNAVDelegate.h"
 
 #include "platform/host/AutomationState.h"
@@ -38,6 +39,9 @@ public:
     void QuovisNAVTopController() override;
     void QuovisNAVdidSelectItem(int tabIndex) override;
 
+    // The launch alert for a database that cannot be used (damaged, not openable, read-only).
+    static std::string databaseProblemMessage(DatabaseProblem problem);
+
     int automationTabSet() const override;
     int automationTabSelected() const override;
     // The quick-registration or login panel open on the welcome screen.
@@ -51,6 +55,7 @@ public:
 private:
     VelnorBabyLiteAppDelegate() = default;
     void showWelcomeScreen();
+    void showDatabaseProblem(DatabaseProblem problem);
 
     std::weak_ptr<ui::Window> m_window;
     std::shared_ptr<QuovisNAV> m_quovis_main;

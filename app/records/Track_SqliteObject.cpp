@@ -4,7 +4,7 @@
 
 #include "app/core/AppStatus.h"
 #include "app/core/DateFields.h"
-#include "app/core/SqliteDatabase.h"
+#include "app/core/Database.h"
 #include "app/server/Quovis.h"
 
 #include "platform/base/Calendar.h"
@@ -111,7 +111,7 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readDay(const std::st
 {
     m_sourceArray.clear();
     const RecordKindInfo* info = RecordKinds::forStoreCode(kind);
-    SqliteDatabase db(m_strPath);
+    SqliteDatabase db = Database::open(m_strPath);
     if (!db.isOpen() || !info)
         return m_sourceArray;
 
@@ -143,8 +143,9 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readDay(const std::st
     return m_sourceArray;
 }
 
-void Track_SqliteObject::addNewSource(const Fields& fields, int kind)
+bool Track_SqliteObject::addNewSource(const Fields& fields, int kind)
 {
+    bool stored = false;
     if (const RecordKindInfo* info = RecordKinds::forStoreCode(kind)) {
         const auto keys = writtenKeys(*info);
         std::string names = "UserID";
@@ -154,49 +155,60 @@ void Track_SqliteObject::addNewSource(const Fields& fields, int kind)
             places += ", ?" + std::to_string(i + 2);
         }
         const int updtIndex = static_cast<int>(keys.size()) + 2;
-        SqliteDatabase db(m_strPath);
+        SqliteDatabase db = Database::open(m_strPath);
         SqliteStatement statement = db.prepare("INSERT INTO " + info->table + " (" + names + ", Action, updt) VALUES ("
             + places + ", 'A', ?" + std::to_string(updtIndex) + ")");
         statement.bind(1, AppStatus::singtonAppStatus()->UMail());
         for (std::size_t i = 0; i < keys.size(); ++i)
             statement.bind(static_cast<int>(i) + 2, storedValue(*info, fields, keys[i]));
         statement.bind(updtIndex, platform::calendar::localDateTimeNow());
-        if (db.isOpen() && !statement.execute())
-            platform::Log::error("record store: adding a " + info->table + " row failed");
+        stored = noteWrite(db, statement.execute(), "adding a " + info->table + " row");
     }
     startUpload(kind);
+    return stored;
 }
 
-void Track_SqliteObject::updateSource(const Fields& fields, int kind, std::int64_t recordId)
+bool Track_SqliteObject::updateSource(const Fields& fields, int kind, std::int64_t recordId)
 {
+    bool stored = false;
     if (const RecordKindInfo* info = RecordKinds::forStoreCode(kind)) {
         const auto keys = writtenKeys(*info);
         std::string sets;
         for (std::size_t i = 0; i < keys.size(); ++i)
             sets += keys[i] + " = ?" + std::to_string(i + 1) + ", ";
         const int updtIndex = static_cast<int>(keys.size()) + 1;
-        SqliteDatabase db(m_strPath);
+        SqliteDatabase db = Database::open(m_strPath);
         SqliteStatement statement = db.prepare("UPDATE " + info->table + " SET " + sets + "Action = 'E', flag = '0', updt = ?"
             + std::to_string(updtIndex) + " WHERE RecordID = ?" + std::to_string(updtIndex + 1));
         for (std::size_t i = 0; i < keys.size(); ++i)
             statement.bind(static_cast<int>(i) + 1, storedValue(*info, fields, keys[i]));
         statement.bind(updtIndex, platform::calendar::localDateTimeNow());
         statement.bind(updtIndex + 1, recordId);
-        if (db.isOpen() && !statement.execute())
-            platform::Log::error("record store: editing a " + info->table + " row failed");
+        stored = noteWrite(db, statement.execute(), "editing a " + info->table + " row");
     }
     startUpload(kind);
+    return stored;
 }
 
-void Track_SqliteObject::deleteSource(std::int64_t recordId, int kind)
+bool Track_SqliteObject::deleteSource(std::int64_t recordId, int kind)
 {
+    bool stored = false;
     if (const RecordKindInfo* info = RecordKinds::forStoreCode(kind)) {
-        SqliteDatabase db(m_strPath);
+        SqliteDatabase db = Database::open(m_strPath);
         // The row stays with 'D' so the deletion reaches the server; updt keeps the last edit.
-        if (db.isOpen() && !db.execute("UPDATE " + info->table + " SET Action = 'D', flag = '0' WHERE RecordID = ?1", { recordId }))
-            platform::Log::error("record store: deleting a " + info->table + " row failed");
+        stored = noteWrite(db, db.execute("UPDATE " + info->table + " SET Action = 'D', flag = '0' WHERE RecordID = ?1", { recordId }),
+            "deleting a " + info->table + " row");
     }
     startUpload(kind);
+    return stored;
+}
+
+bool Track_SqliteObject::noteWrite(const SqliteDatabase& db, bool ran, const std::string& what)
+{
+    m_lastWriteProblem = ran ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
+    if (!ran)
+        platform::Log::error("record store: " + what + " failed: " + Database::describe(m_lastWriteProblem));
+    return ran;
 }
 
 void Track_SqliteObject::startUpload(int kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/Database.h"
 #include "app/core/DateFields.h"
 
 #include <cstdint>
@@ -37,9 +38,12 @@ public:
     // The day list of one kind: RecordID and the kind's columns, Content last.
     const SourceArray& GetDateSource(const std::string& day, int kind);
 
-    void addNewSource(const Fields& fields, int kind);
-    void updateSource(const Fields& fields, int kind, std::int64_t recordId);
-    void deleteSource(std::int64_t recordId, int kind);
+    // Each write gives whether the row was stored; the upload of the kind starts either way.
+    // A screen must not report a change as saved when it was not (lastWriteProblem says why).
+    bool addNewSource(const Fields& fields, int kind);
+    bool updateSource(const Fields& fields, int kind, std::int64_t recordId);
+    bool deleteSource(std::int64_t recordId, int kind);
+    DatabaseProblem lastWriteProblem() const { return m_lastWriteProblem; }
 
     // Steps a day: direction 1 next day, 2 previous day, anything else the same day. Result:
     // year, month, day and 1 when that day lies before today (local time), else 0.
@@ -58,8 +62,10 @@ private:
     Track_SqliteObject() = default;
     const SourceArray& readDay(const std::string& day, int kind, bool dayList);
     void startUpload(int kind);
+    bool noteWrite(const SqliteDatabase& db, bool ran, const std::string& what);
 
     std::string m_strPath;
     SourceArray m_sourceArray;
     std::vector<int> m_dateArray;
+    DatabaseProblem m_lastWriteProblem = DatabaseProblem::None;
 };

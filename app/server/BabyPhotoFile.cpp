@@ -38,7 +38,7 @@ bool BabyPhotoFile::replace(const std::vector<std::uint8_t>& bytes)
 {
     const fs::path target = path();
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
+    platform::Paths::createPrivateDirectories(target.parent_path(), ec);
     // Unique per process and thread, so two writers never share a temporary file.
     const fs::path partial = target.string() + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(gettid());
     int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class AnswerDocument;
+enum class DatabaseProblem;
 class HttpUploadFileManager;
 class QuovisDelegate;
 
@@ -117,6 +118,10 @@ public:
     // "isiphoneuser", "bbnickname", "bbsex", "bbbirthday" as texts, and "bbbabypic" as an
     // image (already made square by scaleImage) or empty text. A missing key counts as empty.
     using RegistrationMap = std::map<std::string, HttpParameter>;
+    // The code of a registration, profile or baby call that this device could not store
+    // (the server may have taken it); lastLocalProblem() says why. Never reported as success.
+    static constexpr int LocalStoreFailed = -1;
+    static DatabaseProblem lastLocalProblem();
     enum class RegistrationKind {
         Quick,
         Full,
@@ -124,26 +129,30 @@ public:
 
     // Quick registration (reg.action with the user name as nickname too). On code 1 the
     // profile row is created. Returns the account server's code: 1 success, 2 e-mail already
-    // registered, 3 user name taken, anything else failure.
+    // registered, 3 user name taken, anything else failure; LocalStoreFailed when the row
+    // could not be stored, or when the database is known unusable (then nothing is sent).
     static int regist(const RegistrationMap& map);
     // Full registration with the partner, then the baby (addbaby.action). Returns 1 only when
     // both were accepted; the code of the failed step otherwise. The profile row exists as
-    // soon as the account was accepted.
+    // soon as the account was accepted. LocalStoreFailed as for regist.
     static int registall(const RegistrationMap& map);
     // Reads the code of a reg.action answer; on code 1 creates the profile row and, for a
     // full registration, returns the code of AddBaby with the same map.
     static int FastRegResult(const std::optional<std::vector<std::uint8_t>>& answer, const RegistrationMap& map, RegistrationKind kind);
     // Profile update (updateinfo.action), then the baby step (AddBaby without a baby id,
     // UPDateBady with one). A refused update returns its code without the baby step; the
-    // local profile is written only when the baby step returns 1.
+    // local profile is written only when the baby step returns 1 (LocalStoreFailed when that
+    // write fails).
     static int updateRegist(const RegistrationMap& map);
     // Register / update the baby (multipart POST). On code 1 the upright photo replaces
     // babyPic.jpg (when the map holds one), the baby columns are stored, AddBaby also stores
-    // the new baby id, and the level becomes 4.
+    // the new baby id, and the level becomes 4. LocalStoreFailed when the server took the
+    // baby but its columns could not be stored.
     static int AddBaby(const RegistrationMap& map);
     static int UPDateBady(const RegistrationMap& map);
-    // Stores /result/babyinfo/babyid of an addbaby.action answer in every User row.
-    static void UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer);
+    // Stores /result/babyinfo/babyid of an addbaby.action answer in every User row; false
+    // when it could not be stored.
+    static bool UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer);
     // Fetches the photo at `address`; a body that is a picture replaces babyPic.jpg. No
     // answer, an empty body or one that is no picture leaves the old file.
     static void DownloadBadyPic(const std::string& address);

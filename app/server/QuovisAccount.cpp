@@ -6,6 +6,7 @@
 
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
+#include "app/core/Database.h"
 #include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/UserPassword.h"
@@ -90,6 +91,34 @@ std::optional<platform::HttpBody> accountGet(const std::string& path, const std:
     return HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + path + "?" + HttpUploadFileManager::buildQuery(query));
 }
 
+DatabaseProblem& lastProblem()
+{
+    static DatabaseProblem problem = DatabaseProblem::None;
+    return problem;
+}
+
+// Notes why a write of the profile failed; gives whether it was stored.
+bool noteProfileWrite(bool stored, const char* what)
+{
+    lastProblem() = stored ? DatabaseProblem::None : ProfileStore::lastWriteProblem();
+    if (!stored)
+        platform::Log::error(std::string(what) + " could not be stored: " + Database::describe(lastProblem()));
+    return stored;
+}
+
+// A database that cannot take the profile: registering an account this device cannot keep
+// would only leave the user with an account and no profile.
+bool databaseRefusesWrites()
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    const DatabaseProblem problem = Database::problem();
+    if (problem == DatabaseProblem::None)
+        return false;
+    lastProblem() = problem;
+    platform::Log::error("registration: not sent, " + Database::describe(problem));
+    return true;
+}
+
 // The parent's and partner's columns as the registration map gives them.
 StoredProfile profileOf(const std::string& userId, const RegistrationMap& map)
 {
@@ -108,23 +137,22 @@ StoredProfile profileOf(const std::string& userId, const RegistrationMap& map)
     return p;
 }
 
-void createProfileRow(const std::string& userId, const RegistrationMap& map)
+bool createProfileRow(const std::string& userId, const RegistrationMap& map)
 {
     // The password lives in the credential store; the column stays empty.
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("registration: the password could not be kept in the credential store");
-    if (!ProfileStore::insert(profileOf(userId, map)))
-        platform::Log::error("registration: the profile row could not be stored");
+    return noteProfileWrite(ProfileStore::insert(profileOf(userId, map)), "registration: the profile row");
 }
 
-void updateProfileRow(const RegistrationMap& map)
+bool updateProfileRow(const RegistrationMap& map)
 {
     if (!UserPassword::store(textOf(map, "password")))
         platform::Log::error("profile update: the password could not be kept in the credential store");
     using P = StoredProfile;
-    if (!ProfileStore::update(profileOf({}, map), { &P::uEmail, &P::uPass, &P::uName, &P::uMobile, &P::uNickName, &P::uSex, &P::uAge,
-            &P::pNickname, &P::pSex, &P::pMobile, &P::pIsiphoneuser }))
-        platform::Log::error("profile update: the profile row could not be stored");
+    return noteProfileWrite(ProfileStore::update(profileOf({}, map), { &P::uEmail, &P::uPass, &P::uName, &P::uMobile, &P::uNickName,
+                                &P::uSex, &P::uAge, &P::pNickname, &P::pSex, &P::pMobile, &P::pIsiphoneuser }),
+        "profile update: the profile row");
 }
 
 enum class BabyCall {
@@ -159,27 +187,38 @@ int babyCall(const RegistrationMap& map, BabyCall call)
 
     if (photo)
         Quovis::saveImage(Quovis::rotateImage(photo));
+    bool stored = false;
     {
         StoredProfile baby;
         baby.bNickname = textOf(map, "bbnickname");
         baby.bSex = textOf(map, "bbsex");
         baby.bBirthday = textOf(map, "bbbirthday");
-        if (!ProfileStore::update(baby, { &StoredProfile::bNickname, &StoredProfile::bSex, &StoredProfile::bBirthday }))
-            platform::Log::error("baby: the baby columns could not be stored");
+        stored = noteProfileWrite(ProfileStore::update(baby, { &StoredProfile::bNickname, &StoredProfile::bSex, &StoredProfile::bBirthday }),
+            "baby: the baby columns");
     }
-    if (call == BabyCall::Add) {
+    if (stored && call == BabyCall::Add) {
         platform::Log::debug("addbaby.action answered: " + textOf(answer));
-        Quovis::UploadBabyId(answer);
+        stored = Quovis::UploadBabyId(answer);
     }
+    // The server took the baby, but this device could not keep it: not a success here.
+    if (!stored)
+        return Quovis::LocalStoreFailed;
     AppStatus::singtonAppStatus()->setInt_BodyStatus(4);
     return code;
 }
 
 }
 
+DatabaseProblem Quovis::lastLocalProblem()
+{
+    return lastProblem();
+}
+
 int Quovis::regist(const RegistrationMap& map)
 {
     watchPassword(map);
+    if (databaseRefusesWrites())
+        return LocalStoreFailed;
     const auto answer = accountGet("reg.action",
         {
             { "nickname", textOf(map, "username") },
@@ -197,6 +236,8 @@ int Quovis::regist(const RegistrationMap& map)
 int Quovis::registall(const RegistrationMap& map)
 {
     watchPassword(map);
+    if (databaseRefusesWrites())
+        return LocalStoreFailed;
     const int result = FastRegResult(accountGet("reg.action", profileQuery(map)), map, RegistrationKind::Full);
     if (result == 1)
         AppStatus::singtonAppStatus()->checkUerInfo();
@@ -210,8 +251,10 @@ int Quovis::FastRegResult(const std::optional<std::vector<std::uint8_t>>& answer
     platform::Log::info("reg.action answered code " + std::to_string(code));
     if (code != 1)
         return code;
-    createProfileRow(document.value("/result/userinfo/userid"), map);
+    const bool stored = createProfileRow(document.value("/result/userinfo/userid"), map);
     AppStatus::singtonAppStatus()->checkUerInfo();
+    if (!stored)
+        return LocalStoreFailed;
     if (kind == RegistrationKind::Quick)
         return 1;
     return AddBaby(map);
@@ -232,10 +275,9 @@ int Quovis::updateRegist(const RegistrationMap& map)
     }
     const int result = status->BabyId().empty() ? AddBaby(map) : UPDateBady(map);
     platform::Log::info("profile update: the baby step returned " + std::to_string(result));
-    if (result == 1)
-        updateProfileRow(map);
+    const bool stored = result != 1 || updateProfileRow(map);
     status->checkUerInfo();
-    return result;
+    return stored ? result : LocalStoreFailed;
 }
 
 int Quovis::AddBaby(const RegistrationMap& map)
@@ -248,13 +290,12 @@ int Quovis::UPDateBady(const RegistrationMap& map)
     return babyCall(map, BabyCall::Update);
 }
 
-void Quovis::UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer)
+bool Quovis::UploadBabyId(const std::optional<std::vector<std::uint8_t>>& answer)
 {
     StoredProfile baby;
     baby.babyid = AnswerDocument::parse(answer).value("/result/babyinfo/babyid");
     platform::Log::debug("baby: storing the baby id '" + baby.babyid + "'");
-    if (!ProfileStore::update(baby, { &StoredProfile::babyid }))
-        platform::Log::error("baby: the baby id could not be stored");
+    return noteProfileWrite(ProfileStore::update(baby, { &StoredProfile::babyid }), "baby: the baby id");
 }
 
 void Quovis::DownloadBadyPic(const std::string& address)

@@ -8,10 +8,10 @@
 #include "app/core/Settings.h"
 #include "app/core/SqliteTransaction.h"
 #include "app/records/RecordKind.h"
-#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 #include "app/server/QuovisDelegate.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 
 #include <charconv>

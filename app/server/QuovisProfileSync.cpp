@@ -7,9 +7,9 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
-#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Alert.h"
 
@@ -126,10 +126,13 @@ void Quovis::BeginUploadWishList(const std::vector<std::string>& values, const s
         sent.push_back(itemOf(values, i));
     sent[0] += fixedIndexEntries;
     platform::Log::debug("wish list descriptions: " + sent[4]);
+    DatabaseProblem notStored = DatabaseProblem::None;
     {
         SqliteDatabase db = Database::open();
-        if (db.isOpen() && !storeWishList(db, userMail, babyNickname, sent))
-            platform::Log::error("wish list: the local row could not be stored");
+        if (!db.isOpen() || !storeWishList(db, userMail, babyNickname, sent)) {
+            notStored = Database::problemAfterFailedWrite(db);
+            platform::Log::error("wish list: the local row could not be stored: " + Database::describe(notStored));
+        }
     }
     HttpParameterMap params { { "UserID", userMail }, { "Nickname", babyNickname } };
     for (std::size_t i = 0; i < wishListNames.size(); ++i)
@@ -137,7 +140,11 @@ void Quovis::BeginUploadWishList(const std::vector<std::string>& values, const s
     const auto answer = dataServerPost("UploadWishList.php", params);
     platform::Log::debug("UploadWishList.php answered: " + textOf(answer));
     const bool accepted = dataServerOutcome(AnswerDocument::parse(answer)) == 1;
-    ui::Alert::create("", accepted ? "发送成功！" : "发送失败！", {}, "OK")->show();
+    std::string message = accepted ? "发送成功！" : "发送失败！";
+    // What was sent is not kept here: the user must not take it for saved.
+    if (notStored != DatabaseProblem::None)
+        message += "\n" + Database::describe(notStored) + "，愿望清单未能保存到本机。";
+    ui::Alert::create("", message, {}, "OK")->show();
 }
 
 bool Quovis::DownloadWishList(const std::string& userId)

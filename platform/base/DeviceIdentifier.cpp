@@ -51,7 +51,7 @@ std::string DeviceIdentifier::get()
     if (!wellFormed(id)) {
         id = randomIdentifier();
         std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+        Paths::createPrivateDirectories(file.parent_path(), ec);
         auto tmp = file;
         tmp += ".tmp";
         if (std::ofstream out(tmp, std::ios::trunc); out && (out << id << '\n'))

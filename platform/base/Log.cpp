@@ -1,5 +1,9 @@
 #include "platform/base/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/Clock.h"
 
 #include <cctype>
@@ -112,8 +116,16 @@ void Log::setFile(const std::filesystem::path& path)
     std::lock_guard lock(s.mutex);
     if (s.file.is_open())
         s.file.close();
-    if (!path.empty())
-        s.file.open(path, std::ios::app);
+    if (path.empty())
+        return;
+    // The log holds profile values and phone numbers: made for its owner only, and an older
+    // log open to others is narrowed.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    s.file.open(path, std::ios::app);
 }
 
 void Log::setVerbose(bool verbose)

@@ -1,6 +1,8 @@
 #include "platform/base/Paths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <mutex>
 #include <system_error>
 #include <unistd.h>
@@ -72,11 +74,31 @@ fs::path Paths::bundleResource(const std::string& name)
     return bundle() / name;
 }
 
+bool Paths::createPrivateDirectories(const fs::path& dir, std::error_code& ec)
+{
+    ec.clear();
+    if (fs::is_directory(dir, ec))
+        return true;
+    if (dir.has_parent_path() && dir.parent_path() != dir && !createPrivateDirectories(dir.parent_path(), ec))
+        return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    ec.clear();
+    return fs::is_directory(dir, ec);
+}
+
 bool Paths::ensureSandbox(std::string* error)
 {
-    for (const fs::path& dir : { documents(), preferences(), photos() }) {
+    const fs::path logs = library() / "Logs";
+    for (const fs::path& dir : { documents(), library(), preferences(), logs, photos() }) {
         std::error_code ec;
-        fs::create_directories(dir, ec);
+        createPrivateDirectories(dir, ec);
+        // The sandbox holds the profile, phone numbers and the log: its own folders are the
+        // owner's alone, also when an earlier version made them open to all.
+        if (!ec)
+            fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
         if (ec || access(dir.c_str(), W_OK) != 0) {
             if (error)
                 *error = "the sandbox folder " + dir.string() + " cannot be written" + (ec ? ": " + ec.message() : std::string());

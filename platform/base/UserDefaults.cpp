@@ -30,7 +30,7 @@ void UserDefaults::followSandbox()
 bool UserDefaults::save()
 {
     std::error_code ec;
-    std::filesystem::create_directories(m_loadedPath.parent_path(), ec);
+    Paths::createPrivateDirectories(m_loadedPath.parent_path(), ec);
     m_dirty = !m_values.write(m_loadedPath, 0600);
     if (m_dirty)
         Log::error("the preferences could not be written to " + m_loadedPath.string());

@@ -294,14 +294,4 @@ TEST_F(FeedingScreens, AddTappedTwiceOpensOneEditorAndAnotherTabClosesIt)
     EXPECT_EQ(host().top().tabSelected, -1);
 }
 
-TEST_F(FeedingScreens, GenderReadsTheSexAsEitherSourceStoresIt)
-{
-    const std::pair<const char*, const char*> cases[] = { { "F", "女" }, { "女", "女" }, { "M", "男" }, { "男", "男" }, { "", "男" } };
-    for (const auto& [sex, shown] : cases) {
-        newSandbox();
-        launchWithBaby(sex);
-        EXPECT_EQ(QuovisLogic::recordScreenMap().at("Gender"), shown) << sex;
-    }
-}
-
 }

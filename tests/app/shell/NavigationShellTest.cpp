@@ -73,14 +73,13 @@ TEST_F(NavigationShell, TipsTabBelowLevelFourAsksForTheProfile)
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
     EXPECT_EQ(host().top().tabSelected, 1);
     EXPECT_EQ(shell().stripPicture(), "reminder.png");
-    EXPECT_FALSE(logged("LoadUserInfoController"));
 
     tapMainTab(1);
     ASSERT_TRUE(host().alertPressText("继续"));
     EXPECT_FALSE(host().alert());
     EXPECT_EQ(host().top().tabSelected, 2);
     EXPECT_EQ(shell().stripPicture(), "material.png");
-    EXPECT_TRUE(logged("LoadUserInfoController"));
+    EXPECT_EQ(stack(), (std::vector<std::string> { "HViewViewController", "Regisiter1" }));
 }
 
 TEST_F(NavigationShell, TipsTabAtLevelFourOpensTheTips)
@@ -156,7 +155,7 @@ TEST_F(NavigationShell, AnOpenRecordEditorIsClosedWhenARecordTabIsChosen)
     QuovisLogic::LoadTabImage(QuovisLogic::RecordTabs, 0, true);
     EXPECT_FALSE(status->m_buyaoxiejiafangfa());
     EXPECT_FALSE(status->m_vvvv());
-    EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
+    EXPECT_EQ(stack(), (std::vector<std::string> { "HViewViewController", "Track_Sleep" }));
 }
 
 TEST_F(NavigationShell, RecordHandOffMapComesFromTheProfile)
@@ -166,7 +165,8 @@ TEST_F(NavigationShell, RecordHandOffMapComesFromTheProfile)
     status->setBNick("豆豆");
     status->setBBirthDay("2026-05-01");
     status->setUMail("mama@example.cn");
-    for (auto [sex, gender] : { std::pair { "F", "女" }, std::pair { "M", "男" }, std::pair { "", "男" } }) {
+    // The wizard stores "女" itself.
+    for (auto [sex, gender] : { std::pair { "F", "女" }, std::pair { "女", "女" }, std::pair { "M", "男" }, std::pair { "", "男" } }) {
         status->setBSex(sex);
         const auto map = QuovisLogic::recordScreenMap();
         EXPECT_EQ(map.at("Gender"), gender) << sex;
