@@ -1,5 +1,6 @@
 #include "app/account/LoginView.h"
 
+#include "app/account/AccountRestore.h"
 #include "app/account/FormAlert.h"
 #include "app/account/LoginExchange.h"
 #include "app/core/AppStatus.h"
@@ -114,11 +115,12 @@ void LoginView::loadingStart()
 {
     auto status = AppStatus::singtonAppStatus();
     Quovis::Registration(status->UMail(), status->UToken());
-    auto download = Quovis::StartDownload(status->UMail());
-    if (download)
-        download->setDelegate(std::shared_ptr<QuovisDelegate>(shared_from_this(), static_cast<QuovisDelegate*>(this)));
-    else
-        m_heldUntilDownloaded.reset();
+    std::weak_ptr<LoginView> weak = std::static_pointer_cast<LoginView>(shared_from_this());
+    // The restore reports a failure itself, with a button to try again.
+    AccountRestore::shared()->start(status->UMail(), [weak](bool complete) {
+        if (auto self = weak.lock())
+            self->DownloadActivitiesFinish(complete);
+    });
 }
 
 void LoginView::DownloadActivitiesFinish(bool finished)
