@@ -1,4 +1,4 @@
-// A login round trip on a kept-alive connection while many clients hold connections open with
+// A small request's round trip (the video list: no password hash to compute) on a kept-alive connection while many clients hold connections open with
 // half a request head each (one loopback address per slow client).
 
 #include "tests/backend/RawConnection.h"
@@ -22,7 +22,7 @@ velnor::test::BackendProcess& backend()
     return process;
 }
 
-void BM_LoginWhileSlowClientsHangOn(benchmark::State& state)
+void BM_SmallRequestWhileSlowClientsHangOn(benchmark::State& state)
 {
     std::vector<std::unique_ptr<velnor::test::RawConnection>> slow;
     for (int i = 0; i < state.range(0); ++i) {
@@ -30,15 +30,15 @@ void BM_LoginWhileSlowClientsHangOn(benchmark::State& state)
         slow.back()->send("POST /data/UploadBabyActivity.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
     }
     velnor::test::TestClient client;
-    std::string url = backend().accountBase() + "userinfo.action?email=mum%40example.com&password=pw";
+    std::string url = backend().accountBase() + "video.action?pagenum=1&pagesize=200";
     for (auto _ : state) {
         if (client.get(url).body.find("code=\"1\"") == std::string::npos) {
-            state.SkipWithError("login refused");
+            state.SkipWithError("video list refused");
             break;
         }
     }
 }
-BENCHMARK(BM_LoginWhileSlowClientsHangOn)->Arg(0)->Arg(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallRequestWhileSlowClientsHangOn)->Arg(0)->Arg(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }
 
