@@ -1,6 +1,9 @@
 #include "app/shell/QuovisLogic.h"
 
 #include "app/RedEggController/Tools_RedEgg.h"
+#include "app/account/Setting_Reg.h"
+#include "app/content/CalendarViewController.h"
+#include "app/content/TipsController.h"
 #include "app/core/AppStatus.h"
 #include "app/records/RecordDayList.h"
 #include "app/records/RecordScreenKind.h"
@@ -326,7 +329,7 @@ void QuovisLogic::pressButtonAddView(int tag)
 
 void QuovisLogic::LoadTipsController()
 {
-    notBuiltYet("LoadTipsController", "tips");
+    pushOnShell(TipsController::create(), "个人提示");
 }
 
 void QuovisLogic::LoadUserInfoController()
@@ -351,7 +354,7 @@ void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap*)
 
 void QuovisLogic::LoadSettingController()
 {
-    notBuiltYet("LoadSettingController", "Setting_Reg");
+    pushOnShell(Setting_Reg::create(), "设置");
 }
 
 void QuovisLogic::LoadWishViewController()
@@ -368,7 +371,7 @@ void QuovisLogic::LoadVideoController()
 
 void QuovisLogic::LoadCalendarViewController()
 {
-    notBuiltYet("LoadCalendarViewController", "CalendarViewController");
+    pushOnShell(CalendarViewController::create(), "孕期日历");
 }
 
 void QuovisLogic::LoadRedEggController()

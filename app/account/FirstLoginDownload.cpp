@@ -1,0 +1,65 @@
+#include "app/account/FirstLoginDownload.h"
+
+#include "app/core/AppStatus.h"
+#include "app/server/Quovis.h"
+#include "app/server/QuovisDelegate.h"
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/ActivityIndicator.h"
+
+void FirstLoginDownload::addIndicator(ui::View& parent)
+{
+    m_indi = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    m_indi->setCenter({ 160, 181 });
+    m_indi->setHidden(true);
+    parent.addSubview(m_indi);
+}
+
+void FirstLoginDownload::begin(const std::shared_ptr<QuovisDelegate>& screen)
+{
+    if (!m_needed || !screen || m_held)
+        return;
+    m_needed = false;
+    if (m_indi) {
+        if (auto parent = m_indi->superview())
+            parent->bringSubviewToFront(m_indi);
+        m_indi->setHidden(false);
+        m_indi->startAnimating();
+    }
+    m_held = screen;
+    std::weak_ptr<QuovisDelegate> weak = screen;
+    // The held screen owns this object: while it can be locked, `this` is alive.
+    platform::RunLoop::main().after(delay, [weak, this] {
+        if (auto held = weak.lock())
+            loadingStart(held);
+    });
+}
+
+void FirstLoginDownload::loadingStart(const std::shared_ptr<QuovisDelegate>& screen)
+{
+    auto status = AppStatus::singtonAppStatus();
+    Quovis::Registration(status->UMail(), status->UToken());
+    auto download = Quovis::StartDownload(status->UMail());
+    if (download && screen) {
+        m_held = screen;
+        download->setDelegate(screen);
+    } else {
+        m_held.reset();
+    }
+}
+
+std::shared_ptr<QuovisDelegate> FirstLoginDownload::finish()
+{
+    if (m_indi) {
+        m_indi->stopAnimating();
+        m_indi->setHidden(true);
+        m_indi->removeFromSuperview();
+    }
+    return std::move(m_held);
+}
+
+void FirstLoginDownload::applyStoredUser()
+{
+    AppStatus::singtonAppStatus()->setInt_BodyStatus(Quovis::UserType());
+    Quovis::BeginReg();
+}
