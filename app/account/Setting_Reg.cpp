@@ -78,6 +78,7 @@ void Setting_Reg::buildFields(bool locked)
             field->setKeyboardType(ui::KeyboardType::EmailAddress);
         // A registered user's account is shown, not changed here.
         field->setUserInteractionEnabled(!locked);
+        field->setEditable(!locked);
         m_bg->addSubview(field);
     }
     if (locked)
