@@ -152,6 +152,12 @@ CREATE TABLE IF NOT EXISTS WishList (
     ItemsDescription varchar NOT NULL DEFAULT '||||||||||||||||||||'
 );
 
+-- Accounts whose records, check-up profile and wish list are still to be fetched after a
+-- first login on this device (app/core/RestorePending.cpp; Database.cpp adds it to older files).
+CREATE TABLE IF NOT EXISTS RestorePending (
+    UserID TEXT PRIMARY KEY NOT NULL
+);
+
 -- Seed rows.
 INSERT INTO RemoteNotification(Reg) VALUES (1);
 INSERT INTO BodyCheck(Hospital) VALUES ('');

@@ -1,5 +1,6 @@
 #include "app/RedEggController/Tools_RedEgg.h"
 
+#include "app/RedEggController/SinaWeibotest.h"
 #include "app/RedEggController/contactsNavigationController.h"
 #include "app/RedEggController/textNavigationController.h"
 #include "app/core/AppStatus.h"
@@ -285,5 +286,8 @@ void Tools_RedEgg::shareToWeibo()
     m_tempImage = cutPicture();
     if (m_textView->text().empty())
         m_textView->setText(emptyShareText);
-    platform::Log::info("red egg: the Weibo share is not built yet");
+    auto share = SinaWeibotest::create();
+    share->transformPicWithImg(m_tempImage, m_textView->text());
+    if (auto nav = navigationController())
+        nav->pushViewController(share, true);
 }

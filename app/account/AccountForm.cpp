@@ -1,5 +1,6 @@
 #include "app/account/AccountForm.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
@@ -8,10 +9,12 @@
 
 namespace {
 
-void eachInput(const std::shared_ptr<ui::View>& view, const std::function<bool(const std::shared_ptr<ui::TextInput>&)>& visit)
+// Visits the views of type T under `view` until `visit` answers false.
+template <typename T>
+void each(const std::shared_ptr<ui::View>& view, const std::function<bool(const std::shared_ptr<T>&)>& visit)
 {
     std::function<bool(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
-        if (auto input = std::dynamic_pointer_cast<ui::TextInput>(v); input && !visit(input))
+        if (auto found = std::dynamic_pointer_cast<T>(v); found && !visit(found))
             return false;
         for (const auto& child : v->subviews())
             if (!walk(child))
@@ -20,6 +23,11 @@ void eachInput(const std::shared_ptr<ui::View>& view, const std::function<bool(c
     };
     if (view)
         walk(view);
+}
+
+void eachInput(const std::shared_ptr<ui::View>& view, const std::function<bool(const std::shared_ptr<ui::TextInput>&)>& visit)
+{
+    each<ui::TextInput>(view, visit);
 }
 
 }
@@ -38,8 +46,16 @@ std::shared_ptr<ui::TextInput> AccountForm::field(int tag) const
 
 std::string AccountForm::text(int tag) const
 {
-    auto input = field(tag);
-    return input ? input->text() : std::string();
+    if (auto input = field(tag))
+        return input->text();
+    std::string found;
+    each<ui::Label>(m_root.lock(), [&](const std::shared_ptr<ui::Label>& label) {
+        if (label->tag() != tag)
+            return true;
+        found = label->text();
+        return false;
+    });
+    return found;
 }
 
 void AccountForm::setText(int tag, const std::string& value) const

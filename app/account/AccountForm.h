@@ -13,8 +13,8 @@ class View;
 }
 
 // What the account forms (welcome panels, registration pages, settings) share: their text
-// inputs found by tag anywhere under the form's view, the inputs' texts, putting every
-// keyboard away, and their checks as a table of rules, each naming the form message its
+// inputs (and picker-filled labels) found by tag anywhere under the form's view, their texts,
+// putting every keyboard away, and their checks as a table of rules, each naming the form message its
 // failure shows. The view is held weakly: the form is a member of the screen it serves.
 class AccountForm {
 public:
@@ -34,7 +34,8 @@ public:
 
     // The text field or text view with this tag under the form's view; nothing if none.
     std::shared_ptr<ui::TextInput> field(int tag) const;
-    // Its text; empty when there is no such input.
+    // Its text, or else the text of the label with this tag (a row whose value comes from a
+    // picker); empty when there is neither.
     std::string text(int tag) const;
     void setText(int tag, const std::string& text) const;
     // Every input under the form's view gives up the keyboard.

@@ -1,5 +1,6 @@
 #include "app/account/FirstLoginDownload.h"
 
+#include "app/account/AccountRestore.h"
 #include "app/core/AppStatus.h"
 #include "app/server/Quovis.h"
 #include "app/server/QuovisDelegate.h"
@@ -39,13 +40,13 @@ void FirstLoginDownload::loadingStart(const std::shared_ptr<QuovisDelegate>& scr
 {
     auto status = AppStatus::singtonAppStatus();
     Quovis::Registration(status->UMail(), status->UToken());
-    auto download = Quovis::StartDownload(status->UMail());
-    if (download && screen) {
-        m_held = screen;
-        download->setDelegate(screen);
-    } else {
-        m_held.reset();
-    }
+    m_held = screen;
+    std::weak_ptr<QuovisDelegate> weak = screen;
+    // The restore reports a failure itself, with a button to try again.
+    AccountRestore::shared()->start(status->UMail(), [weak](bool complete) {
+        if (auto held = weak.lock())
+            held->DownloadActivitiesFinish(complete);
+    });
 }
 
 std::shared_ptr<QuovisDelegate> FirstLoginDownload::finish()

@@ -32,8 +32,9 @@ public:
     // The need is cleared here, so that a later login on the same screen does not fetch
     // again over what the user changed on the device since.
     void begin(const std::shared_ptr<QuovisDelegate>& screen);
-    // Registers the device token and starts the download with `screen` as its delegate,
-    // holding the screen until the download reports.
+    // Registers the device token and starts the account's restore (AccountRestore, which
+    // tells of a failure itself and offers a retry), holding `screen` until the restore
+    // reports to its DownloadActivitiesFinish.
     void loadingStart(const std::shared_ptr<QuovisDelegate>& screen);
     // The download reported: takes the indicator away and gives up the hold on the screen,
     // returned so that the screen lives to the end of its own callback.

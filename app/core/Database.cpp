@@ -1,5 +1,6 @@
 #include "app/core/Database.h"
 
+#include "app/core/RestorePending.h"
 #include "app/core/SqliteTransaction.h"
 #include "app/core/UserPassword.h"
 #include "platform/base/Paths.h"
@@ -136,6 +137,12 @@ void createWishListIfMissing(const SqliteDatabase& db)
     db.executeScript(wishListTable);
     db.execute("insert into WishList(id) Values(1)");
     transaction.commit();
+}
+
+void createRestorePendingIfMissing(const SqliteDatabase& db)
+{
+    if (!hasTable(db, "RestorePending").value_or(true))
+        db.executeScript(RestorePending::creationStatement);
 }
 
 void createMissingIndexes(const SqliteDatabase& db)
@@ -339,7 +346,8 @@ DatabaseProblem Database::problemAfterFailedWrite(const SqliteDatabase& db)
         DatabaseProblem known = problem();
         return known == DatabaseProblem::None ? DatabaseProblem::CannotOpen : known;
     }
-    switch (sqlite3_errcode(db.handle()) & 0xff) {
+    const int failure = db.lastFailure() != 0 ? db.lastFailure() : sqlite3_errcode(db.handle());
+    switch (failure & 0xff) {
     case SQLITE_FULL:
         return DatabaseProblem::Full;
     case SQLITE_READONLY:
@@ -428,8 +436,9 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         return;
     }
     createWishListIfMissing(db);
+    createRestorePendingIfMissing(db);
     createMissingIndexes(db);
-    bool complete = hasTable(db, "WishList").value_or(false);
+    bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false);
     if (UserPassword::moveColumnIntoStore(db)) {
         db.close();
         checkpoint();

@@ -6,15 +6,18 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
+#include "app/core/RestorePending.h"
 #include "app/core/SqliteTransaction.h"
 #include "app/records/RecordKind.h"
-#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 #include "app/server/QuovisDelegate.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -124,9 +127,48 @@ std::vector<DownloadedRecord> recordsOf(const AnswerDocument& answer, const Reco
     return records;
 }
 
+// While an account's restore is pending, every row of its tables was made on this device:
+// nothing has been downloaded for it yet, and none of its rows went to the server. A local row
+// that holds a record id the server uses for another record moves to a free id above every id
+// of both sides, so the server's record is stored too and the local one goes to the server
+// later as the new record it is, instead of replacing the server's.
+class LocalIdMover {
+public:
+    LocalIdMover(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t highestServerId)
+        : m_exists(db.prepare("SELECT 1 FROM " + info.table + " WHERE RecordID = ?1"))
+        , m_move(db.prepare("UPDATE " + info.table + " SET RecordID = ?1, flag = 0 WHERE RecordID = ?2"))
+        , m_table(info.table)
+    {
+        SqliteStatement highest = db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + info.table);
+        m_nextFree = std::max(highest.step() ? highest.integer(0) : 0, highestServerId) + 1;
+    }
+
+    void makeRoomFor(std::int64_t serverId)
+    {
+        m_exists.reset();
+        m_exists.bind(1, serverId);
+        const bool taken = m_exists.step();
+        m_exists.reset();
+        if (!taken)
+            return;
+        m_move.reset();
+        m_move.bind(1, m_nextFree).bind(2, serverId);
+        if (m_move.execute()) {
+            platform::Log::info("restore: local " + m_table + " row " + std::to_string(serverId) + " moved to " + std::to_string(m_nextFree));
+            ++m_nextFree;
+        }
+    }
+
+private:
+    SqliteStatement m_exists;
+    SqliteStatement m_move;
+    std::string m_table;
+    std::int64_t m_nextFree = 1;
+};
+
 // Inserts the records of one kind; returns how many were stored.
 int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const AnswerDocument& answer, const std::string& userId,
-    const std::string& now)
+    const std::string& now, bool restoring)
 {
     const auto fields = downloadedFields(info);
     std::string names = "RecordID, UserID";
@@ -145,12 +187,22 @@ int storeKind(const SqliteDatabase& db, const RecordKindInfo& info, const Answer
     insert.bind(2, userId);
     insert.bind(updtIndex, now);
     int stored = 0;
-    for (const auto& record : recordsOf(answer, info, fields)) {
+    const std::vector<DownloadedRecord> records = recordsOf(answer, info, fields);
+    std::int64_t highestServerId = 0;
+    for (const auto& record : records)
+        if (std::int64_t id = 0; readRecordId(record.recordId, id))
+            highestServerId = std::max(highestServerId, id);
+    std::optional<LocalIdMover> mover;
+    if (restoring)
+        mover.emplace(db, info, highestServerId);
+    for (const auto& record : records) {
         std::int64_t id = 0;
         if (!readRecordId(record.recordId, id)) {
             platform::Log::info("download: a " + info.element + " record without a usable RecordID was skipped");
             continue;
         }
+        if (mover)
+            mover->makeRoomFor(id);
         insert.reset();
         insert.bind(1, id);
         for (std::size_t i = 0; i < fields.size(); ++i)
@@ -188,11 +240,17 @@ int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>&
     if (!transaction.isActive())
         return 0;
     const std::string now = platform::calendar::localDateTimeNow();
+    // The records of a pending restore and the end of that restore are stored together.
+    const bool restoring = RestorePending::isPending(db, userId);
     int stored = 0;
     for (const RecordKindInfo* info : RecordKinds::downloadOrder())
-        stored += storeKind(db, *info, document, userId, now);
+        stored += storeKind(db, *info, document, userId, now, restoring);
+    if (restoring && !RestorePending::clear(db, userId))
+        return 0;
     if (!transaction.commit())
         return 0;
+    if (restoring)
+        platform::Log::info("restore: the records of the account are stored; the restore is complete");
     platform::Log::info("download: " + std::to_string(stored) + " activity records stored");
     return 1;
 }
@@ -228,9 +286,15 @@ void Quovis::HttpUploadFileManagerDidFinish(const platform::HttpBody& body)
 {
     // Held until the end of this call, which releases the download.
     const std::shared_ptr<Quovis> self = m_self;
-    Quovis::DownloadBabyCheck(m_MyUserId);
-    Quovis::DownloadWishList(m_MyUserId);
-    const int code = Quovis::DownloadBabyActivity(std::optional<platform::HttpBody>(body), m_MyUserId);
+    const SyncOutcome checkup = Quovis::BabyCheckDownload(m_MyUserId);
+    const SyncOutcome wishList = Quovis::WishListDownload(m_MyUserId);
+    // The records go in only when the check-up profile and the wish list were fetched too:
+    // storing them ends a pending restore, which must not end with part of the data missing.
+    int code = 0;
+    if (checkup == SyncOutcome::Failed || wishList == SyncOutcome::Failed)
+        platform::Log::info("download: the check-up profile or the wish list could not be fetched; the records wait for the next try");
+    else
+        code = Quovis::DownloadBabyActivity(std::optional<platform::HttpBody>(body), m_MyUserId);
     // The main thread is the one place that folds the log back into the database file.
     Database::checkpoint();
     notifyAndRelease(code != 0);

@@ -9,9 +9,9 @@
 #include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/SqliteTransaction.h"
-#include "platform/base/Calendar.h"
 #include "app/server/AnswerDocument.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 #include "platform/base/Workers.h"
 #include "platform/services/PushService.h"

@@ -5,6 +5,7 @@
 
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
+#include "app/core/RestorePending.h"
 #include "app/core/Settings.h"
 #include "app/records/RecordKind.h"
 #include "app/server/AnswerDocument.h"
@@ -46,7 +47,7 @@ std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::st
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    return sql + " FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0";
+    return sql + " FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition;
 }
 
 // Sets flag 1 only while the row still holds every sent value (parameters 2... in column order).
@@ -88,7 +89,9 @@ public:
 private:
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
     {
-        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 ORDER BY updt DESC, RecordID DESC";
+        // Rows of an account whose restore is pending wait: their ids may still be moved.
+        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 AND " + RestorePending::notPendingCondition
+            + " ORDER BY updt DESC, RecordID DESC";
         if (backlog == Backlog::NewestOnly)
             sql += " LIMIT 1";
         std::vector<std::int64_t> ids;

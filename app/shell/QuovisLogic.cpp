@@ -1,6 +1,10 @@
 #include "app/shell/QuovisLogic.h"
 
 #include "app/RedEggController/Tools_RedEgg.h"
+#include "app/account/Regisiter1.h"
+#include "app/account/Regisiter2.h"
+#include "app/account/Regisiter3.h"
+#include "app/account/Regisiter4.h"
 #include "app/account/Setting_Reg.h"
 #include "app/content/CalendarViewController.h"
 #include "app/content/TipsController.h"
@@ -79,6 +83,22 @@ void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::s
         return;
     screen->setTitle(title);
     shell->pushViewController(screen, false);
+}
+
+// A registration page, handed a copy of the answers so far, pushed with its right button.
+void pushWizardPage(const std::shared_ptr<RegisiterPage>& page, const Quovis::RegistrationMap* registration, const std::string& picture)
+{
+    auto shell = QuovisLogic::shell();
+    if (!shell)
+        return;
+    if (registration)
+        page->recive(*registration);
+    pushOnShell(page, RegisiterPage::title);
+    std::weak_ptr<RegisiterPage> weak = page;
+    shell->ResetNav(picture, [weak] {
+        if (auto target = weak.lock())
+            target->isDone();
+    });
 }
 
 // The kind screen of a record tab, handed recordScreenMap() and the shown day.
@@ -334,22 +354,22 @@ void QuovisLogic::LoadTipsController()
 
 void QuovisLogic::LoadUserInfoController()
 {
-    notBuiltYet("LoadUserInfoController", "Regisiter1");
+    pushWizardPage(Regisiter1::create(), nullptr, "next_bt.png");
 }
 
-void QuovisLogic::LoadRegisiter2Controller(const Quovis::RegistrationMap&)
+void QuovisLogic::LoadRegisiter2Controller(const Quovis::RegistrationMap& registration)
 {
-    notBuiltYet("LoadRegisiter2Controller", "Regisiter2");
+    pushWizardPage(Regisiter2::create(), &registration, "next_bt.png");
 }
 
-void QuovisLogic::LoadRegisiter3Controller(const Quovis::RegistrationMap*)
+void QuovisLogic::LoadRegisiter3Controller(const Quovis::RegistrationMap* registration)
 {
-    notBuiltYet("LoadRegisiter3Controller", "Regisiter3");
+    pushWizardPage(Regisiter3::create(), registration, "next_bt.png");
 }
 
-void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap*)
+void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap* registration)
 {
-    notBuiltYet("LoadRegisiter4Controller", "Regisiter4");
+    pushWizardPage(Regisiter4::create(), registration, "Preservation_bt.png");
 }
 
 void QuovisLogic::LoadSettingController()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
 #include <filesystem>
@@ -53,6 +54,9 @@ public:
     // The picture the camera takes; the first sample photo unless set.
     void setCameraPicture(std::filesystem::path path) { m_cameraPicture = std::move(path); }
     bool isSourceTypeAvailable(Source source) const;
+    // The colour the app asks for the picker's navigation bar; none for the standard bar.
+    void setBarTint(std::optional<Color> tint) { m_barTint = tint; }
+    std::optional<Color> barTint() const { return m_barTint; }
 
     // False (with the reason) when the source is not available; the receivers are then
     // never called. A picker already open is cancelled first.
@@ -73,6 +77,7 @@ private:
     ImagePicker() = default;
 
     std::optional<std::filesystem::path> m_library;
+    std::optional<Color> m_barTint;
     bool m_camera = false;
     std::filesystem::path m_cameraPicture;
     bool m_presented = false;

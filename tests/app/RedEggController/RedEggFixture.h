@@ -53,7 +53,10 @@ protected:
 
     std::shared_ptr<Tools_RedEgg> screen()
     {
-        return std::dynamic_pointer_cast<Tools_RedEgg>(shell().viewControllers().back());
+        for (const auto& screen : shell().viewControllers())
+            if (auto redEgg = std::dynamic_pointer_cast<Tools_RedEgg>(screen))
+                return redEgg;
+        return nullptr;
     }
 
     void tapTab(int index) { ASSERT_TRUE(host().tap(tabCentreX(index, 3, 73), 455.5)); }

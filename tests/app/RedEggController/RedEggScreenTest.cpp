@@ -111,7 +111,12 @@ TEST_F(RedEggScreen, ARecipientNumberTooShortIsRefusedAtThePickWithAnAlert)
     auto list = recipients();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->selectedPerson()->recipients(), (std::vector<RecipientList::Recipient> { { "李红", "13800138000" } }));
-    EXPECT_TRUE(host().tapText("李红"));
+
+    // A swipe on the row offers its deletion, which removes the recipient.
+    addContact("王小明", "13912345678");
+    ASSERT_TRUE(host().swipe(280, 86, 60, 86));
+    ASSERT_TRUE(host().tapText("删除"));
+    EXPECT_EQ(list->selectedPerson()->recipients(), (std::vector<RecipientList::Recipient> { { "王小明", "13912345678" } }));
 }
 
 }

@@ -80,7 +80,8 @@ TEST_F(HomeScreen, GatedButtonsAskToRegisterBelowLevelFour)
         ASSERT_TRUE(host().tapPicture("tip_bu1.png"));
         ASSERT_TRUE(host().alertPressText("注册"));
         EXPECT_EQ(host().top().tabSelected, 2) << level;
-        EXPECT_TRUE(logged("LoadUserInfoController"));
+        EXPECT_EQ(stack().back(), "Regisiter1");
+        ASSERT_TRUE(host().tapPicture("return_bt.png"));
 
         // Calendar and video open for everyone.
         ASSERT_TRUE(host().tapPicture("canlendar_bt1.png"));

@@ -76,14 +76,13 @@ TEST_F(NavigationShell, TipsTabBelowLevelFourAsksForTheProfile)
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
     EXPECT_EQ(host().top().tabSelected, 1);
     EXPECT_EQ(shell().stripPicture(), "reminder.png");
-    EXPECT_FALSE(logged("LoadUserInfoController"));
 
     tapMainTab(1);
     ASSERT_TRUE(host().alertPressText("继续"));
     EXPECT_FALSE(host().alert());
     EXPECT_EQ(host().top().tabSelected, 2);
     EXPECT_EQ(shell().stripPicture(), "material.png");
-    EXPECT_TRUE(logged("LoadUserInfoController"));
+    EXPECT_EQ(stack(), (std::vector<std::string> { "HViewViewController", "Regisiter1" }));
 }
 
 TEST_F(NavigationShell, TipsTabAtLevelFourOpensTheTips)

@@ -1,0 +1,229 @@
+#include "platform/services/OAuthSigner.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+bool unreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string base64(const unsigned char* bytes, std::size_t size)
+{
+    std::string out(4 * ((size + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(size));
+    out.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return out;
+}
+
+}
+
+std::string OAuthSigner::percentEncode(std::string_view text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string OAuthSigner::formDecode(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+OAuthParameters OAuthSigner::parseForm(std::string_view text)
+{
+    OAuthParameters pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view pair = text.substr(start, end - start);
+        if (!pair.empty()) {
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string_view::npos)
+                pairs.emplace_back(formDecode(pair), "");
+            else
+                pairs.emplace_back(formDecode(pair.substr(0, equals)), formDecode(pair.substr(equals + 1)));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::string OAuthSigner::formEncode(const OAuthParameters& pairs)
+{
+    std::string out;
+    for (const auto& [name, value] : pairs) {
+        if (!out.empty())
+            out += '&';
+        out += percentEncode(name) + "=" + percentEncode(value);
+    }
+    return out;
+}
+
+std::string OAuthSigner::baseAddress(const std::string& url)
+{
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return url;
+    const std::string scheme = lower(url.substr(0, schemeEnd));
+    const std::size_t authorityStart = schemeEnd + 3;
+    std::size_t pathStart = url.find_first_of("/?#", authorityStart);
+    if (pathStart == std::string::npos)
+        pathStart = url.size();
+    std::string authority = lower(url.substr(authorityStart, pathStart - authorityStart));
+    const std::size_t colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+        const std::string port = authority.substr(colon + 1);
+        if ((scheme == "http" && port == "80") || (scheme == "https" && port == "443") || port.empty())
+            authority.resize(colon);
+    }
+    std::string path;
+    if (pathStart < url.size() && url[pathStart] == '/') {
+        const std::size_t pathEnd = url.find_first_of("?#", pathStart);
+        path = url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
+    }
+    if (path.empty())
+        path = "/";
+    return scheme + "://" + authority + path;
+}
+
+OAuthParameters OAuthSigner::queryParameters(const std::string& url)
+{
+    const std::size_t question = url.find('?');
+    if (question == std::string::npos)
+        return {};
+    const std::size_t hash = url.find('#', question);
+    return parseForm(std::string_view(url).substr(question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1));
+}
+
+std::string OAuthSigner::baseString(const std::string& method, const std::string& url, const OAuthParameters& parameters)
+{
+    std::vector<std::pair<std::string, std::string>> encoded;
+    encoded.reserve(parameters.size());
+    for (const auto& [name, value] : parameters)
+        encoded.emplace_back(percentEncode(name), percentEncode(value));
+    std::sort(encoded.begin(), encoded.end());
+    std::string normalised;
+    for (const auto& [name, value] : encoded) {
+        if (!normalised.empty())
+            normalised += '&';
+        normalised += name + "=" + value;
+    }
+    std::string upperMethod = method;
+    std::transform(upperMethod.begin(), upperMethod.end(), upperMethod.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upperMethod + "&" + percentEncode(baseAddress(url)) + "&" + percentEncode(normalised);
+}
+
+std::string OAuthSigner::signature(const std::string& baseString, const std::string& consumerSecret, const std::string& tokenSecret)
+{
+    const std::string key = percentEncode(consumerSecret) + "&" + percentEncode(tokenSecret);
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(baseString.data()),
+            baseString.size(), digest.data(), &length))
+        return {};
+    return base64(digest.data(), length);
+}
+
+std::string OAuthSigner::authorizationHeader(const std::string& method, const std::string& url, const Credentials& credentials,
+    const OAuthParameters& extraOAuth, const OAuthParameters& bodyParameters, const std::string& nonce, const std::string& timestamp)
+{
+    OAuthParameters oauth {
+        { "oauth_consumer_key", credentials.consumerKey },
+        { "oauth_nonce", nonce },
+        { "oauth_signature_method", "HMAC-SHA1" },
+        { "oauth_timestamp", timestamp },
+        { "oauth_version", "1.0" },
+    };
+    if (!credentials.token.empty())
+        oauth.emplace_back("oauth_token", credentials.token);
+    oauth.insert(oauth.end(), extraOAuth.begin(), extraOAuth.end());
+
+    OAuthParameters signedParameters = oauth;
+    const OAuthParameters query = queryParameters(url);
+    signedParameters.insert(signedParameters.end(), query.begin(), query.end());
+    signedParameters.insert(signedParameters.end(), bodyParameters.begin(), bodyParameters.end());
+    oauth.emplace_back("oauth_signature", signature(baseString(method, url, signedParameters), credentials.consumerSecret, credentials.tokenSecret));
+
+    std::string header = "OAuth ";
+    for (std::size_t i = 0; i < oauth.size(); ++i) {
+        if (i > 0)
+            header += ", ";
+        header += percentEncode(oauth[i].first) + "=\"" + percentEncode(oauth[i].second) + "\"";
+    }
+    return header;
+}
+
+std::string OAuthSigner::nonce()
+{
+    std::array<unsigned char, 16> bytes {};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+        return {};
+    std::string out;
+    char hex[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        out += hex;
+    }
+    return out;
+}
+
+std::string OAuthSigner::timestamp()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+}
