@@ -3,7 +3,6 @@
 #include "platform/services/MailMessage.h"
 
 #include <string>
-#include <string_view>
 
 // The e-mail that recommends the app: the subject, and an HTML body of a greeting, a link to
 // the app's store page and a closing line. No recipients: the user chooses them.
@@ -12,6 +11,4 @@ public:
     static constexpr const char* subject = "Zarnet百宝袋分享";
 
     static platform::MailMessage make(const std::string& storePageLink);
-    // Text made safe inside HTML element text and quoted attribute values (either quote).
-    static std::string escapeHTML(std::string_view text);
 };

@@ -275,7 +275,7 @@ TEST_F(Settings_, TheShareMailLandsInTheOutboxWithTheStoreLinkEscaped)
     ASSERT_TRUE(host().events().mailResult("sent"));
 
     const std::string body = "Hi,<br><br>想了解如何当Zarnet，到AppStore下载"
-                             "<a href='http://example.cn/app?id=1&amp;x=&#39;&gt;&lt;b&gt;'>Zarnet百宝袋</a>"
+                             "<a href='http://example.cn/app?id=1&amp;x=&apos;&gt;&lt;b&gt;'>Zarnet百宝袋</a>"
                              "获得更多新潮实用妈妈工具与资讯。";
     std::ifstream in(mail->lastWritten(), std::ios::binary);
     std::stringstream eml;
