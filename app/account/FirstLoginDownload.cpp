@@ -16,17 +16,27 @@ void FirstLoginDownload::addIndicator(ui::View& parent)
     parent.addSubview(m_indi);
 }
 
+void FirstLoginDownload::showIndicator(bool shown)
+{
+    if (!m_indi)
+        return;
+    if (!shown) {
+        m_indi->stopAnimating();
+        m_indi->setHidden(true);
+        return;
+    }
+    if (auto parent = m_indi->superview())
+        parent->bringSubviewToFront(m_indi);
+    m_indi->setHidden(false);
+    m_indi->startAnimating();
+}
+
 void FirstLoginDownload::begin(const std::shared_ptr<QuovisDelegate>& screen)
 {
     if (!m_needed || !screen || m_held)
         return;
     m_needed = false;
-    if (m_indi) {
-        if (auto parent = m_indi->superview())
-            parent->bringSubviewToFront(m_indi);
-        m_indi->setHidden(false);
-        m_indi->startAnimating();
-    }
+    showIndicator(true);
     m_held = screen;
     std::weak_ptr<QuovisDelegate> weak = screen;
     // The held screen owns this object: while it can be locked, `this` is alive.
@@ -51,11 +61,9 @@ void FirstLoginDownload::loadingStart(const std::shared_ptr<QuovisDelegate>& scr
 
 std::shared_ptr<QuovisDelegate> FirstLoginDownload::finish()
 {
-    if (m_indi) {
-        m_indi->stopAnimating();
-        m_indi->setHidden(true);
+    showIndicator(false);
+    if (m_indi)
         m_indi->removeFromSuperview();
-    }
     return std::move(m_held);
 }
 

@@ -22,6 +22,9 @@ public:
     // The indicator (grey, centred at (160, 181), hidden), added to `parent`.
     void addIndicator(ui::View& parent);
     const std::shared_ptr<ui::ActivityIndicator>& indicator() const { return m_indi; }
+    // Shows the indicator in front of the screen's other views and spins it, or stops and
+    // hides it (also while a blocking login exchange waits).
+    void showIndicator(bool shown);
 
     // Set by a login exchange that stored the user on an empty device.
     bool needed() const { return m_needed; }

@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 
 std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<HomeView> owner)
 {
@@ -54,7 +55,18 @@ void LoginView::FastLogin()
     const std::string password = fieldText(passwordTag);
     if (email.empty() || password.empty())
         return;
+    // The request blocks the main thread for up to the time-out: the spinner shows, drawn
+    // once, before it starts.
+    showWaiting(true);
+    if (auto window = ui::Window::keyWindow())
+        window->displayNow();
     LoginExchange::Outcome outcome = LoginExchange::run(email, password);
+    showWaiting(false);
+    if (outcome.noAnswer) {
+        // The fields keep what was typed, so the person can try again.
+        showMessage("登录失败，请检查网络");
+        return;
+    }
     if (!outcome.answered)
         return;
     if (outcome.document)
@@ -67,6 +79,11 @@ void LoginView::FastLogin()
     if (outcome.insertedUser)
         m_download.setNeeded(true);
     showLoginAlert(outcome.code);
+}
+
+void LoginView::showWaiting(bool waiting)
+{
+    m_download.showIndicator(waiting);
 }
 
 std::string LoginView::storeFailedMessage(DatabaseProblem problem)

@@ -43,6 +43,7 @@ private:
     explicit LoginView(std::weak_ptr<HomeView> owner);
     void showMessage(const std::string& message, int tag = 0);
     std::shared_ptr<QuovisDelegate> asDownloadDelegate();
+    void showWaiting(bool waiting);
 
     std::shared_ptr<AnswerDocument> m_xml;
     // Holds the panel from the success alert until the download reports: the use button may

@@ -155,12 +155,20 @@ void Setting_Reg::FastLoginUserNamePassWord(const std::string& email, const std:
     if (email.empty() || password.empty())
         return;
     auto self = shared_from_this();
+    // The request blocks the main thread for up to the time-out: the spinner shows, drawn
+    // once, before it starts.
+    m_download.showIndicator(true);
+    if (auto window = ui::Window::keyWindow())
+        window->displayNow();
     LoginExchange::Outcome outcome = LoginExchange::run(email, password);
-    if (!outcome.answered) {
+    m_download.showIndicator(false);
+    if (outcome.noAnswer) {
         // No answer is a failed login the user must hear of; its button closes the screen.
         showLoginAlert(0);
         return;
     }
+    if (!outcome.answered)
+        return;
     if (outcome.document)
         m_xml = outcome.document;
     if (outcome.storeFailed) {
