@@ -32,7 +32,7 @@ std::string caption(GrowthStandard::Measure measure, GrowthStandard::Sex sex, co
 std::shared_ptr<Track_GrowthChart> Track_GrowthChart::create()
 {
     auto screen = std::shared_ptr<Track_GrowthChart>(new Track_GrowthChart());
-    screen->setTitle(title);
+    screen->setTitle(screenTitle);
     return screen;
 }
 

@@ -14,7 +14,7 @@ class GrowthChartView;
 class Track_GrowthChart : public ui::ViewController {
 public:
     enum Tag { WeightChart = 51, LengthChart = 52, WeightText = 53, LengthText = 54 };
-    static constexpr const char* title = "成长曲线";
+    static constexpr const char* screenTitle = "成长曲线";
 
     static std::shared_ptr<Track_GrowthChart> create();
 

@@ -43,7 +43,7 @@ std::string volume(double value)
 std::shared_ptr<Track_Week> Track_Week::create(const DateFields& lastDay)
 {
     auto screen = std::shared_ptr<Track_Week>(new Track_Week(lastDay));
-    screen->setTitle(title);
+    screen->setTitle(screenTitle);
     return screen;
 }
 

@@ -19,7 +19,7 @@ class WeekBarChart;
 class Track_Week : public ui::ViewController {
 public:
     enum Tag { SleepChart = 61, FeedingChart = 62, DiaperChart = 63, FirstDay = 70 };
-    static constexpr const char* title = "一周概览";
+    static constexpr const char* screenTitle = "一周概览";
 
     static std::shared_ptr<Track_Week> create(const DateFields& lastDay);
 

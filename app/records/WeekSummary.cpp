@@ -52,10 +52,11 @@ int WeekSummary::periodMinutes(const std::string& start, const std::string& end)
 std::vector<WeekSummary::Day> WeekSummary::read(const DateFields& lastDay)
 {
     Track_SqliteObject& store = Track_SqliteObject::mySql();
+    const DateFields last { lastDay.year, lastDay.month, lastDay.day, 0, 0 };
     std::vector<Day> week;
     for (int i = days - 1; i >= 0; --i) {
         Day day;
-        day.date = platform::calendar::addDays(lastDay, -i);
+        day.date = platform::calendar::addDays(last, -i);
         const std::string text = platform::calendar::dayText(day.date);
 
         const auto& sleep = store.GetDate(text, static_cast<int>(RecordKind::Sleeping));
