@@ -5,6 +5,9 @@
 #include "app/account/Regisiter2.h"
 #include "app/account/Regisiter3.h"
 #include "app/account/Regisiter4.h"
+#include "app/account/Setting_Reg.h"
+#include "app/content/CalendarViewController.h"
+#include "app/content/TipsController.h"
 #include "app/core/AppStatus.h"
 #include "app/records/RecordDayList.h"
 #include "app/records/RecordScreenKind.h"
@@ -356,7 +359,7 @@ void QuovisLogic::pressButtonAddView(int tag)
 
 void QuovisLogic::LoadTipsController()
 {
-    notBuiltYet("LoadTipsController", "tips");
+    pushOnShell(TipsController::create(), "个人提示");
 }
 
 void QuovisLogic::LoadUserInfoController()
@@ -381,7 +384,7 @@ void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap* regist
 
 void QuovisLogic::LoadSettingController()
 {
-    notBuiltYet("LoadSettingController", "Setting_Reg");
+    pushOnShell(Setting_Reg::create(), "设置");
 }
 
 void QuovisLogic::LoadWishViewController()
@@ -398,7 +401,7 @@ void QuovisLogic::LoadVideoController()
 
 void QuovisLogic::LoadCalendarViewController()
 {
-    notBuiltYet("LoadCalendarViewController", "CalendarViewController");
+    pushOnShell(CalendarViewController::create(), "孕期日历");
 }
 
 void QuovisLogic::LoadRedEggController()
