@@ -44,14 +44,35 @@ std::string fieldOf(const Track_SqliteObject::Fields& fields, const std::string&
     return it == fields.end() ? std::string() : it->second;
 }
 
+// Whether a text starts as a number field reads one: white space, an optional sign, a digit.
+bool startsWithNumber(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string::npos && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+bool isDiaperColour(const RecordKindInfo& info, const std::string& key)
+{
+    return info.kind == RecordKind::Diapers && key == "Color";
+}
+
 // The value a write stores for one field key: Diapers keep their colour as the decimal text
 // of its integer value.
 std::string storedValue(const RecordKindInfo& info, const Track_SqliteObject::Fields& fields, const std::string& key)
 {
     std::string value = fieldOf(fields, key);
-    if (info.kind == RecordKind::Diapers && key == "Color")
+    if (isDiaperColour(info, key))
         return std::to_string(integerValue(value));
     return value;
+}
+
+// An edit whose colour is no number leaves the stored colour as it is: the editor hands back
+// a stored colour it shows no swatch for, and writing it as 0 would lose it.
+bool keepsStoredValue(const RecordKindInfo& info, const Track_SqliteObject::Fields& fields, const std::string& key)
+{
+    return isDiaperColour(info, key) && !startsWithNumber(fieldOf(fields, key));
 }
 
 // The written fields of a kind: Date, the kind's own columns, Content.
@@ -190,7 +211,7 @@ bool Track_SqliteObject::updateSource(const Fields& fields, int kind, std::int64
         const auto keys = writtenKeys(*info);
         std::string sets;
         for (std::size_t i = 0; i < keys.size(); ++i)
-            sets += keys[i] + " = ?" + std::to_string(i + 1) + ", ";
+            sets += keys[i] + " = " + (keepsStoredValue(*info, fields, keys[i]) ? keys[i] : "?" + std::to_string(i + 1)) + ", ";
         const int updtIndex = static_cast<int>(keys.size()) + 1;
         SqliteDatabase db = Database::open(m_strPath);
         SqliteStatement statement = db.prepare("UPDATE " + info->table + " SET " + sets + "Action = 'E', flag = '0', updt = ?"
