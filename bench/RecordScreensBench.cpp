@@ -64,7 +64,13 @@ void prepare()
         return;
     done = true;
     std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
-    platform::Paths::configure(mkdtemp(pattern.data()), std::filesystem::path(VELNOR_BUNDLE_DIR));
+    static const std::filesystem::path home = mkdtemp(pattern.data());
+    platform::Paths::configure(home, std::filesystem::path(VELNOR_BUNDLE_DIR));
+    // The sandbox goes with the program.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    });
     Database::createEditableCopyOfDatabaseIfNeeded();
     Track_SqliteObject::mySql().Init();
     AppStatus::singtonAppStatus()->setCurrentDate(benchDay);
