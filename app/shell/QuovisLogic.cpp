@@ -14,6 +14,7 @@
 #include "app/shell/HViewViewController.h"
 #include "app/shell/QuovisNAV.h"
 #include "app/tools/Wiki_Video.h"
+#include "app/tools/WishList.h"
 
 #include "platform/base/Log.h"
 #include "platform/ui/Alert.h"
@@ -376,7 +377,7 @@ void QuovisLogic::LoadSettingController()
 
 void QuovisLogic::LoadWishViewController()
 {
-    notBuiltYet("LoadWishViewController", "WishList");
+    pushOnShell(WishList::initWithNibName(), "礼物愿望");
 }
 
 void QuovisLogic::LoadVideoController()
