@@ -218,6 +218,10 @@ TEST(GiftWishList, ASendTakesThePickedNumbersWhileASaveKeepsTheStoredOnes)
     gifts.load({ "", "", "", "", "", "", "13800138000" });
     gifts.recipients()->add("外婆", "+86 139-1234-5678");
     gifts.recipients()->add("", "(010) 6552-1234");
+    // A contact with no name shows its number; the same number under another name stays one recipient.
+    EXPECT_EQ(gifts.recipients()->recipients()[1].name, "01065521234");
+    EXPECT_EQ(gifts.recipients()->add("舅舅", "010-6552-1234"), RecipientList::AddResult::Replaced);
+    EXPECT_EQ(gifts.recipients()->size(), 2u);
     EXPECT_EQ(gifts.encode()[6], "13800138000");
     EXPECT_EQ(gifts.sendValues()[6], "8613912345678;01065521234");
     EXPECT_EQ(gifts.encode()[6], "8613912345678;01065521234");
