@@ -2,7 +2,10 @@
 
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
+#include "app/core/Database.h"
 #include "app/core/ProfileStore.h"
+#include "app/core/RestorePending.h"
+#include "app/core/SqliteTransaction.h"
 #include "app/core/Settings.h"
 #include "app/core/UserPassword.h"
 #include "app/server/AnswerDocument.h"
@@ -93,6 +96,11 @@ LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::s
     platform::Log::debug("account server: GET userinfo.action");
     const auto body = HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + "userinfo.action?"
         + HttpUploadFileManager::buildQuery({ { "email", email }, { "password", password } }));
+    if (!body || body->empty()) {
+        outcome.noAnswer = true;
+        platform::Log::info("userinfo.action: no answer");
+        return outcome;
+    }
     const LoginAnswer answer = LoginAnswer::read(body);
     if (answer.pieces().size() < 6)
         return outcome;
@@ -136,11 +144,23 @@ LoginExchange::Stored LoginExchange::storeUser(const AnswerDocument& answer, con
     if (!UserPassword::store(password))
         platform::Log::error("login: the password could not be kept in the credential store");
     using P = StoredProfile;
-    const bool stored = empty ? ProfileStore::insert(p)
-                              : ProfileStore::update(p, { &P::uName, &P::uPass, &P::uNickName, &P::uEmail, &P::uMobile, &P::uAge, &P::uSex,
-                                    &P::pNickname, &P::pSex, &P::pMobile, &P::babyid });
+    bool stored = false;
+    DatabaseProblem problem = DatabaseProblem::None;
+    if (empty) {
+        // The user and the pending restore of their data are stored together: an app ended
+        // before the download finds the restore still to do at its next launch.
+        Database::createEditableCopyOfDatabaseIfNeeded();
+        SqliteDatabase db = Database::open();
+        SqliteTransaction transaction(db);
+        stored = transaction.isActive() && ProfileStore::insert(db, p) && RestorePending::mark(db, p.uEmail) && transaction.commit();
+        if (!stored)
+            problem = Database::problemAfterFailedWrite(db);
+    } else {
+        stored = ProfileStore::update(p, { &P::uName, &P::uPass, &P::uNickName, &P::uEmail, &P::uMobile, &P::uAge, &P::uSex, &P::pNickname,
+            &P::pSex, &P::pMobile, &P::babyid });
+        problem = ProfileStore::lastWriteProblem();
+    }
     if (!stored) {
-        const DatabaseProblem problem = ProfileStore::lastWriteProblem();
         platform::Log::error("login: the user could not be stored: " + Database::describe(problem));
         return { false, problem };
     }

@@ -1,6 +1,7 @@
 #include "app/account/Regisiter4.h"
 
 #include "app/core/AppStatus.h"
+#include "app/core/Database.h"
 #include "app/core/ProfileStore.h"
 #include "app/shell/QuovisLogic.h"
 #include "app/shell/QuovisNAV.h"
@@ -66,6 +67,8 @@ std::string Regisiter4::resultMessage(int code)
         return "用户登录邮箱已存在";
     case 3:
         return "用户名(username)已存在";
+    case Quovis::LocalStoreFailed:
+        return "保存失败：" + Database::describe(Quovis::lastLocalProblem()) + "，资料未能保存到本机。";
     default:
         return {};
     }

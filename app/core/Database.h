@@ -30,8 +30,9 @@ public:
     // A new connection to the app's database (not open when the file is missing or unreadable).
     static SqliteDatabase open();
 
-    // Makes sure the database file exists and holds the WishList table with its row, plus
-    // the day and unsent-row indexes of the activity tables. Copies the seed when there is no
+    // Makes sure the database file exists and holds the WishList table with its row, the
+    // RestorePending table, plus the day and unsent-row indexes of the activity tables.
+    // Copies the seed when there is no
     // file (or only an empty one). Moves a password found in User.uPass into the credential
     // store. Once a file has been found complete, later calls only check that the same file
     // is still there (one stat). May be called any number of times from any thread.

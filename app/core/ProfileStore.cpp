@@ -97,6 +97,11 @@ std::optional<StoredProfile> ProfileStore::read(const SqliteDatabase& db)
 bool ProfileStore::insert(const StoredProfile& profile)
 {
     SqliteDatabase db = openStore();
+    return insert(db, profile);
+}
+
+bool ProfileStore::insert(const SqliteDatabase& db, const StoredProfile& profile)
+{
     std::string names, marks;
     for (const Column& c : columns) {
         names += std::string(names.empty() ? "" : ", ") + c.name;

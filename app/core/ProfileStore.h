@@ -34,6 +34,8 @@ public:
     // Adds the row with every field of `profile`, except the password: its column stays
     // empty, the password lives in the credential store.
     static bool insert(const StoredProfile& profile);
+    // The same on a connection of the caller's, inside its transaction.
+    static bool insert(const SqliteDatabase& db, const StoredProfile& profile);
     // Writes the named fields of `profile` into the stored row. Naming uPass empties the
     // column (a password just kept in the credential store leaves no copy); it is never written.
     static bool update(const StoredProfile& profile, std::initializer_list<Field> fields);

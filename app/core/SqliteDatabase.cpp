@@ -40,6 +40,7 @@ SqliteDatabase::~SqliteDatabase()
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr))
+    , m_lastFailure(other.m_lastFailure)
 {
 }
 
@@ -48,6 +49,7 @@ SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
     if (this != &other) {
         close();
         m_db = std::exchange(other.m_db, nullptr);
+        m_lastFailure = other.m_lastFailure;
     }
     return *this;
 }
@@ -56,14 +58,21 @@ bool SqliteDatabase::execute(std::string_view sql, std::initializer_list<SqliteV
 {
     SqliteStatement statement = prepare(sql);
     statement.bindAll(values);
-    return statement.execute();
+    if (statement.execute())
+        return true;
+    if (m_db)
+        m_lastFailure = sqlite3_errcode(m_db);
+    return false;
 }
 
 bool SqliteDatabase::executeScript(const char* sql) const
 {
     if (!m_db)
         return false;
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        m_lastFailure = result;
+    return result == SQLITE_OK;
 }
 
 void SqliteDatabase::rollback() const

@@ -45,6 +45,10 @@ public:
     bool commit() const { return executeScript("COMMIT"); }
     void rollback() const;
 
+    // The SQLite result code of the last execute or script that failed here (0 when none did);
+    // kept across the rollback that follows a failed commit, so the cause can still be named.
+    int lastFailure() const { return m_lastFailure; }
+
     std::int64_t lastInsertRowId() const;
     int changes() const;
 
@@ -53,4 +57,5 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    mutable int m_lastFailure = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/core/VelnorBabyLiteAppDelegate.h"
 
+#include "app/account/AccountRestore.h"
 #include "app/account/HomeView.h"
 #include "app/account/WelcomePanel.h"
 #include "app/core/AppStatus.h"
@@ -55,6 +56,8 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
     window.makeKey();
     if (const DatabaseProblem problem = Database::problem(); problem != DatabaseProblem::None)
         showDatabaseProblem(problem);
+    // A restore cut short by an earlier run is taken up again.
+    AccountRestore::shared()->resumePending();
     return true;
 }
 
@@ -87,6 +90,7 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
 {
     // The passive checkpoint folds what earlier runs and workers wrote into the file.
     Database::checkpoint();
+    AccountRestore::shared()->resumePending();
     Quovis::UploadData();
 }
 

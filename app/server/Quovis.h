@@ -205,6 +205,16 @@ public:
     // stored. A refused or unreadable answer leaves the local row as it was.
     static bool DownloadBabyCheck(const std::string& userId);
     static bool DownloadWishList(const std::string& userId);
+    // The same downloads, telling a server that holds nothing for the account (a readable
+    // refusal: the local row stays) from one that could not be read or stored.
+    enum class SyncOutcome {
+        Stored,
+        NoneOnServer,
+        Failed,
+    };
+    static SyncOutcome BabyCheckDownload(const std::string& userId);
+    static SyncOutcome WishListDownload(const std::string& userId);
+    static std::optional<SyncOutcome> downloadAnswerOutcome(const AnswerDocument& answer);
     // Wish-list values: ItemsIndex, ItemsName, ItemsQty, ItemsSelection, ItemsDescription,
     // MsgText, PhoneNumbers. Stores them (ItemsIndex with ",16,17,18,19,20,21" appended),
     // sends them and shows "发送成功！" or "发送失败！".

@@ -117,15 +117,31 @@ void Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& pro
 
 bool Quovis::DownloadBabyCheck(const std::string& userId)
 {
+    return BabyCheckDownload(userId) == SyncOutcome::Stored;
+}
+
+Quovis::SyncOutcome Quovis::BabyCheckDownload(const std::string& userId)
+{
     Database::createEditableCopyOfDatabaseIfNeeded();
     const AnswerDocument answer = AnswerDocument::parse(postUserId("DownloadAlertUserProfile.php", userId));
-    if (dataServerOutcome(answer) != 1)
-        return false;
+    if (const auto outcome = downloadAnswerOutcome(answer))
+        return *outcome;
     std::vector<std::string> values;
     for (std::size_t i = 0; i < reminderColumns; ++i)
         values.push_back(answer.value(std::string("/Response/AlertUserProfile/") + reminderNames[i]));
     SqliteDatabase db = Database::open();
-    return db.isOpen() && storeReminderColumns(db, values);
+    return db.isOpen() && storeReminderColumns(db, values) ? SyncOutcome::Stored : SyncOutcome::Failed;
+}
+
+std::optional<Quovis::SyncOutcome> Quovis::downloadAnswerOutcome(const AnswerDocument& answer)
+{
+    // The data server answers an account that never sent the record with a readable refusal:
+    // nothing to fetch. No answer, or a page that is no data-server answer, fetched nothing.
+    if (answer.values("/Response/Result").empty())
+        return SyncOutcome::Failed;
+    if (dataServerOutcome(answer) != 1)
+        return SyncOutcome::NoneOnServer;
+    return std::nullopt;
 }
 
 void Quovis::UploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname)
@@ -159,17 +175,23 @@ void Quovis::BeginUploadWishList(const std::vector<std::string>& values, const s
 
 bool Quovis::DownloadWishList(const std::string& userId)
 {
+    return WishListDownload(userId) == SyncOutcome::Stored;
+}
+
+Quovis::SyncOutcome Quovis::WishListDownload(const std::string& userId)
+{
     Database::createEditableCopyOfDatabaseIfNeeded();
     const auto body = postUserId("DownloadWishList.php", userId);
     platform::Log::debug("DownloadWishList.php answered: " + textOf(body));
     const AnswerDocument answer = AnswerDocument::parse(body);
-    if (dataServerOutcome(answer) != 1)
-        return false;
+    if (const auto outcome = downloadAnswerOutcome(answer))
+        return *outcome;
     auto read = [&answer](const char* name) { return answer.value(std::string("/Response/WishList/") + name); };
     // The answer spells the descriptions' element ItemsDscription.
     const std::vector<std::string> values { read("ItemsIndex"), read("ItemsName"), read("ItemsQty"), read("ItemsSelection"),
         read("ItemsDscription"), read("MsgText"), read("PhoneNumbers") };
-    return storeWishList(Database::open(), read("UserID"), read("Nickname"), values) == DatabaseProblem::None;
+    const bool stored = storeWishList(Database::open(), read("UserID"), read("Nickname"), values) == DatabaseProblem::None;
+    return stored ? SyncOutcome::Stored : SyncOutcome::Failed;
 }
 
 DatabaseProblem Quovis::StoreWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname)

@@ -9,12 +9,13 @@ namespace platform {
 enum class FontWeight { Regular, Bold };
 
 // A font by family, size in points and weight. The system font is the CJK face the
-// bundle relies on, then the colour emoji face (people type "👶" into names and notes),
-// with a generic fallback so that Latin and Chinese both have glyphs. Pango takes each
-// character from the first face that has it, so digits and letters stay in the CJK face.
+// bundle relies on, with a generic fallback so that Latin and Chinese both have glyphs;
+// emoji ("👶" in a name or a note) come from the colour emoji face through fontconfig's
+// fallback. That face is not named in the list: Pango would then take digits, spaces and
+// some punctuation from it (it has keycap glyphs for them) and space them out.
 class Font {
 public:
-    static constexpr const char* systemFamily = "WenQuanYi Micro Hei,Noto Color Emoji,sans-serif";
+    static constexpr const char* systemFamily = "WenQuanYi Micro Hei,sans-serif";
 
     Font() = default;
     Font(std::string family, double size, FontWeight weight = FontWeight::Regular);

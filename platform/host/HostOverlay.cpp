@@ -9,22 +9,52 @@ namespace platform::host {
 
 namespace {
 
-const char* const helpLines[] = {
-    "鼠标 = 手指：点按、拖动、滑动",
-    "滚轮 = 滚动    键盘 = 输入    Ctrl+V 粘贴",
-    "F1  显示/隐藏本帮助",
-    "F2  摇一摇",
-    "F3  推送消息",
-    "F4  回到前台",
-    "F5  为相册选择第一张照片",
-    "F6  为通讯录选择第一位联系人",
-    "F7  邮件结果：已发送",
-    "F8  相机 开/关",
-    "相册、通讯录、邮件：点按或按数字",
-    "Esc 返回或取消、退出视频  空格 暂停",
-    "右键 = 本帮助",
+struct HelpLine {
+    const char* text;
+    // The function key the line stands for (0: a line that only explains).
+    int key;
 };
 
+const HelpLine helpLines[] = {
+    { "鼠标 = 手指：点按、拖动、滑动", 0 },
+    { "滚轮 = 滚动    键盘 = 输入    Ctrl+V 粘贴", 0 },
+    { "F1  显示/隐藏本帮助（右键亦可）", 1 },
+    { "F2  摇一摇", 2 },
+    { "F3  推送消息", 3 },
+    { "F4  回到前台", 4 },
+    { "F5  为相册选择第一张照片", 5 },
+    { "F6  为通讯录选择第一位联系人", 6 },
+    { "F7  邮件结果：已发送", 7 },
+    { "F8  相机 开/关", 8 },
+    { "点按上面一行即执行；相册、通讯录、邮件：点按或按数字", 0 },
+    { "Esc 返回或取消、退出视频  空格 暂停", 0 },
+};
+
+constexpr double lineHeight = 22;
+constexpr double cardTop = 70;
+constexpr double statusBarHeight = 20;
+
+Rect lineRect(std::size_t index)
+{
+    Rect card = HostOverlay::helpCard();
+    return { card.x + 8, card.y + 15 + lineHeight * static_cast<double>(index), card.width - 16, lineHeight };
+}
+
+}
+
+Rect HostOverlay::helpCard()
+{
+    return { 14, cardTop, 292, 30 + lineHeight * std::size(helpLines) };
+}
+
+std::optional<int> HostOverlay::menuKeyAt(Point p) const
+{
+    if (!m_help)
+        return std::nullopt;
+    for (std::size_t i = 0; i < std::size(helpLines); ++i)
+        if (helpLines[i].key > 0 && lineRect(i).contains(p))
+            return helpLines[i].key;
+    return std::nullopt;
 }
 
 void HostOverlay::note(const std::string& text, double untilSeconds)
@@ -48,27 +78,31 @@ void HostOverlay::draw(Image& frame, double nowSeconds) const
 {
     Canvas canvas(frame);
     if (m_help) {
-        Rect card { 20, 70, 280, 30 + 22.0 * std::size(helpLines) };
-        canvas.fillRoundedRect(card, 10, Color::rgb(0.15, 0.1, 0.12, 0.88));
-        double y = card.y + 15;
-        for (const char* line : helpLines) {
+        Rect card = helpCard();
+        canvas.fillRoundedRect(card, 10, Color::rgb(0.15, 0.1, 0.12, 0.94));
+        for (std::size_t i = 0; i < std::size(helpLines); ++i) {
+            Rect line = lineRect(i);
+            // Menu lines look like buttons.
+            if (helpLines[i].key > 0)
+                canvas.fillRoundedRect(line.insetBy(0, 1), 5, Color::rgb(1, 1, 1, 0.12));
             TextSpec spec;
-            spec.text = line;
-            spec.font = Font::systemFont(14);
-            spec.width = card.width - 30;
-            canvas.drawText(spec, { card.x + 15, y, card.width - 30, 22 }, Color::white(), true);
-            y += 22;
+            spec.text = helpLines[i].text;
+            spec.font = Font::systemFont(helpLines[i].key > 0 ? 14 : 12);
+            spec.width = line.width - 14;
+            canvas.drawText(spec, { line.x + 7, line.y, line.width - 14, line.height }, Color::white(), true);
         }
     }
     if (!m_note.empty() && nowSeconds < m_noteUntil) {
-        Rect box { 30, 380, 260, 40 };
-        canvas.fillRoundedRect(box, 8, Color::rgb(0.843, 0.208, 0.451, 0.92));
+        Rect bar { 0, 0, frame.width(), statusBarHeight };
+        canvas.fillRect(bar, Color::rgb(0.843, 0.208, 0.451));
         TextSpec spec;
         spec.text = m_note;
-        spec.font = Font::systemFont(14);
-        spec.width = box.width - 20;
+        spec.font = Font::systemFont(12);
+        spec.width = bar.width - 12;
         spec.alignment = TextAlignment::Center;
-        canvas.drawText(spec, { box.x + 10, box.y, box.width - 20, box.height }, Color::white(), true);
+        spec.lineBreak = LineBreak::TruncateTail;
+        spec.maxLines = 1;
+        canvas.drawText(spec, { 6, 0, bar.width - 12, bar.height }, Color::white(), true);
     }
 }
 

@@ -36,6 +36,7 @@ constexpr double wheelStep = 20;
 // How long the window waits for the app's workers when it closes.
 constexpr double shutdownBoundSeconds = 5;
 constexpr double noteSeconds = 2.5;
+constexpr double hintSeconds = 6;
 
 const char* const samplePush = R"({"aps":{"alert":"您有一条新的提醒","sound":"default"}})";
 
@@ -65,6 +66,7 @@ bool WindowHost::open(std::string& error)
     RunLoop::main().adoptCurrentThread();
     m_window = ui::Window::create();
     m_window->makeKey();
+    m_window->setDisplayHandler([this] { draw(); });
     m_renderer = std::make_unique<ui::Renderer>(SdlScreen::scale);
     m_services = Services::create(m_servicesOptions);
     Services::setShared(m_services);
@@ -91,7 +93,8 @@ bool WindowHost::open(std::string& error)
     m_app->didBecomeActive();
     RunLoop::main().runUntilIdle();
     m_busyUntil = HostOverlay::steadyNow() + busyFrames;
-    m_overlay.note("按 F1 或右键查看帮助", HostOverlay::steadyNow() + noteSeconds);
+    // In the status bar, where it covers no control and no alert.
+    m_overlay.note("按 F1 或右键查看帮助和平台事件菜单", HostOverlay::steadyNow() + hintSeconds);
     draw();
     return true;
 }
@@ -274,9 +277,27 @@ bool WindowHost::handlePanel(const SDL_Event& event)
     }
 }
 
+bool WindowHost::handleHelpClick(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && m_overlay.isHelpShown()) {
+        // The help card is a menu: a click on a line runs it, any other click closes it.
+        auto key = m_overlay.menuKeyAt({ SdlScreen::toPoints(event.button.x), SdlScreen::toPoints(event.button.y) });
+        m_overlay.hideHelp();
+        if (key && *key != 1)
+            menuAction(*key);
+        m_helpClick = true;
+        return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && m_helpClick) {
+        m_helpClick = false;
+        return true;
+    }
+    return false;
+}
+
 void WindowHost::handle(const SDL_Event& event)
 {
-    if (handleMovieKey(event) || handlePanel(event))
+    if (handleMovieKey(event) || handleHelpClick(event) || handlePanel(event))
         return;
     // Touches do not reach the app under a playing movie.
     if (moviePresented() && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING

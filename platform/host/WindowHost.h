@@ -30,7 +30,8 @@ class ServicePanel;
 // Runs the app in a desktop window on the real clock. The mouse is a finger (press, drag,
 // release: taps, drags, swipes, a row's swipe-to-delete), the wheel scrolls, the keyboard
 // types into the focused field through SDL text input (so an input method works), with
-// Backspace and Return. Function keys send the platform's events (F1 lists them). While the
+// Backspace and Return. Function keys send the platform's events; F1 or a right click shows
+// the help card, whose event lines are a menu (HostOverlay). While the
 // app has a photo chooser, the address book or the mail composer open, the host shows it as
 // a list over the screen (ServicePanel) and input goes there. A movie the app plays fills
 // the window (libmpv) until it ends or Escape closes it.
@@ -62,6 +63,8 @@ private:
     void handle(const SDL_Event& event);
     // Input while a platform panel is open goes to the panel; true when it took the event.
     bool handlePanel(const SDL_Event& event);
+    // A left click while the help card shows goes to the card; true when it took the event.
+    bool handleHelpClick(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
     void menuAction(int functionKey);
     void syncTextInput();
@@ -87,6 +90,8 @@ private:
     bool m_open = false;
     bool m_closed = false;
     bool m_mouseDown = false;
+    // The left button went down on the help card; its release belongs to the card too.
+    bool m_helpClick = false;
     bool m_inBackground = false;
     bool m_textInput = false;
     const void* m_textInputTarget = nullptr;

@@ -9,6 +9,7 @@
 #include "app/shell/QuovisLogic.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/services/ImagePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerSheet.h"
 #include "platform/ui/Switch.h"
@@ -98,6 +99,8 @@ protected:
         auto photo = m_home->path() / "baby.png";
         ASSERT_TRUE(platform::Image::create(300, 200)->writePNG(photo));
         ASSERT_TRUE(host().tapTag(Regisiter2::photoButtonTag));
+        EXPECT_EQ(host().services().imagePicker()->source(), platform::ImagePicker::Source::PhotoLibrary);
+        EXPECT_EQ(host().services().imagePicker()->barTint(), platform::Color::rgb255(230, 90, 134));
         ASSERT_TRUE(host().execute("pick-photo " + photo.string()).find("\"ok\":true") != std::string::npos);
     }
 
@@ -208,13 +211,17 @@ TEST_F(RegistrationWizard, ALevelZeroUserGoesThroughTheFourPagesAndEndsAtLevelFo
         EXPECT_TRUE(holds(server.reminders, entry)) << entry << "\n" << server.reminders;
 }
 
-TEST_F(RegistrationWizard, ATakenEmailKeepsTheUserOnTheLastPageWithEverythingEntered)
+TEST_F(RegistrationWizard, ASecondSandboxWithTheSameEmailStaysOnTheLastPageWithEverythingEntered)
 {
     BackendProcess backend;
-    ASSERT_EQ(backend.registerAccount("taken@example.cn", "secret1", "someone"), 1);
     useServers(backend.accountBase(), backend.dataBase());
     ASSERT_NO_FATAL_FAILURE(openWizard());
-    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "taken@example.cn", "小红" }, true));
+    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小红" }, true));
+    ASSERT_EQ(save(), "保存成功！");
+
+    newSandbox();
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小兰" }, true));
     EXPECT_EQ(save(), "用户登录邮箱已存在");
     ASSERT_TRUE(host().alertPress(0));
     host().advance(Regisiter4::returnDelay + 1);

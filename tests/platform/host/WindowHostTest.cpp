@@ -1,3 +1,4 @@
+#include "platform/host/HostOverlay.h"
 #include "platform/host/WindowHost.h"
 
 #include "platform/graphics/Image.h"
@@ -217,6 +218,36 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
             host.step(0.05);
         EXPECT_EQ(app->field->text(), "宝宝o宝");
         EXPECT_EQ(app->field->markedText(), "");
+
+        // A click on a key of the on-screen keyboard types as the physical key does.
+        auto* window = host.window();
+        for (const auto& key : window->keyboard().keys(*app->field, window->keyboardRect()))
+            if (key.label == "q") {
+                pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(key.frame.center().x), static_cast<int>(key.frame.center().y));
+                pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(key.frame.center().x), static_cast<int>(key.frame.center().y));
+            }
+        for (int i = 0; i < 20 && app->field->text() != "宝宝o宝q"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->field->text(), "宝宝o宝q");
+
+        // F1 opens the help card; a click on its "F4" line makes the app active, as F4 does.
+        int activeBeforeMenu = app->activations;
+        pushKey(SDLK_F1);
+        host.step(0.05);
+        platform::Rect card = platform::host::HostOverlay::helpCard();
+        bool clicked = false;
+        platform::host::HostOverlay probe;
+        probe.toggleHelp();
+        for (double y = card.y; y < card.maxY() && !clicked; y += 2)
+            if (probe.menuKeyAt({ 160, y }) == 4) {
+                pushMouse(SDL_MOUSEBUTTONDOWN, 160, static_cast<int>(y) + 4);
+                pushMouse(SDL_MOUSEBUTTONUP, 160, static_cast<int>(y) + 4);
+                clicked = true;
+            }
+        for (int i = 0; i < 20 && app->activations == activeBeforeMenu; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->activations, activeBeforeMenu + 1);
+        EXPECT_EQ(app->field->text(), "宝宝o宝q") << "the menu click reached the app";
 
         // A movie the app plays fills the window; Escape closes it and the app is told.
         auto photo = home.path() / "still.png";

@@ -93,6 +93,11 @@ TEST(Renderer, EmojiBesideChineseAreDrawnInColourNotAsBoxes)
     double chinese = platform::TextLayout::create({ "宝宝", label->font() })->size().width;
     EXPECT_EQ(colouredIn(*frame, { 20, 120, chinese, 40 }), 0);
     EXPECT_GT(colouredIn(*frame, { 20 + chinese, 120, 280 - chinese, 40 }), 200);
+    // Digits, blanks and colons stay in the text face (the emoji face has keycap glyphs for them).
+    auto width = [](const std::string& family) {
+        return platform::TextLayout::create({ "F1 12:30", Font(family, 24) })->size().width;
+    };
+    EXPECT_NEAR(width(Font::systemFamily), width("WenQuanYi Micro Hei"), 0.5);
 }
 
 TEST(Renderer, AnAlertCoversWhatIsUnderIt)

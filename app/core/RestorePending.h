@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class SqliteDatabase;
+
+// The accounts whose records, check-up profile and wish list are still to be fetched from the
+// servers after the first login on this device (table RestorePending). An account is marked
+// in the same transaction that stores its user, and cleared in the same transaction that
+// stores its restored records, so a restore cut short (the app ended, no network, a full
+// disk) is tried again until everything is stored. While an account is marked, none of its
+// activity rows is uploaded: a row added here meanwhile may carry a record id that the
+// server already holds for another record.
+class RestorePending {
+public:
+    static constexpr const char* creationStatement = "CREATE TABLE IF NOT EXISTS RestorePending (UserID TEXT PRIMARY KEY NOT NULL)";
+    // The condition an upload query adds so that rows of a marked account stay unsent.
+    static constexpr const char* notPendingCondition = "UserID NOT IN (SELECT UserID FROM RestorePending)";
+
+    static bool mark(const SqliteDatabase& db, const std::string& userId);
+    static bool clear(const SqliteDatabase& db, const std::string& userId);
+    static bool isPending(const SqliteDatabase& db, const std::string& userId);
+    // The marked account, empty when there is none or the database does not open.
+    static std::string pendingAccount();
+};
