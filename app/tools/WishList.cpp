@@ -328,6 +328,7 @@ void WishList::clickWritBut(int tag)
     m_descView = giftDescription::create(tag, std::static_pointer_cast<WishList>(shared_from_this()));
     m_descView->resetDescription(m_gifts.description(static_cast<std::size_t>(tag)));
     view()->addSubview(m_descView);
+    m_descView->textView()->becomeFirstResponder();
 }
 
 void WishList::descripDone()
