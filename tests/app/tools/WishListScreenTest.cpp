@@ -292,14 +292,18 @@ TEST_F(WishListScreen, ASendWithNothingWantedOrNoBabyNicknameSaysTheListIsIncomp
 TEST_F(WishListScreen, ASaveMakesAMissingRowAndSaysSoWhenTheRowCannotBeWritten)
 {
     openWishList();
-    sql("DELETE FROM WishList");
-    ASSERT_NO_FATAL_FAILURE(enterQuantity(4, "2"));
     auto save = host().window().findViewWithPicture("gift_bc.png");
-    tapRowControl(save);
-    EXPECT_EQ(alertMessage(), "礼物愿望清单保存成功");
-    ASSERT_TRUE(host().alertPress(0));
-    ASSERT_EQ(localRow().size(), 1u);
-    EXPECT_EQ(localRow()[0][2].substr(0, 10), "0,0,0,0,2,");
+    // No table, then a table without its row: each is made and the save lands.
+    for (const char* loss : { "DROP TABLE WishList", "DELETE FROM WishList" }) {
+        SCOPED_TRACE(loss);
+        sql(loss);
+        ASSERT_NO_FATAL_FAILURE(enterQuantity(4, "2"));
+        tapRowControl(save);
+        EXPECT_EQ(alertMessage(), "礼物愿望清单保存成功");
+        ASSERT_TRUE(host().alertPress(0));
+        ASSERT_EQ(localRow().size(), 1u);
+        EXPECT_EQ(localRow()[0][2].substr(0, 10), "0,0,0,0,2,");
+    }
 
     sql("CREATE TRIGGER refuse BEFORE UPDATE ON WishList BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ASSERT_NO_FATAL_FAILURE(enterQuantity(4, "7"));
