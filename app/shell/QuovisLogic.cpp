@@ -74,11 +74,6 @@ LogicState& state()
     return s;
 }
 
-void notBuiltYet(const char* loader, const char* screen)
-{
-    platform::Log::info(std::string("QuovisLogic: ") + loader + ": the " + screen + " screen is not built yet");
-}
-
 void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::string& title)
 {
     auto shell = QuovisLogic::shell();
