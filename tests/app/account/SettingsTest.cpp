@@ -8,6 +8,7 @@
 
 #include "platform/services/EmlWriter.h"
 #include "platform/services/MailComposer.h"
+#include "platform/services/PeoplePicker.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Switch.h"
@@ -285,6 +286,7 @@ TEST_F(Settings_, TheShareMailLandsInTheOutboxWithTheStoreLinkEscaped)
     EXPECT_EQ(mail->message().subject, "Zarnet百宝袋分享");
     EXPECT_TRUE(mail->message().isHTML);
     EXPECT_TRUE(mail->message().to.empty());
+    EXPECT_EQ(mail->barTint(), platform::Color::rgb255(230, 90, 134));
     ASSERT_TRUE(host().events().mailResult("sent"));
 
     const std::string body = "Hi,<br><br>想了解如何当Zarnet，到AppStore下载"
@@ -303,6 +305,14 @@ TEST_F(Settings_, TheShareMailLandsInTheOutboxWithTheStoreLinkEscaped)
     EXPECT_EQ(alert->buttons, std::vector<std::string> { "Ok" });
     ASSERT_TRUE(host().alertPress(0));
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
+}
+
+TEST_F(Settings_, TheAddressBookPickerWearsTheAppsBarWhereverItOpens)
+{
+    launch();
+    auto& picker = host().services().peoplePicker();
+    EXPECT_EQ(picker->barPattern(), "ttt.png");
+    EXPECT_EQ(picker->barTint(), platform::Color::rgb255(230, 90, 134));
 }
 
 TEST_F(Settings_, AShareThatFailsOrIsCancelledOrHasNoAccountSaysSoOrNothing)
