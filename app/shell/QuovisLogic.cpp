@@ -19,6 +19,8 @@
 #include "app/tools/Wiki_Video.h"
 
 #include "platform/base/Log.h"
+
+#include <algorithm>
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 
@@ -273,9 +275,17 @@ int QuovisLogic::recordTabForStoreCode(int storeCode)
 void QuovisLogic::popCurrentRecordScreen()
 {
     LogicState& s = state();
-    if (auto current = s.currentRecordScreen.lock())
-        if (auto stack = current->navigationController())
-            stack->popViewController(false);
+    if (auto current = s.currentRecordScreen.lock()) {
+        if (auto stack = current->navigationController()) {
+            // Screens the record screen opened (the growth chart, the week) go with it.
+            const auto& screens = stack->viewControllers();
+            auto at = std::find(screens.begin(), screens.end(), current);
+            if (at != screens.end() && at != screens.begin() && at + 1 != screens.end())
+                stack->popToViewController(*(at - 1), false);
+            else
+                stack->popViewController(false);
+        }
+    }
     s.currentRecordScreen.reset();
 }
 
