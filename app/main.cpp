@@ -7,6 +7,7 @@
 #include "app/core/AppStatus.h"
 #include "app/core/Settings.h"
 #include "app/core/VelnorBabyLiteAppDelegate.h"
+#include "app/records/RecordExchangeCommand.h"
 #include "app/server/Quovis.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
@@ -74,11 +75,13 @@ int main(int argc, char** argv)
     // `velnor push [--home DIR] 'JSON'` hands a push message to the app running on that sandbox.
     if (argc > 1 && std::string(argv[1]) == "push")
         return platform::PushClient::runCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-    // The host's flags (--headless, --script, --control, --now) go to the host.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // `velnor export` and `velnor import` work on the sandbox's files and start no app.
+    const bool exchange = !arguments.empty() && (arguments[0] == "export" || arguments[0] == "import");
+    // The host's flags (--headless, --script, --control, --now) go to the host.
     platform::host::HostOptions hostOptions;
     std::string hostError;
-    if (!platform::host::HostOptions::take(arguments, hostOptions, hostError)) {
+    if (!exchange && !platform::host::HostOptions::take(arguments, hostOptions, hostError)) {
         std::fprintf(stderr, "velnor: %s\n", hostError.c_str());
         return 2;
     }
@@ -93,6 +96,8 @@ int main(int argc, char** argv)
     }
     platform::Paths::configure(commandLine.home(), commandLine.bundle());
     platform::Log::setVerbose(commandLine.verbose());
+    if (commandLine.command() != CommandLine::Command::Run)
+        return RecordExchangeCommand::run(commandLine, std::cout, std::cerr);
     Settings& settings = Settings::shared();
     settings.load(commandLine.settingOverrides());
     platform::HttpClient::setTimeout(settings.httpTimeout());

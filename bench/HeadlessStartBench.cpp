@@ -1,8 +1,10 @@
-// Headless start to the first rendered frame of a simple screen: the host installs its
-// clock and services, opens the window, launches the app (one screen with a label) and
-// draws the screen at 2x. Cold runs happen in a fresh child process each time, so font
-// discovery and the first text layout are counted as a user starting `velnor` would see
-// them; warm runs repeat the start in one process.
+// The start of the app to its first frame.
+// - The goal's figure: the real `velnor` executable, exec'd headless on a fresh sandbox, from
+//   exec to the answer of its first screenshot (the first frame drawn, encoded as PNG), with
+//   the process's peak resident memory. The loader's work for every library the executable
+//   needs at start is counted, as a person starting velnor pays it.
+// - References: the host and a one-label screen started in a forked child (libraries already
+//   loaded), and warm starts repeated in one process.
 #include "platform/host/DemoApplication.h"
 #include "platform/host/HeadlessHost.h"
 
@@ -14,13 +16,35 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 // 2011-06-10 08:00 UTC; any fixed moment keeps the status bar's text the same.
 constexpr double start = 1307692800;
+
+// A folder for the program's sandboxes, removed at exit.
+const std::filesystem::path& benchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        auto made = std::filesystem::temp_directory_path() / ("velnor-bench-start-" + std::to_string(getpid()));
+        std::filesystem::create_directories(made);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(benchFolder(), ec);
+        });
+        return made;
+    }();
+    return folder;
+}
 
 bool startAndDraw()
 {
@@ -35,11 +59,84 @@ void configureSandbox()
     if (done)
         return;
     done = true;
-    auto home = std::filesystem::temp_directory_path() / ("velnor-bench-start-" + std::to_string(getpid()));
+    auto home = benchFolder() / "in-process";
     std::filesystem::create_directories(home);
     setenv("VELNOR_BUNDLE", VELNOR_BUNDLE_DIR, 0);
     platform::Paths::configure(home, std::nullopt);
 }
+
+struct ExecResult {
+    bool ok = false;
+    double seconds = 0;
+    long maxRssKiB = 0;
+};
+
+// velnor --headless --control on a fresh sandbox: exec, then the first screenshot's answer.
+ExecResult execToFirstFrame(int run)
+{
+    ExecResult result;
+    const auto home = benchFolder() / ("exec-" + std::to_string(run));
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return result;
+    const std::string binary = std::string(VELNOR_BINARY_DIR) + "/bin/velnor";
+    std::vector<std::string> args { binary, "--headless", "--control", "--home", home.string(), "--now", "2011-06-10T08:00" };
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string command = "screenshot " + (home / "first.png").string() + "\nquit\n";
+    const auto begin = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    if (rc == 0 && write(in[1], command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            line.push_back(c);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        result.ok = line.rfind("{\"ok\":true", 0) == 0;
+    }
+    close(in[1]);
+    close(out[0]);
+    if (pid > 0) {
+        int status = 0;
+        rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        result.maxRssKiB = usage.ru_maxrss;
+        result.ok = result.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return result;
+}
+
+void BM_VelnorExecToFirstFrame(benchmark::State& state)
+{
+    int run = 0;
+    long maxRss = 0;
+    for (auto _ : state) {
+        const ExecResult r = execToFirstFrame(run++);
+        if (!r.ok) {
+            state.SkipWithError("velnor did not start and draw");
+            break;
+        }
+        maxRss = std::max(maxRss, r.maxRssKiB);
+        state.SetIterationTime(r.seconds);
+    }
+    state.counters["max_rss_MB"] = static_cast<double>(maxRss) / 1024.0;
+}
+BENCHMARK(BM_VelnorExecToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void HeadlessStartToFirstFrameCold(benchmark::State& state)
 {
@@ -59,7 +156,7 @@ void HeadlessStartToFirstFrameCold(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(HeadlessStartToFirstFrameCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(HeadlessStartToFirstFrameCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void HeadlessStartToFirstFrameWarm(benchmark::State& state)
 {
@@ -72,7 +169,7 @@ void HeadlessStartToFirstFrameWarm(benchmark::State& state)
         }
     }
 }
-BENCHMARK(HeadlessStartToFirstFrameWarm)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(HeadlessStartToFirstFrameWarm)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -3,7 +3,8 @@
 // - a full upload of a 1,000-row backlog to the stand-in server on loopback, against a bare
 //   libcurl loop that reuses one connection for the same 1,000 requests;
 // - storing a 10,000-record download answer, against inserting the same rows with a bare
-//   prepared statement in one transaction.
+//   prepared statement in one transaction (the goal's floor), and against a bare streaming
+//   parse that inserts each record as it ends (the floor of parse + insert).
 
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/AppStatus.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -430,6 +432,82 @@ void BM_StoreDownload_BareParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
 BENCHMARK(BM_StoreDownload_BareParse)->Unit(benchmark::kMillisecond);
+
+// The floor of parse + insert: a bare libxml2 SAX parse of the answer that binds each record's
+// fields as they end and inserts it, in one transaction; no checks, no layouts, no limits.
+struct BareSaxInsert {
+    sqlite3_stmt* insert = nullptr;
+    int field = -1;
+    std::string text;
+    std::vector<std::string> values = std::vector<std::string>(6);
+};
+
+void bareStart(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**)
+{
+    static const char* fields[] = { "RecordID", "Date", "Time", "Volume", "FoodType", "Content" };
+    auto* s = static_cast<BareSaxInsert*>(ctx);
+    s->field = -1;
+    for (int f = 0; f < 6; ++f)
+        if (xmlStrcmp(name, BAD_CAST fields[f]) == 0)
+            s->field = f;
+    s->text.clear();
+}
+
+void bareEnd(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*)
+{
+    auto* s = static_cast<BareSaxInsert*>(ctx);
+    if (s->field >= 0) {
+        s->values[static_cast<std::size_t>(s->field)] = s->text;
+        s->field = -1;
+    } else if (xmlStrcmp(name, BAD_CAST "Feeding") == 0) {
+        sqlite3_reset(s->insert);
+        sqlite3_bind_int64(s->insert, 1, std::strtoll(s->values[0].c_str(), nullptr, 10));
+        for (int f = 1; f < 6; ++f)
+            sqlite3_bind_text(s->insert, f + 1, s->values[static_cast<std::size_t>(f)].c_str(), -1, SQLITE_STATIC);
+        sqlite3_step(s->insert);
+    }
+}
+
+void bareCharacters(void* ctx, const xmlChar* text, int length)
+{
+    auto* s = static_cast<BareSaxInsert*>(ctx);
+    if (s->field >= 0)
+        s->text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+}
+
+void BM_StoreDownload_BareStreamParseAndInsert(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string xml = downloadAnswer();
+    const std::string updt = "2011-06-11 08:30:00";
+    xmlSAXHandler handler {};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = bareStart;
+    handler.endElementNs = bareEnd;
+    handler.characters = bareCharacters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDownloaded();
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        BareSaxInsert s;
+        sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO feeding (RecordID, Date, Time, Volume, FoodType, Content, UserID, flag, Action, updt) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 'A', ?8)", -1, &s.insert, nullptr);
+        sqlite3_bind_text(s.insert, 7, kMail.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s.insert, 8, updt.c_str(), -1, SQLITE_STATIC);
+        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, &s, nullptr, 0, nullptr);
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+        xmlParseChunk(ctxt, xml.data(), static_cast<int>(xml.size()), 1);
+        xmlFreeParserCtxt(ctxt);
+        sqlite3_finalize(s.insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_BareStreamParseAndInsert)->Unit(benchmark::kMillisecond);
 
 // A reference, not the goal's floor: the whole job the download does with bare calls, parsing
 // the answer with libxml2, reading each record's fields from the tree and inserting them with

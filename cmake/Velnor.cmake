@@ -3,6 +3,16 @@
 # concatenation at -O2 (a known false positive), so it stays a warning-free build without it.
 set(VELNOR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 
+if(VELNOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELNOR_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Everything the harnesses call is instrumented for libFuzzer's coverage; only the harnesses
+  # link libFuzzer itself. Compiler warnings are the regular build's business.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  set(VELNOR_WARNINGS -Wno-unknown-warning-option)
+endif()
 if(VELNOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -117,17 +117,18 @@ CREATE TABLE IF NOT EXISTS Others (
     updt TEXT NOT NULL ON CONFLICT REPLACE DEFAULT ''
 );
 
--- Day lists select by Date; uploads look for flag = 0, newest updt first.
+-- Day lists select by Date; uploads look for flag = 0, newest updt first (the partial index
+-- holds only the unsent rows).
 CREATE INDEX IF NOT EXISTS Sleeping_Date ON Sleeping(Date);
-CREATE INDEX IF NOT EXISTS Sleeping_Unsent ON Sleeping(flag, updt);
+CREATE INDEX IF NOT EXISTS Sleeping_Unsent ON Sleeping(updt) WHERE flag = 0;
 CREATE INDEX IF NOT EXISTS feeding_Date ON feeding(Date);
-CREATE INDEX IF NOT EXISTS feeding_Unsent ON feeding(flag, updt);
+CREATE INDEX IF NOT EXISTS feeding_Unsent ON feeding(updt) WHERE flag = 0;
 CREATE INDEX IF NOT EXISTS Diapers_Date ON Diapers(Date);
-CREATE INDEX IF NOT EXISTS Diapers_Unsent ON Diapers(flag, updt);
+CREATE INDEX IF NOT EXISTS Diapers_Unsent ON Diapers(updt) WHERE flag = 0;
 CREATE INDEX IF NOT EXISTS Growth_Date ON Growth(Date);
-CREATE INDEX IF NOT EXISTS Growth_Unsent ON Growth(flag, updt);
+CREATE INDEX IF NOT EXISTS Growth_Unsent ON Growth(updt) WHERE flag = 0;
 CREATE INDEX IF NOT EXISTS Others_Date ON Others(Date);
-CREATE INDEX IF NOT EXISTS Others_Unsent ON Others(flag, updt);
+CREATE INDEX IF NOT EXISTS Others_Unsent ON Others(updt) WHERE flag = 0;
 
 -- Tip and alert messages from the data server; a larger id is a later download.
 CREATE TABLE IF NOT EXISTS pushmsg (

@@ -87,6 +87,8 @@ platform::HttpBody partBytes(const std::string& name, const HttpParameter& value
 
 void logAnswer(const std::optional<platform::HttpBody>& body)
 {
+    if (!platform::Log::writesDebug())
+        return;
     if (!body) {
         platform::Log::debug("answer: none");
         return;

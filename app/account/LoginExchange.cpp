@@ -96,6 +96,11 @@ LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::s
     platform::Log::debug("account server: GET userinfo.action");
     const auto body = HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + "userinfo.action?"
         + HttpUploadFileManager::buildQuery({ { "email", email }, { "password", password } }));
+    if (!body || body->empty()) {
+        outcome.noAnswer = true;
+        platform::Log::info("userinfo.action: no answer");
+        return outcome;
+    }
     const LoginAnswer answer = LoginAnswer::read(body);
     if (answer.pieces().size() < 6)
         return outcome;

@@ -14,8 +14,10 @@ class AnswerDocument;
 class LoginExchange {
 public:
     struct Outcome {
-        // False when there was no answer or it gave fewer than 6 pieces: nothing is shown.
+        // False when there was no answer or it gave fewer than 6 pieces.
         bool answered = false;
+        // The server did not answer at all (no body, or an empty one).
+        bool noAnswer = false;
         int code = 0;
         // Code 1 found no stored user, so the user was inserted (the records are to be fetched).
         bool insertedUser = false;

@@ -11,6 +11,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -66,7 +67,18 @@ void LoginView::FastLogin()
     const std::string password = fieldText(passwordTag);
     if (email.empty() || password.empty())
         return;
+    // The request blocks the main thread for up to the time-out: the spinner shows, drawn
+    // once, before it starts.
+    showWaiting(true);
+    if (auto window = ui::Window::keyWindow())
+        window->displayNow();
     LoginExchange::Outcome outcome = LoginExchange::run(email, password);
+    showWaiting(false);
+    if (outcome.noAnswer) {
+        // The fields keep what was typed, so the person can try again.
+        showMessage("登录失败，请检查网络");
+        return;
+    }
     if (!outcome.answered)
         return;
     if (outcome.document)
@@ -79,6 +91,18 @@ void LoginView::FastLogin()
     if (outcome.insertedUser)
         m_needDownload = true;
     showLoginAlert(outcome.code);
+}
+
+void LoginView::showWaiting(bool waiting)
+{
+    if (waiting) {
+        bringSubviewToFront(m_indi);
+        m_indi->setHidden(false);
+        m_indi->startAnimating();
+    } else {
+        m_indi->stopAnimating();
+        m_indi->setHidden(true);
+    }
 }
 
 std::string LoginView::storeFailedMessage(DatabaseProblem problem)
@@ -100,9 +124,7 @@ void LoginView::clickedButtonAtIndex(ui::Alert& alert, int)
 {
     if (alert.tag() != 1 || !m_needDownload)
         return;
-    bringSubviewToFront(m_indi);
-    m_indi->setHidden(false);
-    m_indi->startAnimating();
+    showWaiting(true);
     m_heldUntilDownloaded = std::static_pointer_cast<LoginView>(shared_from_this());
     std::weak_ptr<LoginView> weak = m_heldUntilDownloaded;
     platform::RunLoop::main().after(downloadDelay, [weak] {

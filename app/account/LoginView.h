@@ -41,6 +41,7 @@ public:
 private:
     explicit LoginView(std::weak_ptr<HomeView> owner);
     void showMessage(const std::string& message, int tag = 0);
+    void showWaiting(bool waiting);
 
     std::shared_ptr<AnswerDocument> m_xml;
     bool m_needDownload = false;

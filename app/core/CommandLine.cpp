@@ -34,7 +34,12 @@ bool CommandLine::parse(int argc, const char* const* argv)
 bool CommandLine::parse(const std::vector<std::string>& arguments)
 {
     m_error.clear();
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::size_t first = 0;
+    if (!arguments.empty() && (arguments[0] == "export" || arguments[0] == "import")) {
+        m_command = arguments[0] == "export" ? Command::Export : Command::Import;
+        first = 1;
+    }
+    for (std::size_t i = first; i < arguments.size(); ++i) {
         std::string flag = arguments[i];
         std::optional<std::string> inlineValue;
         if (auto equals = flag.find('='); flag.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -55,7 +60,19 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
             return !inlineValue;
         };
 
-        if (flag == "--headless") {
+        if (m_command != Command::Run && flag.rfind("--", 0) != 0) {
+            if (!takeCommandArgument(flag))
+                return false;
+        } else if (m_command == Command::Export && flag == "--out") {
+            auto v = value();
+            if (!v)
+                return false;
+            if (v->empty()) {
+                m_error = "--out needs a .zip file or a folder";
+                return false;
+            }
+            m_exportTarget = *v;
+        } else if (flag == "--headless") {
             if (!noValue())
                 return false;
             m_headless = true;
@@ -95,6 +112,31 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
             m_settings[setting->setting] = *v;
         }
     }
+    return checkCommand();
+}
+
+bool CommandLine::takeCommandArgument(const std::string& argument)
+{
+    if (m_command == Command::Import && m_importSource.empty()) {
+        m_importSource = argument;
+        return true;
+    }
+    m_error = "unexpected argument " + argument + " (see --help)";
+    return false;
+}
+
+bool CommandLine::checkCommand()
+{
+    if (m_help)
+        return true;
+    if (m_command == Command::Export && m_exportTarget.empty()) {
+        m_error = "export needs --out FILE.zip or --out DIR";
+        return false;
+    }
+    if (m_command == Command::Import && m_importSource.empty()) {
+        m_error = "import needs the file or folder to read (an export's .zip, folder or one of its CSV files)";
+        return false;
+    }
     return true;
 }
 
@@ -113,6 +155,10 @@ std::string CommandLine::usage()
            "  --version               print the version and the credential store, then exit\n"
            "  --help                  print this text\n"
            "  push [--home DIR] JSON  deliver a push payload to the running app of that sandbox\n"
+           "  export [--home DIR] --out FILE.zip|DIR\n"
+           "                          write the records, check-up profile and wish list as CSV files\n"
+           "  import [--home DIR] FILE.zip|DIR|FILE.csv\n"
+           "                          add the rows of an export as new records (none twice)\n"
            "settings (override Library/settings.ini and the environment):\n"
            "  --account-server URL    AccountServerBase    (VELNOR_ACCOUNT_SERVER_BASE)\n"
            "  --data-server URL       DataServerBase       (VELNOR_DATA_SERVER_BASE)\n"

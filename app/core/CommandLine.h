@@ -8,8 +8,17 @@
 
 // The flags of the `velnor` executable. Flags that take a value accept "--flag VALUE" and
 // "--flag=VALUE". Settings flags become overrides for Settings::load().
+//
+// A first argument "export" or "import" names a command instead of running the app:
+// `velnor export [--home DIR] --out FILE.zip|DIR` and `velnor import [--home DIR] FILE|DIR`.
 class CommandLine {
 public:
+    enum class Command {
+        Run,
+        Export,
+        Import,
+    };
+
     // False on an unknown flag or a missing value; error() says which.
     bool parse(int argc, const char* const* argv);
     bool parse(const std::vector<std::string>& arguments);
@@ -26,7 +35,18 @@ public:
     // Setting name to value (see Settings).
     const std::map<std::string, std::string>& settingOverrides() const { return m_settings; }
 
+    Command command() const { return m_command; }
+    // Where an export goes (a .zip file or a folder) and what an import reads.
+    const std::filesystem::path& exportTarget() const { return m_exportTarget; }
+    const std::filesystem::path& importSource() const { return m_importSource; }
+
 private:
+    bool takeCommandArgument(const std::string& argument);
+    bool checkCommand();
+
+    Command m_command = Command::Run;
+    std::filesystem::path m_exportTarget;
+    std::filesystem::path m_importSource;
     std::optional<std::filesystem::path> m_home;
     std::optional<std::filesystem::path> m_bundle;
     bool m_headless = false;

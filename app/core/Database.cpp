@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -24,21 +25,25 @@ namespace {
 
 struct IndexDefinition {
     const char* name;
+    // As SQLite keeps it in sqlite_master: an index whose stored text differs is replaced.
     const char* statement;
 };
 
-// The same indexes as resources/schema.sql; databases made before they existed gain them here.
+// The same indexes as resources/schema.sql; databases made before one existed, or with an
+// older definition under the same name, gain the current one here. The unsent indexes hold
+// only the rows still to be sent, newest updt last (RecordID breaks ties as the row id), so
+// the upload finds its backlog without reading the sent rows.
 constexpr std::array<IndexDefinition, 10> activityIndexes { {
-    { "Sleeping_Date", "CREATE INDEX IF NOT EXISTS Sleeping_Date ON Sleeping(Date)" },
-    { "Sleeping_Unsent", "CREATE INDEX IF NOT EXISTS Sleeping_Unsent ON Sleeping(flag, updt)" },
-    { "feeding_Date", "CREATE INDEX IF NOT EXISTS feeding_Date ON feeding(Date)" },
-    { "feeding_Unsent", "CREATE INDEX IF NOT EXISTS feeding_Unsent ON feeding(flag, updt)" },
-    { "Diapers_Date", "CREATE INDEX IF NOT EXISTS Diapers_Date ON Diapers(Date)" },
-    { "Diapers_Unsent", "CREATE INDEX IF NOT EXISTS Diapers_Unsent ON Diapers(flag, updt)" },
-    { "Growth_Date", "CREATE INDEX IF NOT EXISTS Growth_Date ON Growth(Date)" },
-    { "Growth_Unsent", "CREATE INDEX IF NOT EXISTS Growth_Unsent ON Growth(flag, updt)" },
-    { "Others_Date", "CREATE INDEX IF NOT EXISTS Others_Date ON Others(Date)" },
-    { "Others_Unsent", "CREATE INDEX IF NOT EXISTS Others_Unsent ON Others(flag, updt)" },
+    { "Sleeping_Date", "CREATE INDEX Sleeping_Date ON Sleeping(Date)" },
+    { "Sleeping_Unsent", "CREATE INDEX Sleeping_Unsent ON Sleeping(updt) WHERE flag = 0" },
+    { "feeding_Date", "CREATE INDEX feeding_Date ON feeding(Date)" },
+    { "feeding_Unsent", "CREATE INDEX feeding_Unsent ON feeding(updt) WHERE flag = 0" },
+    { "Diapers_Date", "CREATE INDEX Diapers_Date ON Diapers(Date)" },
+    { "Diapers_Unsent", "CREATE INDEX Diapers_Unsent ON Diapers(updt) WHERE flag = 0" },
+    { "Growth_Date", "CREATE INDEX Growth_Date ON Growth(Date)" },
+    { "Growth_Unsent", "CREATE INDEX Growth_Unsent ON Growth(updt) WHERE flag = 0" },
+    { "Others_Date", "CREATE INDEX Others_Date ON Others(Date)" },
+    { "Others_Unsent", "CREATE INDEX Others_Unsent ON Others(updt) WHERE flag = 0" },
 } };
 
 constexpr const char* wishListTable = "CREATE TABLE WishList ("
@@ -139,6 +144,21 @@ void createWishListIfMissing(const SqliteDatabase& db)
     transaction.commit();
 }
 
+// Statement texts compared without regard to runs of white space.
+std::string squeezed(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (space && (out.empty() || out.back() == ' '))
+            continue;
+        out.push_back(space ? ' ' : c);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 void createRestorePendingIfMissing(const SqliteDatabase& db)
 {
     if (!hasTable(db, "RestorePending").value_or(true))
@@ -147,23 +167,27 @@ void createRestorePendingIfMissing(const SqliteDatabase& db)
 
 void createMissingIndexes(const SqliteDatabase& db)
 {
-    std::set<std::string> present;
-    SqliteStatement indexes = db.prepare("SELECT name FROM sqlite_master WHERE type='index'");
+    std::map<std::string, std::string> present;
+    SqliteStatement indexes = db.prepare("SELECT name, sql FROM sqlite_master WHERE type='index'");
     while (indexes.step())
-        present.insert(indexes.text(0));
+        present.emplace(indexes.text(0), squeezed(indexes.text(1)));
     indexes = {};
-    std::vector<const IndexDefinition*> missing;
-    for (const auto& index : activityIndexes)
-        if (!present.count(index.name))
-            missing.push_back(&index);
-    if (missing.empty())
+    std::vector<const IndexDefinition*> stale;
+    for (const auto& index : activityIndexes) {
+        auto found = present.find(index.name);
+        if (found == present.end() || found->second != squeezed(index.statement))
+            stale.push_back(&index);
+    }
+    if (stale.empty())
         return;
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return;
     // A table that is missing from a damaged database only costs its own index.
-    for (const auto* index : missing)
+    for (const auto* index : stale) {
+        db.executeScript((std::string("DROP INDEX IF EXISTS ") + index->name).c_str());
         db.executeScript(index->statement);
+    }
     transaction.commit();
 }
 

@@ -11,7 +11,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WeakAction.h"
@@ -67,6 +66,7 @@ void RecordDayList::loadView()
     m_day.m_dateLable = ui::Label::create({ 90, 109, 150, 15 });
     m_day.m_dateLable->setFont(ui::Font::systemFont(14));
     m_day.m_dateLable->setTextAlignment(ui::TextAlignment::Center);
+    m_day.m_dateLable->setAdjustsFontSizeToFitWidth(true);
     root->addSubview(m_day.m_dateLable);
 
     // The background draws the previous-day arrow; a clear button lies over it.
@@ -79,14 +79,12 @@ void RecordDayList::loadView()
     m_day.m_nextButton->onTap = ui::weakAction(self, &RecordDayList::pressedPage, int(NextDay));
     root->addSubview(m_day.m_nextButton);
 
-    m_scrollView = ui::ScrollView::create({ 43, 150, 240, 216 });
-    m_tableView = ui::TableView::create({ 0, 0, 240, m_kind.tableExtra });
+    // The table scrolls itself, so that only the rows in sight are made.
+    m_tableView = ui::TableView::create({ 43, 150, 240, 216 });
     m_tableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    m_tableView->setScrollEnabled(false);
     m_tableView->setDataSource(std::static_pointer_cast<ui::TableDataSource>(self));
     m_tableView->setDelegate(std::static_pointer_cast<ui::TableDelegate>(self));
-    m_scrollView->addSubview(m_tableView);
-    root->addSubview(m_scrollView);
+    root->addSubview(m_tableView);
 
     m_wait = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
     m_wait->setCenter({ 160, 181 });
@@ -137,10 +135,16 @@ void RecordDayList::initDateSource()
         m_rows.push_back(std::move(read[index]));
 
     m_checkID.reset();
-    resizeTable();
-    m_tableView->reloadData();
+    reloadTable();
+    m_tableView->setContentOffset({ 0, 0 });
     m_wait->stopAnimating();
     m_busy.clearAfter(busyAfterLoad);
+}
+
+void RecordDayList::reloadTable()
+{
+    m_tableView->reloadData();
+    m_tableView->setContentSize({ m_tableView->frame().width, tableHeight() });
 }
 
 double RecordDayList::tableHeight() const
@@ -148,11 +152,6 @@ double RecordDayList::tableHeight() const
     return static_cast<double>(m_rows.size()) * m_kind.rowHeight + m_kind.tableExtra;
 }
 
-void RecordDayList::resizeTable()
-{
-    m_tableView->setFrame({ 0, 0, 240, tableHeight() });
-    m_scrollView->setContentSize({ 240, tableHeight() });
-}
 
 void RecordDayList::pressedPage(int tag)
 {
@@ -247,7 +246,7 @@ void RecordDayList::changeButton()
         if (it != list.m_rows.end())
             list.openEditor(static_cast<std::size_t>(it - list.m_rows.begin()));
         list.m_checkID.reset();
-        list.m_tableView->reloadData();
+        list.reloadTable();
         list.m_wait->stopAnimating();
         list.m_busy.clearAfter(list.m_kind.busyAfterEdit);
     });
@@ -275,8 +274,7 @@ void RecordDayList::clickedButtonAtIndex(ui::Alert& alert, int index)
     Track_SqliteObject::mySql().deleteSource(id, m_kind.storeCode);
     std::erase_if(m_rows, [id](const Row& r) { return r.id == id; });
     m_checkID.reset();
-    resizeTable();
-    m_tableView->reloadData();
+    reloadTable();
 }
 
 void RecordDayList::update(const Fields& map, std::optional<std::int64_t> recordId)
@@ -355,6 +353,7 @@ std::shared_ptr<ui::TableViewCell> RecordDayList::cellForRow(ui::TableView&, ui:
             label->setFont(item.bold ? ui::Font::boldSystemFont(item.fontSize) : ui::Font::systemFont(item.fontSize));
             label->setTextAlignment(item.alignment);
             label->setTextColor(item.color);
+            label->setAdjustsFontSizeToFitWidth(true);
             content->addSubview(label);
         }
     }
@@ -373,9 +372,9 @@ std::shared_ptr<ui::TableViewCell> RecordDayList::cellForRow(ui::TableView&, ui:
     return cell;
 }
 
-void RecordDayList::didSelectRow(ui::TableView& table, ui::IndexPath indexPath)
+void RecordDayList::didSelectRow(ui::TableView&, ui::IndexPath indexPath)
 {
     const auto index = static_cast<std::size_t>(indexPath.row);
     m_checkID = m_checkID == index ? std::nullopt : std::optional(index);
-    table.reloadData();
+    reloadTable();
 }

@@ -20,7 +20,6 @@
 
 namespace ui {
 class ActivityIndicator;
-class ScrollView;
 class TableView;
 }
 
@@ -66,6 +65,7 @@ public:
     bool isBusy() const { return m_busy.isBusy(); }
     const std::shared_ptr<RecordEditor>& m_subView() const { return m_editor; }
     const BabyHeader& header() const { return m_header; }
+    // The content height of the table: the rows with room for one expanded row below them.
     double tableHeight() const;
 
     // Table.
@@ -106,8 +106,8 @@ protected:
 private:
     void stepDay(DayStepper::Direction direction);
     void openEditor(std::optional<std::size_t> index);
+    void reloadTable();
     Fields handOff(const Row* row, const DateFields& when) const;
-    void resizeTable();
     void savePeriod(const Fields& map, std::optional<std::int64_t> recordId);
 
     const RecordScreenKind& m_kind;
@@ -115,7 +115,6 @@ private:
     DayStepper m_day;
     BusyGuard m_busy;
     std::vector<Row> m_rows;
-    std::shared_ptr<ui::ScrollView> m_scrollView;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::ActivityIndicator> m_wait;
     std::shared_ptr<RecordEditor> m_editor;

@@ -123,6 +123,7 @@ void RecordEditor::addDateRow(ui::View& root, const RecordScreenKind::DateRow& s
     row.text = ui::Label::create({ 110, 6, 130, 25 });
     row.text->setFont(ui::Font::systemFont(14));
     row.text->setTextColor(inputGrey);
+    row.text->setAdjustsFontSizeToFitWidth(true);
     row.button->addSubview(row.text);
     root.addSubview(row.button);
 

@@ -110,6 +110,7 @@ void Track::loadView()
     m_day.m_dateLable = ui::Label::create({ 90, 90, 150, 15 });
     m_day.m_dateLable->setFont(ui::Font::systemFont(14));
     m_day.m_dateLable->setTextAlignment(ui::TextAlignment::Center);
+    m_day.m_dateLable->setAdjustsFontSizeToFitWidth(true);
     root->addSubview(m_day.m_dateLable);
     auto previous = ui::Button::createWithPicture({ 42, 87, 25, 25 }, "feed_bt_lef.png");
     previous->setTag(PreviousDay);
@@ -126,6 +127,8 @@ void Track::loadView()
         auto label = ui::Label::create({ 0, hourHeight * k - 17, 29, 21 }, hourLabelText(k));
         label->setFont(ui::Font::systemFont(9));
         label->setNumberOfLines(2);
+        label->setLineBreakMode(platform::LineBreak::WordWrap);
+        label->setAdjustsFontSizeToFitWidth(true);
         m_scroll->addSubview(label);
     }
     for (int i = 0; i < 5; ++i) {

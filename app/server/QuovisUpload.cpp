@@ -59,34 +59,49 @@ std::string markSentSql(const RecordKindInfo& info, const std::vector<std::strin
     return sql;
 }
 
+// What one upload run did, for its one summary line.
+struct RunTally {
+    int sent = 0;
+    int refused = 0;
+    int withoutAccount = 0;
+    int markFailures = 0;
+};
+
+// Rows the server confirmed, marked sent together: a commit per row would cost a disk
+// round of the log each. A crash before a batch is marked only means its rows go again, which
+// the server takes as the same records.
+constexpr std::size_t marksPerBatch = 100;
+
 class KindUpload {
 public:
-    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url)
+    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url, RunTally& tally)
         : m_db(db)
         , m_url(url)
         , m_info(info)
+        , m_tally(tally)
         , m_columns(uploadColumns(info))
-        , m_markSql(markSentSql(info, m_columns))
         , m_selectState(db.prepare(selectStateSql(info, m_columns)))
-        , m_markSent(db.prepare(m_markSql))
+        , m_markSent(db.prepare(markSentSql(info, m_columns)))
     {
     }
+
+    ~KindUpload() { markConfirmed(); }
 
     void run(Backlog backlog)
     {
         // The list of unsent rows is read and its statement finished before the first request:
         // no read transaction stays open while the network is waited for.
-        const std::vector<std::int64_t> rows = unsentRows(backlog);
-        if (rows.empty())
-            return;
-        // The marking statement is logged once per run, not once per row: the log file is
-        // flushed line by line, and a backlog of a thousand rows would write it a thousand times.
-        platform::Log::debug("upload: " + m_markSql + " [" + std::to_string(rows.size()) + " unsent rows]");
-        for (std::int64_t recordId : rows)
+        for (std::int64_t recordId : unsentRows(backlog))
             sendRow(recordId);
+        markConfirmed();
     }
 
 private:
+    struct Confirmed {
+        std::int64_t recordId;
+        std::vector<std::string> state;
+    };
+
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
     {
         // Rows of an account whose restore is pending wait: their ids may still be moved.
@@ -118,13 +133,15 @@ private:
     void sendRow(std::int64_t recordId)
     {
         std::lock_guard lock(sendMutex());
-        const std::vector<std::string> state = currentState(recordId);
+        std::vector<std::string> state = currentState(recordId);
         if (state.empty())
             return;
         // A row written while no one was signed in names no account: it waits, unsent, since
         // the data server would file it under nobody.
-        if (!Quovis::isUsableUserId(state[1]))
+        if (!Quovis::isUsableUserId(state[1])) {
+            ++m_tally.withoutAccount;
             return;
+        }
 
         HttpParameterMap params;
         params.emplace("Event", m_info.event);
@@ -132,30 +149,54 @@ private:
             params.emplace(m_columns[i], state[i]);
 
         auto answer = HttpUploadFileManager::HttpPost(m_url, params);
-        if (Quovis::dataServerOutcome(AnswerDocument::parse(answer)) != 1)
-            return; // refused or unreadable: the row stays unsent and goes with the next run
-        markSent(recordId, state);
+        if (Quovis::dataServerOutcome(AnswerDocument::parse(answer)) != 1) {
+            // Refused or unreadable: the row stays unsent and goes with the next run. What was
+            // confirmed so far is marked now, before the next request may wait for a time-out.
+            ++m_tally.refused;
+            markConfirmed();
+            return;
+        }
+        ++m_tally.sent;
+        m_confirmed.push_back({ recordId, std::move(state) });
+        if (m_confirmed.size() >= marksPerBatch)
+            markConfirmed();
     }
 
-    // The row is marked sent only while it still holds exactly the state that was sent: an
-    // edit or a deletion that landed during the request keeps it unsent for the next run.
-    void markSent(std::int64_t recordId, const std::vector<std::string>& state)
+    // Each confirmed row is marked sent only while it still holds exactly the state that was
+    // sent: an edit or a deletion that landed after its request keeps it unsent for the next run.
+    void markConfirmed()
     {
+        if (m_confirmed.empty())
+            return;
+        if (!m_db.beginImmediate()) {
+            m_tally.markFailures += static_cast<int>(m_confirmed.size());
+            m_confirmed.clear();
+            return;
+        }
+        for (const Confirmed& row : m_confirmed) {
+            m_markSent.reset();
+            m_markSent.bind(1, row.recordId);
+            for (std::size_t i = 1; i < m_columns.size(); ++i)
+                m_markSent.bind(static_cast<int>(i) + 1, row.state[i]);
+            if (!m_markSent.execute())
+                ++m_tally.markFailures;
+        }
         m_markSent.reset();
-        m_markSent.bind(1, recordId);
-        for (std::size_t i = 1; i < m_columns.size(); ++i)
-            m_markSent.bind(static_cast<int>(i) + 1, state[i]);
-        if (!m_markSent.execute())
-            platform::Log::error("upload: marking " + m_info.table + " row " + std::to_string(recordId) + " sent failed");
+        if (!m_db.commit()) {
+            m_db.rollback();
+            m_tally.markFailures += static_cast<int>(m_confirmed.size());
+        }
+        m_confirmed.clear();
     }
 
     const SqliteDatabase& m_db;
     const std::string& m_url;
     const RecordKindInfo& m_info;
+    RunTally& m_tally;
     std::vector<std::string> m_columns;
-    std::string m_markSql;
     SqliteStatement m_selectState;
     SqliteStatement m_markSent;
+    std::vector<Confirmed> m_confirmed;
 };
 
 void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlog)
@@ -169,8 +210,24 @@ void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlo
     // wait for the disk; the log still keeps the file sound.
     db.executeScript("PRAGMA synchronous=NORMAL");
     const std::string url = Settings::shared().dataServerBase() + "UploadBabyActivity.php";
-    for (const RecordKindInfo* info : kinds)
-        KindUpload(db, *info, url).run(backlog);
+    RunTally tally;
+    {
+        // The requests' own lines only in verbose mode: a backlog of a thousand rows gives one line.
+        platform::Log::Summarised summarised;
+        for (const RecordKindInfo* info : kinds)
+            KindUpload(db, *info, url, tally).run(backlog);
+    }
+    if (tally.sent + tally.refused + tally.withoutAccount + tally.markFailures == 0)
+        return;
+    std::string line = "upload: " + std::to_string(tally.sent) + " rows sent, " + std::to_string(tally.refused) + " refused or unanswered";
+    if (tally.withoutAccount)
+        line += ", " + std::to_string(tally.withoutAccount) + " without an account kept back";
+    if (tally.markFailures) {
+        platform::Log::error(line + ", " + std::to_string(tally.markFailures) + " confirmed but not marked (they go again)");
+        return;
+    }
+    platform::Log::info(line);
+    platform::Log::flush();
 }
 
 void uploadNewest(RecordKind kind)

@@ -3,6 +3,7 @@
 #include "backend/account/VideoCatalogue.h"
 #include "backend/server/ApiRoutes.h"
 #include "backend/server/Log.h"
+#include "backend/server/LoginThrottle.h"
 #include "backend/server/PasswordHasher.h"
 #include "backend/server/RandomText.h"
 #include "backend/server/RequestFields.h"
@@ -93,9 +94,10 @@ private:
     bool m_kept = false;
 };
 
-AccountServer::AccountServer(
-    Stores& stores, std::filesystem::path dataDir, std::filesystem::path mediaDir, std::string publicUrl)
+AccountServer::AccountServer(Stores& stores, LoginThrottle& throttle, std::filesystem::path dataDir,
+    std::filesystem::path mediaDir, std::string publicUrl)
     : m_stores(stores)
+    , m_throttle(throttle)
     , m_pictureDir(dataDir / "babypic")
     , m_mediaDir(std::move(mediaDir))
     , m_publicUrl(std::move(publicUrl))
@@ -167,22 +169,33 @@ void AccountServer::registration(const httplib::Request& request, httplib::Respo
     answer(response, xml);
 }
 
-std::optional<Account> AccountServer::authenticate(const RequestFields& fields)
+std::optional<Account> AccountServer::authenticate(const httplib::Request& request, const RequestFields& fields, bool* throttled)
 {
     std::string email = fields.text("email");
     std::string password = fields.text("password");
-    auto account = m_stores.accounts.findByEmail(email);
-    if (!account || !PasswordHasher::verify(account->passwordHash, password))
+    if (!m_throttle.mayTry(email, request.remote_addr)) {
+        Log::info(request.path + ": refused, too many wrong passwords in a row");
+        if (throttled)
+            *throttled = true;
         return std::nullopt;
+    }
+    auto account = m_stores.accounts.findByEmail(email);
+    if (!account || !PasswordHasher::verify(account->passwordHash, password)) {
+        m_throttle.failed(email, request.remote_addr);
+        return std::nullopt;
+    }
+    m_throttle.succeeded(email);
     return account;
 }
 
 void AccountServer::login(const httplib::Request& request, httplib::Response& response)
 {
     auto fields = RequestFields::of(request);
-    auto account = authenticate(fields);
+    bool throttled = false;
+    auto account = authenticate(request, fields, &throttled);
+    // A locked account gets the "anything else" code: its password was not even looked at.
     if (!account)
-        return fail(response, 2);
+        return fail(response, throttled ? 0 : 2);
     XmlWriter xml;
     openResult(xml, kCodeOk, account->type)
         .open("userinfo")
@@ -222,7 +235,7 @@ void AccountServer::login(const httplib::Request& request, httplib::Response& re
 void AccountServer::updateInfo(const httplib::Request& request, httplib::Response& response)
 {
     auto fields = RequestFields::of(request);
-    auto account = authenticate(fields);
+    auto account = authenticate(request, fields);
     if (!account)
         return fail(response, 0);
     readProfile(fields, *account);
@@ -282,7 +295,7 @@ std::string AccountServer::pictureUrl(const std::string& fileName) const
 void AccountServer::addBaby(const httplib::Request& request, httplib::Response& response)
 {
     auto fields = RequestFields::of(request);
-    auto account = authenticate(fields);
+    auto account = authenticate(request, fields);
     if (!account)
         return fail(response, 0);
     Baby baby;
@@ -304,7 +317,7 @@ void AccountServer::addBaby(const httplib::Request& request, httplib::Response& 
 void AccountServer::updateBaby(const httplib::Request& request, httplib::Response& response)
 {
     auto fields = RequestFields::of(request);
-    auto account = authenticate(fields);
+    auto account = authenticate(request, fields);
     if (!account)
         return fail(response, 0);
     Baby baby;

@@ -14,13 +14,15 @@ struct Response;
 namespace velnor::backend {
 
 class ApiRoutes;
+class LoginThrottle;
 class RequestFields;
 
 // The account server under /mobile/: registration, login, profile and baby calls, the video
 // list, and the pictures and videos it names in its answers.
 class AccountServer {
 public:
-    AccountServer(Stores& stores, std::filesystem::path dataDir, std::filesystem::path mediaDir, std::string publicUrl);
+    AccountServer(Stores& stores, LoginThrottle& throttle, std::filesystem::path dataDir, std::filesystem::path mediaDir,
+        std::string publicUrl);
     void install(ApiRoutes& routes);
 
 private:
@@ -33,8 +35,10 @@ private:
     void babyPicture(const httplib::Request& request, httplib::Response& response);
     void mediaFile(const httplib::Request& request, httplib::Response& response);
 
-    // The account whose e-mail and password the request carries, or nothing.
-    std::optional<Account> authenticate(const RequestFields& fields);
+    // The account whose e-mail and password the request carries, or nothing; nothing without
+    // a look at the password while the throttle holds the account or the client's address
+    // (throttled then says so).
+    std::optional<Account> authenticate(const httplib::Request& request, const RequestFields& fields, bool* throttled = nullptr);
     void readProfile(const RequestFields& fields, Account& account);
     class PendingPicture;
     // The baby's fields; a photo is written at once and handed to pending, which removes it
@@ -45,6 +49,7 @@ private:
     std::string pictureUrl(const std::string& fileName) const;
 
     Stores& m_stores;
+    LoginThrottle& m_throttle;
     std::filesystem::path m_pictureDir;
     std::filesystem::path m_mediaDir;
     std::string m_publicUrl;

@@ -3,6 +3,7 @@
 #include "backend/server/ApiRoutes.h"
 #include "backend/server/Base64.h"
 #include "backend/server/Log.h"
+#include "backend/server/LoginThrottle.h"
 #include "backend/server/PasswordHasher.h"
 #include "backend/server/RequestFields.h"
 #include "backend/server/TimeText.h"
@@ -116,8 +117,9 @@ void writeRecord(XmlWriter& xml, const ActivityRecord& r)
 
 }
 
-DataServer::DataServer(Stores& stores)
+DataServer::DataServer(Stores& stores, LoginThrottle& throttle)
     : m_stores(stores)
+    , m_throttle(throttle)
     , m_messages(stores)
 {
 }
@@ -304,10 +306,17 @@ void DataServer::sendMms(const httplib::Request& request, httplib::Response& res
     // The app sends the account password in Nickname; the message goes out only for the
     // account's owner.
     std::string password = fields.text("Nickname");
+    std::string email = fields.text("UserID");
+    if (!m_throttle.mayTry(email, request.remote_addr)) {
+        Log::info("SendMMS refused: too many wrong passwords in a row");
+        return fail(response);
+    }
     if (!owner || !PasswordHasher::verify(owner->passwordHash, password)) {
+        m_throttle.failed(email, request.remote_addr);
         Log::info("SendMMS refused: unknown account or wrong password");
         return fail(response);
     }
+    m_throttle.succeeded(email);
     OutboxMessage message;
     message.text = fields.text("Text");
     message.content = fields.text("Content");

@@ -18,9 +18,11 @@ class RequestFields;
 // The data server under /data/: activity records, push token, alert messages, the check-up
 // profile, the wish list and the MMS outbox. Every call names its account by `UserID`,
 // the e-mail of a registered account.
+class LoginThrottle;
+
 class DataServer {
 public:
-    explicit DataServer(Stores& stores);
+    DataServer(Stores& stores, LoginThrottle& throttle);
     void install(ApiRoutes& routes);
 
 private:
@@ -37,6 +39,7 @@ private:
     std::optional<Account> account(const RequestFields& fields);
 
     Stores& m_stores;
+    LoginThrottle& m_throttle;
     AlertMessages m_messages;
 };
 

@@ -41,6 +41,7 @@ BackendServer::BackendServer(const Options& options, const Clock& clock, const C
     , m_stores(options.dataDir)
     , m_faults(options.faults)
     , m_clock(clock)
+    , m_throttle(clock)
     , m_server(clock, limits, kThreads)
 {
     configure();
@@ -103,14 +104,17 @@ int BackendServer::bind()
     std::string publicUrl = m_options.publicUrl.empty() ? m_baseUrl : m_options.publicUrl;
 
     ApiRoutes routes(m_server, m_faults);
-    m_account = std::make_unique<AccountServer>(m_stores, m_options.dataDir, m_options.mediaDir, publicUrl);
+    m_account = std::make_unique<AccountServer>(m_stores, m_throttle, m_options.dataDir, m_options.mediaDir, publicUrl);
     m_account->install(routes);
-    m_data = std::make_unique<DataServer>(m_stores);
+    m_data = std::make_unique<DataServer>(m_stores, m_throttle);
     m_data->install(routes);
     m_weibo = std::make_unique<WeiboServer>(m_stores, m_options.dataDir, publicUrl);
     m_weibo->install(m_server);
     m_overview = std::make_unique<OverviewPage>(m_stores);
-    m_overview->install(m_server);
+    if (m_options.overview || OverviewPage::shownOn(m_options.host))
+        m_overview->install(m_server);
+    else
+        Log::info("overview page off: not on loopback (--overview shows it)");
     if (m_faults.settings().active())
         Log::info("fault mode on: for tests only");
     return port;

@@ -4,6 +4,7 @@
 #include "backend/server/ConnectionLimits.h"
 #include "backend/server/FaultMode.h"
 #include "backend/server/GuardedHttpServer.h"
+#include "backend/server/LoginThrottle.h"
 #include "backend/server/Options.h"
 #include "backend/store/Stores.h"
 
@@ -45,6 +46,7 @@ private:
     Stores m_stores;
     FaultMode m_faults;
     const Clock& m_clock;
+    LoginThrottle m_throttle;
     GuardedHttpServer m_server;
     std::string m_baseUrl;
     std::unique_ptr<AccountServer> m_account;

@@ -41,13 +41,23 @@ GuardedHttpServer::GuardedHttpServer(const Clock& clock, const ConnectionLimits&
 GuardedHttpServer::~GuardedHttpServer()
 {
     halt();
-    m_workers->shutdown();
+    finishWorkers();
 }
 
 bool GuardedHttpServer::serve()
 {
     m_reception.start();
-    return listen_after_bind();
+    bool served = listen_after_bind();
+    // The handlers belong to objects that may go right after this returns: every request
+    // still being served finishes first.
+    m_reception.stop();
+    finishWorkers();
+    return served;
+}
+
+void GuardedHttpServer::finishWorkers()
+{
+    std::call_once(m_workersFinished, [this] { m_workers->shutdown(); });
 }
 
 void GuardedHttpServer::halt()

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <mutex>
 
 namespace velnor::backend {
 
@@ -21,7 +22,7 @@ public:
     // Called after each answer is written (in place of set_logger, which this server uses).
     void logAnswers(httplib::Logger logger) { m_logger = std::move(logger); }
 
-    // Serves until halt() (from any thread).
+    // Serves until halt() (from any thread); returns once no request is being served.
     bool serve();
     void halt();
 
@@ -37,11 +38,13 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override;
     bool serveRequest(Connection& connection);
+    void finishWorkers();
 
     const Clock& m_clock;
     ConnectionLimits m_limits;
     httplib::Logger m_logger;
     std::unique_ptr<httplib::ThreadPool> m_workers;
+    std::once_flag m_workersFinished;
     Reception m_reception;
 };
 

@@ -33,12 +33,14 @@ const char* Options::usage()
     return "usage: velnor-backend --data DIR [--listen HOST:PORT] [--media DIR] [--public-url URL]\n"
            "                     [--fault-refuse SHARE] [--fault-html SHARE] [--fault-drop SHARE]\n"
            "                     [--fault-drop-after SHARE] [--fault-delay-ms MS] [--fault-seed N]\n"
-           "                     [--exit-with-stdin]\n"
+           "                     [--exit-with-stdin] [--overview]\n"
            "  --listen      address to listen on (default 127.0.0.1:0; port 0 picks a free port)\n"
            "  --data        folder of the backend's database and stored pictures (created if missing)\n"
            "  --media       folder of the video samples (default: share/velnor/backend-media beside bin/)\n"
            "  --public-url  base address written into answers (default http://HOST:PORT/)\n"
            "  --exit-with-stdin  stop once standard input closes (for test harnesses)\n"
+           "  --overview    serve the overview page at / (accounts, records, phone numbers) even when\n"
+           "                listening beyond loopback; on loopback it is always served\n"
            "  --fault-*     for tests only: shares (0 to 1) of API requests refused with outcome 0,\n"
            "                answered with an HTML page, dropped without an answer, or carried out with\n"
            "                the answer then dropped; a delay before every request\n";
@@ -51,6 +53,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
         const std::string& flag = arguments[i];
         if (flag == "--exit-with-stdin") {
             options.exitWithStdin = true;
+            continue;
+        }
+        if (flag == "--overview") {
+            options.overview = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {

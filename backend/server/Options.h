@@ -18,6 +18,7 @@ struct Options {
     std::string publicUrl; // empty: http://HOST:PORT/ once the port is known
     FaultSettings faults;
     bool exitWithStdin = false; // stop once standard input closes
+    bool overview = false;      // serve the overview page beyond loopback too
 
     // Nothing and a message in error for a bad command line.
     static std::optional<Options> parse(const std::vector<std::string>& arguments, std::string& error);

@@ -154,14 +154,22 @@ bool AccountStore::pictureExists(const std::string& fileName)
     return s.step();
 }
 
-std::vector<Account> AccountStore::all()
+std::vector<Account> AccountStore::page(std::int64_t offset, std::int64_t limit)
 {
     auto guard = m_db.lock();
-    SqliteStatement s(m_db.connection(), std::string("SELECT ") + kAccountColumns + " FROM account ORDER BY id");
+    SqliteStatement s(m_db.connection(), std::string("SELECT ") + kAccountColumns + " FROM account ORDER BY id LIMIT ?1 OFFSET ?2");
+    s.bind(1, limit).bind(2, offset);
     std::vector<Account> out;
     while (s.step())
         out.push_back(readAccount(s));
     return out;
+}
+
+std::int64_t AccountStore::count()
+{
+    auto guard = m_db.lock();
+    SqliteStatement s(m_db.connection(), "SELECT count(*) FROM account");
+    return s.step() ? s.integer(0) : 0;
 }
 
 }

@@ -58,7 +58,9 @@ public:
     std::vector<Baby> babies(std::int64_t accountId);
     bool pictureExists(const std::string& fileName);
 
-    std::vector<Account> all();
+    // Accounts by id, `limit` of them from the offset'th on, for the overview; and how many there are.
+    std::vector<Account> page(std::int64_t offset, std::int64_t limit);
+    std::int64_t count();
 
 private:
     Database& m_db;

@@ -48,13 +48,15 @@ std::optional<FieldValues> FieldRowStore::load(std::int64_t accountId)
     return out;
 }
 
-std::vector<std::pair<std::string, FieldValues>> FieldRowStore::all()
+std::vector<std::pair<std::string, FieldValues>> FieldRowStore::page(std::int64_t offset, std::int64_t limit, int maxChars)
 {
+    // One character more than shown, so the reader can tell a cut value from a whole one.
     std::string names = "(SELECT email FROM account WHERE account.id = t.account_id)";
     for (const auto& column : m_columns)
-        names += ", " + column;
+        names += ", substr(" + column + ", 1, ?3)";
     auto guard = m_db.lock();
-    SqliteStatement s(m_db.connection(), "SELECT " + names + " FROM " + m_table + " t ORDER BY updated DESC");
+    SqliteStatement s(m_db.connection(), "SELECT " + names + " FROM " + m_table + " t ORDER BY updated DESC LIMIT ?1 OFFSET ?2");
+    s.bind(1, limit).bind(2, offset).bind(3, static_cast<std::int64_t>(maxChars) + 1);
     std::vector<std::pair<std::string, FieldValues>> out;
     while (s.step()) {
         FieldValues values;
@@ -63,6 +65,13 @@ std::vector<std::pair<std::string, FieldValues>> FieldRowStore::all()
         out.emplace_back(s.text(0), std::move(values));
     }
     return out;
+}
+
+std::int64_t FieldRowStore::count()
+{
+    auto guard = m_db.lock();
+    SqliteStatement s(m_db.connection(), "SELECT count(*) FROM " + m_table);
+    return s.step() ? s.integer(0) : 0;
 }
 
 }

@@ -23,8 +23,10 @@ public:
     // Writes every column (missing values as empty text) and the time of the write.
     void store(std::int64_t accountId, const FieldValues& values, std::int64_t now);
     std::optional<FieldValues> load(std::int64_t accountId);
-    // Every stored row with the account's e-mail, newest first, for the overview.
-    std::vector<std::pair<std::string, FieldValues>> all();
+    // Stored rows with the account's e-mail, newest first, `limit` of them from the offset'th
+    // on, each value cut to its first maxChars characters: for the overview.
+    std::vector<std::pair<std::string, FieldValues>> page(std::int64_t offset, std::int64_t limit, int maxChars);
+    std::int64_t count();
 
 private:
     Database& m_db;

@@ -66,6 +66,7 @@ bool WindowHost::open(std::string& error)
     RunLoop::main().adoptCurrentThread();
     m_window = ui::Window::create();
     m_window->makeKey();
+    m_window->setDisplayHandler([this] { draw(); });
     m_renderer = std::make_unique<ui::Renderer>(SdlScreen::scale);
     m_services = Services::create(m_servicesOptions);
     Services::setShared(m_services);

@@ -99,7 +99,8 @@ std::optional<HttpBody> HttpClient::perform(const HttpRequest& request, HttpErro
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
 
-    Log::debug(CurlSetup::describe(request));
+    if (Log::writesDebug())
+        Log::debug(CurlSetup::describe(request));
     CURLcode rc = curl_easy_perform(easy);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     if (rc != CURLE_OK) {

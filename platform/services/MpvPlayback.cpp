@@ -9,6 +9,8 @@
 #include <mpv/render.h>
 
 #include <cctype>
+#include <dlfcn.h>
+#include <type_traits>
 #include <clocale>
 #include <cstring>
 
@@ -19,6 +21,68 @@ struct MpvPlayback::CallbackTarget {
 };
 
 namespace {
+
+// libmpv and the ~230 libraries it pulls in are loaded when the first movie plays, not at
+// every start of the app: only the video class needs them.
+struct MpvLibrary {
+    decltype(&::mpv_set_option_string) set_option_string = nullptr;
+    decltype(&::mpv_error_string) error_string = nullptr;
+    decltype(&::mpv_create) create = nullptr;
+    decltype(&::mpv_initialize) initialize = nullptr;
+    decltype(&::mpv_render_context_create) render_context_create = nullptr;
+    decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+    decltype(&::mpv_render_context_free) render_context_free = nullptr;
+    decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
+    decltype(&::mpv_command) command = nullptr;
+    decltype(&::mpv_set_property) set_property = nullptr;
+    decltype(&::mpv_wait_event) wait_event = nullptr;
+    decltype(&::mpv_render_context_update) render_context_update = nullptr;
+    decltype(&::mpv_render_context_render) render_context_render = nullptr;
+};
+
+MpvLibrary g_mpv;
+
+// Loads libmpv once; the reason it cannot be used, or empty.
+const std::string& loadMpv()
+{
+    static const std::string failure = [] {
+        void* handle = nullptr;
+        for (const char* name : { "libmpv.so.2", "libmpv.so.1", "libmpv.so" })
+            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+                break;
+        if (!handle) {
+            const char* why = dlerror();
+            return std::string("libmpv is not installed (the libmpv2 package plays movies): ") + (why ? why : "not found");
+        }
+        bool complete = true;
+        auto resolve = [&](auto& function, const char* symbol) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, symbol));
+            complete = complete && function;
+        };
+        resolve(g_mpv.set_option_string, "mpv_set_option_string");
+        resolve(g_mpv.error_string, "mpv_error_string");
+        resolve(g_mpv.create, "mpv_create");
+        resolve(g_mpv.initialize, "mpv_initialize");
+        resolve(g_mpv.render_context_create, "mpv_render_context_create");
+        resolve(g_mpv.set_wakeup_callback, "mpv_set_wakeup_callback");
+        resolve(g_mpv.render_context_set_update_callback, "mpv_render_context_set_update_callback");
+        resolve(g_mpv.render_context_free, "mpv_render_context_free");
+        resolve(g_mpv.terminate_destroy, "mpv_terminate_destroy");
+        resolve(g_mpv.command, "mpv_command");
+        resolve(g_mpv.set_property, "mpv_set_property");
+        resolve(g_mpv.wait_event, "mpv_wait_event");
+        resolve(g_mpv.render_context_update, "mpv_render_context_update");
+        resolve(g_mpv.render_context_render, "mpv_render_context_render");
+        return complete ? std::string() : std::string("the libmpv found lacks functions the player needs");
+    }();
+    return failure;
+}
+
+const MpvLibrary& lib()
+{
+    return g_mpv;
+}
 
 bool isPlayableAddress(const std::string& address)
 {
@@ -34,26 +98,46 @@ bool isPlayableAddress(const std::string& address)
 
 void setOption(mpv_handle* mpv, const char* name, const char* value)
 {
-    if (int rc = mpv_set_option_string(mpv, name, value); rc < 0)
-        Log::debug(std::string("mpv: option ") + name + ": " + mpv_error_string(rc));
+    if (int rc = lib().set_option_string(mpv, name, value); rc < 0)
+        Log::debug(std::string("mpv: option ") + name + ": " + lib().error_string(rc));
 }
 
 }
 
-std::shared_ptr<MpvPlayback> MpvPlayback::create(const Options& options, std::string* error)
+std::shared_ptr<MpvPlayback> MpvPlayback::create(const Options& options, std::string*)
 {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<MpvPlayback> {
+    std::shared_ptr<MpvPlayback> playback(new MpvPlayback());
+    playback->m_options = options;
+    return playback;
+}
+
+bool MpvPlayback::start(std::string* error)
+{
+    if (m_mpv)
+        return true;
+    auto fail = [&](const std::string& why) {
         if (error)
             *error = "the movie player cannot start: " + why;
-        return nullptr;
+        Log::error("movie player: " + why);
+        if (m_render) {
+            lib().render_context_free(m_render);
+            m_render = nullptr;
+        }
+        if (m_mpv) {
+            lib().terminate_destroy(m_mpv);
+            m_mpv = nullptr;
+        }
+        return false;
     };
+    if (const std::string& missing = loadMpv(); !missing.empty())
+        return fail(missing);
+    const Options& options = m_options;
     // mpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
-    std::shared_ptr<MpvPlayback> playback(new MpvPlayback());
-    playback->m_mpv = mpv_create();
-    if (!playback->m_mpv)
+    m_mpv = lib().create();
+    if (!m_mpv)
         return fail("libmpv gave no handle");
-    mpv_handle* mpv = playback->m_mpv;
+    mpv_handle* mpv = m_mpv;
     setOption(mpv, "vo", "libmpv");
     setOption(mpv, "hwdec", "no");
     setOption(mpv, "idle", "yes");
@@ -73,45 +157,45 @@ std::shared_ptr<MpvPlayback> MpvPlayback::create(const Options& options, std::st
     setOption(mpv, "image-display-duration", std::to_string(options.imageSeconds).c_str());
     if (!options.audio)
         setOption(mpv, "ao", "null");
-    if (int rc = mpv_initialize(mpv); rc < 0)
-        return fail(mpv_error_string(rc));
+    if (int rc = lib().initialize(mpv); rc < 0)
+        return fail(lib().error_string(rc));
 
     mpv_render_param params[] = {
         { MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW) },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
-    if (int rc = mpv_render_context_create(&playback->m_render, mpv, params); rc < 0)
-        return fail(mpv_error_string(rc));
+    if (int rc = lib().render_context_create(&m_render, mpv, params); rc < 0)
+        return fail(lib().error_string(rc));
 
-    playback->m_target = std::make_unique<CallbackTarget>();
-    playback->m_target->self = playback;
-    mpv_set_wakeup_callback(mpv, [](void* context) {
+    m_target = std::make_unique<CallbackTarget>();
+    m_target->self = weak_from_this();
+    lib().set_wakeup_callback(mpv, [](void* context) {
         std::weak_ptr<MpvPlayback> self = static_cast<CallbackTarget*>(context)->self;
         RunLoop::main().post([self] {
             if (auto p = self.lock())
                 p->drainEvents();
         });
-    }, playback->m_target.get());
-    mpv_render_context_set_update_callback(playback->m_render, [](void* context) {
+    }, m_target.get());
+    lib().render_context_set_update_callback(m_render, [](void* context) {
         std::weak_ptr<MpvPlayback> self = static_cast<CallbackTarget*>(context)->self;
         RunLoop::main().post([self] {
             if (auto p = self.lock())
                 p->frameUpdated();
         });
-    }, playback->m_target.get());
-    return playback;
+    }, m_target.get());
+    return true;
 }
 
 MpvPlayback::~MpvPlayback()
 {
     // The render context goes before the core, and no callback may run once the target is gone.
     if (m_render) {
-        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-        mpv_render_context_free(m_render);
+        lib().render_context_set_update_callback(m_render, nullptr, nullptr);
+        lib().render_context_free(m_render);
     }
     if (m_mpv) {
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        lib().set_wakeup_callback(m_mpv, nullptr, nullptr);
+        lib().terminate_destroy(m_mpv);
     }
 }
 
@@ -129,15 +213,17 @@ bool MpvPlayback::load(const std::string& address, std::string* error)
             *error = "the movie address " + address + " is neither a web address nor a file";
         return false;
     }
+    if (!start(error))
+        return false;
     // mpv_command passes the address as one argument: it is never read as an option.
     const char* command[] = { "loadfile", address.c_str(), "replace", nullptr };
-    if (int rc = mpv_command(m_mpv, command); rc < 0) {
+    if (int rc = lib().command(m_mpv, command); rc < 0) {
         if (error)
-            *error = std::string("mpv cannot play ") + address + ": " + mpv_error_string(rc);
+            *error = std::string("mpv cannot play ") + address + ": " + lib().error_string(rc);
         return false;
     }
     int no = 0;
-    mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &no);
+    lib().set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &no);
     m_hasFrame = false;
     m_loading = true;
     return true;
@@ -147,20 +233,26 @@ void MpvPlayback::stop()
 {
     m_loading = false;
     m_hasFrame = false;
+    if (!m_mpv)
+        return;
     const char* command[] = { "stop", nullptr };
-    mpv_command(m_mpv, command);
+    lib().command(m_mpv, command);
 }
 
 void MpvPlayback::setPaused(bool paused)
 {
+    if (!m_mpv)
+        return;
     int flag = paused ? 1 : 0;
-    mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    lib().set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvPlayback::drainEvents()
 {
+    if (!m_mpv)
+        return;
     for (;;) {
-        mpv_event* event = mpv_wait_event(m_mpv, 0);
+        mpv_event* event = lib().wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
         if (event->event_id == MPV_EVENT_FILE_LOADED) {
@@ -174,7 +266,7 @@ void MpvPlayback::drainEvents()
             m_loading = false;
             std::string error;
             if (end->reason == MPV_END_FILE_REASON_ERROR)
-                error = std::string("playback failed: ") + mpv_error_string(end->error);
+                error = std::string("playback failed: ") + lib().error_string(end->error);
             if (onEnded)
                 onEnded(error);
         }
@@ -183,7 +275,9 @@ void MpvPlayback::drainEvents()
 
 void MpvPlayback::frameUpdated()
 {
-    if (!(mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+    if (!m_render)
+        return;
+    if (!(lib().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
         return;
     if (!m_loading)
         return;
@@ -212,8 +306,8 @@ std::shared_ptr<Image> MpvPlayback::renderFrame(int pixelWidth, int pixelHeight)
         { MPV_RENDER_PARAM_SW_POINTER, cairo_image_surface_get_data(surface) },
         { MPV_RENDER_PARAM_INVALID, nullptr },
     };
-    if (int rc = mpv_render_context_render(m_render, params); rc < 0) {
-        Log::error(std::string("mpv: rendering a frame failed: ") + mpv_error_string(rc));
+    if (int rc = lib().render_context_render(m_render, params); rc < 0) {
+        Log::error(std::string("mpv: rendering a frame failed: ") + lib().error_string(rc));
         return nullptr;
     }
     // The fourth byte is undefined after rendering: the picture is opaque.

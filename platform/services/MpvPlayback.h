@@ -31,7 +31,8 @@ public:
         double imageSeconds = 1;
     };
 
-    // None, with the reason, when libmpv cannot be set up.
+    // Cheap: libmpv is loaded and set up by the first load(), which fails with a clear reason
+    // when it is missing. `error` is kept for callers and never set.
     static std::shared_ptr<MpvPlayback> create(const Options& options, std::string* error = nullptr);
     ~MpvPlayback() override;
     MpvPlayback(const MpvPlayback&) = delete;
@@ -53,9 +54,11 @@ public:
 
 private:
     MpvPlayback() = default;
+    bool start(std::string* error);
     void drainEvents();
     void frameUpdated();
 
+    Options m_options;
     mpv_handle* m_mpv = nullptr;
     mpv_render_context* m_render = nullptr;
     std::unique_ptr<CallbackTarget> m_target;

@@ -75,6 +75,15 @@ public:
     // Window-wide switch for touches (screens turn it off while sending).
     bool isUserInteractionEnabled() const { return m_interaction; }
     void setUserInteractionEnabled(bool enabled) { m_interaction = enabled; }
+    // Draws the screen at once, through the handler the host installed (none: nothing
+    // happens). For the app before a call that blocks the main thread, so the person sees
+    // that it waits.
+    void setDisplayHandler(std::function<void()> handler) { m_displayHandler = std::move(handler); }
+    void displayNow()
+    {
+        if (m_displayHandler)
+            m_displayHandler();
+    }
 
     // Input. Touches go to the view hit at the point; a drag may be taken over by a scroll
     // view or table that claims it. Touches on the keyboard's area are ignored.
@@ -151,6 +160,7 @@ private:
     bool m_statusBarHidden = false;
     double m_battery = 0.8;
     bool m_interaction = true;
+    std::function<void()> m_displayHandler;
 
     // The touch in progress.
     std::shared_ptr<View> m_touchTarget;

@@ -201,6 +201,29 @@ TEST_F(Login, ACodeOneAnswerWithoutAReadableUserIsAFailedLoginThatStoresAndSends
     }
 }
 
+TEST_F(Login, ALoginWhoseServerDoesNotAnswerSaysSoAfterShowingTheSpinnerAndKeepsTheFields)
+{
+    launch();
+    int draws = 0;
+    bool spinnerDrawn = false;
+    host().window().setDisplayHandler([&] {
+        ++draws;
+        spinnerDrawn = panel() && !panel()->indi()->isHidden() && panel()->indi()->isAnimating();
+    });
+    logIn("mama@example.cn", "secret1");
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(spinnerDrawn) << "the spinner shows before the request blocks";
+    auto alert = host().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "登录失败，请检查网络");
+    EXPECT_EQ(alert->buttons, std::vector<std::string> { "好" });
+    EXPECT_TRUE(panel()->indi()->isHidden());
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_EQ(panel()->fieldText(LoginView::emailTag), "mama@example.cn");
+    EXPECT_EQ(panel()->fieldText(LoginView::passwordTag), "secret1");
+    EXPECT_EQ(userCount(), 0);
+}
+
 TEST_F(Login, ASuccessfulAnswerFillsTheProfileFromItsLastMatches)
 {
     CannedAccountServer server(R"(<?xml version="1.0" encoding="UTF-8"?>

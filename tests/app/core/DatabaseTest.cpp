@@ -87,6 +87,19 @@ TEST_F(DatabaseFile, DatabaseWithoutWishListGainsItsRowAndTheIndexesKeepingItsDa
     EXPECT_NE(plan[0].back().find("feeding_Unsent"), std::string::npos) << plan[0].back();
 }
 
+TEST_F(DatabaseFile, AnIndexWithAnOlderDefinitionIsReplacedUnderItsName)
+{
+    sql(std::string(databaseWithoutWishList) + "CREATE INDEX feeding_Unsent ON feeding(flag, updt); CREATE INDEX Others_Date ON Others(Date);");
+    createDatabase();
+    EXPECT_EQ(rows("SELECT sql FROM sqlite_master WHERE name IN ('feeding_Unsent', 'Others_Date') ORDER BY name"),
+        (std::vector<std::vector<std::string>> { { "CREATE INDEX Others_Date ON Others(Date)" },
+            { "CREATE INDEX feeding_Unsent ON feeding(updt) WHERE flag = 0" } }));
+    auto plan = rows("EXPLAIN QUERY PLAN SELECT RecordID FROM feeding WHERE flag = 0 ORDER BY updt DESC, RecordID DESC");
+    ASSERT_EQ(plan.size(), 1u) << "no sorting step";
+    EXPECT_NE(plan[0].back().find("feeding_Unsent"), std::string::npos) << plan[0].back();
+    EXPECT_EQ(rows("SELECT Content FROM feeding"), (std::vector<std::vector<std::string>> { { "kept" } }));
+}
+
 TEST_F(DatabaseFile, ExistingWishListIsLeftUntouchedAndASecondCallChangesNothing)
 {
     createDatabase();

@@ -1,4 +1,5 @@
 // Runs the `velnor` program the way a person does and checks what it says and leaves behind.
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,8 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string output; // stdout and stderr together
-};
-
-ProgramRun runVelnor(const std::string& arguments)
-{
-    std::string command = std::string(VELNOR_BINARY_DIR) + "/bin/velnor " + arguments + " 2>&1";
-    ProgramRun run { -1, {} };
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 512> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using velnor::test::ProgramRun;
+using velnor::test::runVelnor;
 
 }
 

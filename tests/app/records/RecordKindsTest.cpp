@@ -44,6 +44,7 @@ protected:
     std::vector<std::string> rowTexts(RecordDayList& list, int row)
     {
         std::vector<std::string> texts;
+        tableOf(list)->scrollToRow({ 0, row });
         if (auto cell = tableOf(list)->cellForRow({ 0, row }))
             for (const auto& view : cell->contentView()->subviews()) {
                 if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label != cell->textLabel() && label != cell->detailTextLabel())

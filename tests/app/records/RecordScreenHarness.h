@@ -60,8 +60,7 @@ protected:
     {
         tapRow(list, row);
         auto table = tableOf(list);
-        if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(table->superview()))
-            scroll->setContentOffset({ 0, table->rectForRow({ 0, row }).y });
+        table->setContentOffset({ 0, table->rectForRow({ 0, row }).y });
     }
 
     static std::shared_ptr<ui::TableView> tableOf(RecordDayList& list)

@@ -3,6 +3,7 @@
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
 #include "app/core/SqliteDatabase.h"
+#include "app/server/ActivityDownloadStore.h"
 #include "app/server/QuovisDelegate.h"
 #include "tests/app/server/CannedDataServer.h"
 #include "tests/support/BackendProcess.h"
@@ -161,6 +162,31 @@ TEST_F(Download, TenThousandRecordsWithGapsStoreEverySoundRecord)
         ASSERT_EQ(row.volume, std::to_string(row.id));
         ASSERT_EQ(row.foodType, row.id % 7 == 0 ? "" : "F" + std::to_string(row.id));
     }
+}
+
+TEST_F(Download, AnAnswerFedInPiecesIsStoredAsAWholeAndARecordBeyondTheLimitIsSkipped)
+{
+    const std::string big = "<Feeding><RecordID>2</RecordID><Date>2011-06-10</Date><Content>" + std::string(5000, 'x') + "</Content></Feeding>";
+    const std::string answer = answerOf(feeding("1", "10") + big + feeding("3", "30"));
+    auto feedInPieces = [](ActivityDownloadStore& store, const std::string& text) {
+        for (std::size_t at = 0; at < text.size(); at += 7)
+            store.feed(std::string_view(text).substr(at, 7));
+    };
+    {
+        ActivityDownloadStore cut("mum@example.com", 1000);
+        feedInPieces(cut, answer.substr(0, answer.size() - 20));
+        EXPECT_EQ(cut.finish(), 0);
+    }
+    EXPECT_TRUE(feedingRows().empty()) << "a cut answer stores nothing, not even the records read before the cut";
+
+    ActivityDownloadStore store("mum@example.com", 1000);
+    feedInPieces(store, answer);
+    EXPECT_EQ(store.finish(), 1);
+    EXPECT_EQ(store.skippedOversized(), 1);
+    const auto rows = feedingRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].volume, "10");
+    EXPECT_EQ(rows[1].volume, "30");
 }
 
 class RecordingDelegate : public QuovisDelegate {

@@ -21,6 +21,13 @@
 #include <random>
 #include <thread>
 
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace {
 
 using Fields = Track_SqliteObject::Fields;
@@ -271,6 +278,109 @@ TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatest
     for (const auto& [key, values] : local)
         deleted += values.back() == "D";
     EXPECT_GT(deleted, 0u);
+}
+
+// The real app on this sandbox, headless, reading automation commands from a pipe.
+class VelnorProcess {
+public:
+    VelnorProcess(const std::filesystem::path& home, const std::string& dataBase)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        const std::string binary = std::string(VELNOR_BINARY_DIR) + "/bin/velnor";
+        std::vector<std::string> args { binary, "--headless", "--control", "--home", home.string(), "--data-server", dataBase };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[0]);
+        m_stdin = fds[1];
+        if (rc != 0)
+            throw std::runtime_error("velnor did not start");
+    }
+    ~VelnorProcess()
+    {
+        if (m_stdin >= 0)
+            close(m_stdin);
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    void send(const std::string& commands) { ASSERT_EQ(write(m_stdin, commands.data(), commands.size()), static_cast<ssize_t>(commands.size())); }
+    void killNow()
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    // Waits for the end of the session (its input closed).
+    int finish()
+    {
+        close(m_stdin);
+        m_stdin = -1;
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_stdin = -1;
+};
+
+// The app killed in the middle of a run, with rows the server confirmed but not yet marked:
+// the next run sends those again and the server keeps each record once, with its latest state.
+TEST_F(UploadReliability, AKillDuringABatchedUploadLeavesNoDuplicateAfterTheNextRun)
+{
+    constexpr int rows = 400;
+    velnor::test::BackendProcess backend({ "--fault-delay-ms", "2" });
+    ASSERT_EQ(backend.registerAccount(kMail, "kill-secret", "mum"), 1);
+    addUnsentFeedings(rows);
+    Database::checkpoint();
+    const auto backendDatabase = backend.dataDir() / "backend.sqlite";
+    auto received = [&] {
+        SqliteDatabase db(backendDatabase);
+        SqliteStatement s = db.prepare("SELECT count(*) FROM activity");
+        return s.step() ? s.integer(0) : 0;
+    };
+    {
+        VelnorProcess app(m_home.path(), backend.dataBase());
+        app.send("event become-active\n");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (received() < rows / 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        app.killNow();
+    }
+    const auto beforeRestart = received();
+    const auto marked = count("SELECT count(*) FROM feeding WHERE flag = 1");
+    ASSERT_GE(beforeRestart, rows / 3);
+    ASSERT_LT(beforeRestart, rows) << "the run ended before the kill";
+    EXPECT_LT(marked, beforeRestart) << "no confirmed row was waiting for its batch";
+
+    backend.restart();
+    {
+        VelnorProcess app(m_home.path(), backend.dataBase());
+        app.send("event become-active\nsettle 120\nquit\n");
+        EXPECT_EQ(app.finish(), 0);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM feeding WHERE flag = 0"), 0);
+    const ServerRecords server = serverRecords(backendDatabase);
+    const ServerRecords local = localRecords();
+    EXPECT_EQ(server, local);
+    SqliteDatabase db(backendDatabase);
+    SqliteStatement duplicates = db.prepare("SELECT count(*) - count(DISTINCT kind || ':' || record_id) FROM activity");
+    ASSERT_TRUE(duplicates.step());
+    EXPECT_EQ(duplicates.integer(0), 0);
 }
 
 }

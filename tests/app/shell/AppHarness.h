@@ -121,6 +121,7 @@ protected:
 
     std::string logText() const
     {
+        platform::Log::flush();
         std::ifstream in(m_home->path() / "test.log");
         std::stringstream text;
         text << in.rdbuf();

@@ -46,3 +46,23 @@ TEST(Log, LineHoldingASecretInAnyFormIsLeftOut)
     EXPECT_NE(text.find("an ordinary line"), std::string::npos);
     EXPECT_NE(text.find("left out"), std::string::npos);
 }
+
+TEST(Log, AnErrorReachesTheFileAtOnceWithTheLinesBeforeItAndSummarisedWorkKeepsItsDebugLines)
+{
+    velnor::test::TempDir dir;
+    auto file = dir.path() / "velnor.log";
+    Log::setFile(file);
+    Log::info("before the error");
+    {
+        Log::Summarised summarised;
+        Log::debug("one line per request");
+        Log::info("the run's summary");
+    }
+    Log::error("the error");
+    const std::string text = readFile(file);
+    Log::setFile({});
+    EXPECT_NE(text.find("before the error"), std::string::npos);
+    EXPECT_NE(text.find("the run's summary"), std::string::npos);
+    EXPECT_NE(text.find("error the error\n"), std::string::npos);
+    EXPECT_EQ(text.find("one line per request"), std::string::npos);
+}

@@ -1,0 +1,168 @@
+// The record screens against their floors, for a day of 200 records of each kind in tables of
+// 100,000 rows per kind:
+// - opening the feeding day list (read, sort, rows laid out) against the bare indexed query of
+//   its columns;
+// - loading and drawing the record home's marks for all five kinds against the five bare
+//   indexed queries of their times.
+
+#include "app/core/AppStatus.h"
+#include "app/core/Database.h"
+#include "app/core/SqliteDatabase.h"
+#include "app/records/Track.h"
+#include "app/records/Track_BiteandSup.h"
+#include "app/records/Track_SqliteObject.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/Button.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int rowsPerKind = 100000;
+constexpr int rowsPerDay = 200;
+const DateFields benchDay { 2011, 6, 10, 0, 0 };
+const char* benchDayText = "2011-06-10";
+
+std::string dayText(int n)
+{
+    // 500 distinct days around the shown one; day 250 is the shown day.
+    const double noon = platform::Clock::fromLocal(2011, 6, 10, 12) + (n - 250) * 86400.0;
+    const platform::LocalTime t = platform::Clock::toLocal(noon);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return text;
+}
+
+std::string timeText(int i)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", (i * 7) % 24, (i * 13) % 60);
+    return text;
+}
+
+void prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
+    platform::Paths::configure(mkdtemp(pattern.data()), std::filesystem::path(VELNOR_BUNDLE_DIR));
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    Track_SqliteObject::mySql().Init();
+    AppStatus::singtonAppStatus()->setCurrentDate(benchDay);
+
+    SqliteDatabase db = Database::open();
+    db.beginImmediate();
+    const std::map<std::string, std::string> inserts {
+        { "Sleeping", "INSERT INTO Sleeping (Date, StartTime, EndTime, Content, flag) VALUES (?1, ?2, ?3, ?4, 1)" },
+        { "feeding", "INSERT INTO feeding (Date, Time, Volume, FoodType, Content, flag) VALUES (?1, ?2, '120ml', '母乳', ?4, 1)" },
+        { "Growth", "INSERT INTO Growth (Date, Time, Height, Weight, Content, flag) VALUES (?1, ?2, '56.5', '11', ?4, 1)" },
+        { "Diapers", "INSERT INTO Diapers (Date, Time, Color, Content, flag) VALUES (?1, ?2, '2', ?4, 1)" },
+        { "Others", "INSERT INTO Others (Date, Title, StartTime, EndTime, Content, flag) VALUES (?1, '散步', ?2, ?3, ?4, 1)" },
+    };
+    for (const auto& [table, sql] : inserts) {
+        SqliteStatement insert = db.prepare(sql);
+        for (int i = 0; i < rowsPerKind; ++i) {
+            insert.reset();
+            const std::string start = timeText(i);
+            insert.bind(1, dayText(i / rowsPerDay)).bind(2, start).bind(3, start.substr(0, 2) + ":59").bind(4, "note " + std::to_string(i));
+            insert.execute();
+        }
+    }
+    db.commit();
+    Database::checkpoint();
+}
+
+// The bare floor: one connection per read, one prepared indexed query, every column copied.
+std::size_t bareQuery(const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, benchDayText, -1, SQLITE_STATIC);
+    std::vector<std::string> values;
+    std::size_t rows = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char* text = sqlite3_column_text(statement, c);
+            values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(values.data());
+    return rows;
+}
+
+void BM_FeedingDayList_Open(benchmark::State& state)
+{
+    prepare();
+    const std::map<std::string, std::string> baby { { "Name", "豆豆" }, { "Age", "2011-05-01" }, { "Gender", "女" } };
+    for (auto _ : state) {
+        auto list = Track_BiteandSup::create();
+        list->getTitle(baby, benchDay);
+        if (list->rows().size() != rowsPerDay) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FeedingDayList_Open)->Unit(benchmark::kMicrosecond);
+
+void BM_FeedingDayList_BareQuery(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state)
+        if (bareQuery("SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'") != rowsPerDay) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+}
+BENCHMARK(BM_FeedingDayList_BareQuery)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordHome_LoadAndDraw(benchmark::State& state)
+{
+    prepare();
+    auto track = Track::create();
+    for (auto _ : state) {
+        track->LoadDateSource();
+        if (track->m_note(1)->subviews().size() != rowsPerDay) {
+            state.SkipWithError("wrong mark count");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RecordHome_LoadAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordHome_BareQueries(benchmark::State& state)
+{
+    prepare();
+    const char* queries[] = {
+        "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
+        "SELECT Time FROM feeding WHERE Date = ?1 AND Action <> 'D'",
+        "SELECT Time FROM Growth WHERE Date = ?1 AND Action <> 'D'",
+        "SELECT Time FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
+        "SELECT StartTime, EndTime FROM Others WHERE Date = ?1 AND Action <> 'D'",
+    };
+    for (auto _ : state)
+        for (const char* sql : queries)
+            benchmark::DoNotOptimize(bareQuery(sql));
+}
+BENCHMARK(BM_RecordHome_BareQueries)->Unit(benchmark::kMicrosecond);
+
+}
+
+BENCHMARK_MAIN();
