@@ -1,5 +1,6 @@
 // velnor-backend: the stand-in publisher servers for the app, its run command and its tests.
 
+#include <malloc.h>
 #include "backend/server/BackendServer.h"
 #include "backend/server/Log.h"
 #include "backend/server/ShutdownWatch.h"
@@ -46,6 +47,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velnor-backend: libsodium does not start\n");
         return 1;
     }
+
+    // Under many large downloads at once glibc would keep an arena per request thread, each
+    // holding what its largest answer needed: a few arenas, and large blocks (the answers)
+    // mapped on their own so that they go back to the system when freed.
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 
     ShutdownWatch::blockStopSignals();
     // A client that closes its end mid-answer must not end the process.

@@ -1,12 +1,18 @@
-// Request rates of velnor-backend over loopback with kept-alive connections: the activity
-// upload (one row per request) and the download of 10,000 records in one answer.
+// velnor-backend over loopback with kept-alive connections:
+// - the activity upload (one row per request) with 1, 4 and 16 clients at once;
+// - the download of 10,000 records in one answer, and 16 such downloads at once with the
+//   backend's resident memory during and after them;
+// - the latency of one small upload while 16 large downloads run.
 
 #include "tests/support/BackendProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -119,7 +125,7 @@ void BM_UploadOneRowPerRequest(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UploadOneRowPerRequest)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_UploadOneRowPerRequest)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
 void BM_Download10000Records(benchmark::State& state)
 {
@@ -139,6 +145,97 @@ void BM_Download10000Records(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_Download10000Records)->Threads(1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A field of /proc/PID/status in megabytes (VmRSS now, VmHWM the peak).
+double statusMegabytes(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// 16 clients downloading 10,000 records each, again and again, while the backend's memory is
+// sampled; what stays resident afterwards is reported too.
+void BM_SixteenConcurrentDownloadsMemory(benchmark::State& state)
+{
+    const pid_t pid = backend().process.pid();
+    const std::string url = backend().process.dataBase() + "DownloadBabyActivities.php";
+    const std::string body = multipart({{"UserID", "download@example.com"}, {"Date", "0000-00-00"}});
+    double peak = 0;
+    for (auto _ : state) {
+        std::atomic<bool> failed {false};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < 16; ++c)
+            clients.emplace_back([&] {
+                Connection connection;
+                for (int round = 0; round < 3; ++round)
+                    if (connection.post(url, body).size() < kDownloadRecords * 50u)
+                        failed = true;
+            });
+        std::atomic<bool> done {false};
+        std::thread sampler([&] {
+            while (!done) {
+                peak = std::max(peak, statusMegabytes(pid, "VmRSS"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        for (auto& client : clients)
+            client.join();
+        done = true;
+        sampler.join();
+        if (failed) {
+            state.SkipWithError("a download was incomplete");
+            break;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_after_MB"] = statusMegabytes(pid, "VmRSS");
+    state.SetItemsProcessed(state.iterations() * 16 * 3 * kDownloadRecords);
+}
+BENCHMARK(BM_SixteenConcurrentDownloadsMemory)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One small upload at a time, timed, while 16 clients keep downloading 10,000 records each.
+void BM_SmallUploadLatencyUnderSixteenDownloads(benchmark::State& state)
+{
+    const std::string downloadUrl = backend().process.dataBase() + "DownloadBabyActivities.php";
+    const std::string uploadUrl = backend().process.dataBase() + "UploadBabyActivity.php";
+    const std::string body = multipart({{"UserID", "download@example.com"}, {"Date", "0000-00-00"}});
+    std::atomic<bool> done {false};
+    std::vector<std::thread> downloads;
+    for (int c = 0; c < 16; ++c)
+        downloads.emplace_back([&] {
+            Connection connection;
+            while (!done)
+                connection.post(downloadUrl, body);
+        });
+    Connection connection;
+    long recordId = 50000000L;
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        std::string answer = connection.post(uploadUrl, uploadBody("upload@example.com", ++recordId));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (answer.find("<Result>1</Result>") == std::string::npos) {
+            state.SkipWithError("upload refused");
+            break;
+        }
+        latencies.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    done = true;
+    for (auto& d : downloads)
+        d.join();
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["p50_ms"] = latencies[latencies.size() / 2] * 1000;
+        state.counters["p95_ms"] = latencies[latencies.size() * 95 / 100] * 1000;
+    }
+}
+BENCHMARK(BM_SmallUploadLatencyUnderSixteenDownloads)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }
 

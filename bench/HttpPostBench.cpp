@@ -60,8 +60,13 @@ void useTemporaryHome()
     static bool done = false;
     if (done)
         return;
-    auto home = std::filesystem::temp_directory_path() / ("velnor-bench-" + std::to_string(::getpid()));
+    static const auto home = std::filesystem::temp_directory_path() / ("velnor-bench-" + std::to_string(::getpid()));
     platform::Paths::configure(home);
+    // The sandbox goes with the program.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    });
     done = true;
 }
 

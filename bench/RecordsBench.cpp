@@ -38,8 +38,10 @@ const std::string kMail = "mum@example.com";
 // A sandbox with the seed database, made once for the whole program.
 velnor::test::TempHome& home()
 {
-    static auto* h = [] {
+    static velnor::test::TempHome* h = [] {
         auto* made = new velnor::test::TempHome();
+        // The sandbox goes at exit (after the backend, registered later, has stopped).
+        std::atexit([] { delete h; });
         // The debug log goes to its file as in the app, so its cost is measured too.
         std::error_code ec;
         std::filesystem::create_directories(platform::Paths::library() / "Logs", ec);
@@ -166,9 +168,10 @@ constexpr int backlogRows = 1000;
 
 velnor::test::BackendProcess& backend()
 {
-    static auto* b = [] {
+    static velnor::test::BackendProcess* b = [] {
         home();
         auto* made = new velnor::test::BackendProcess();
+        std::atexit([] { delete b; });
         made->registerAccount(kMail, "bench-secret", "mum");
         Settings::shared().set(Settings::DataServerBase, made->dataBase());
         return made;

@@ -71,4 +71,10 @@ const std::string& XmlWriter::str()
     return m_out;
 }
 
+std::string XmlWriter::take()
+{
+    str();
+    return std::move(m_out);
+}
+
 }

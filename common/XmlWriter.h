@@ -23,6 +23,9 @@ public:
     XmlWriter& element(std::string_view name, std::string_view text);
 
     const std::string& str();
+    // The closed document moved out, for an answer that should not be copied; the writer is
+    // empty afterwards.
+    std::string take();
 
 private:
     std::string m_out;

@@ -88,6 +88,11 @@ std::string LoginExchange::resultMessage(int code)
     }
 }
 
+std::string LoginExchange::storeFailedMessage(DatabaseProblem problem)
+{
+    return "登录失败：" + Database::describe(problem) + "，资料未能保存到本机。";
+}
+
 LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::string& password)
 {
     Outcome outcome;

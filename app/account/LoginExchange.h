@@ -32,6 +32,8 @@ public:
 
     // The message of the login result alert for a code.
     static std::string resultMessage(int code);
+    // The alert of a login the server accepted but this device could not store.
+    static std::string storeFailedMessage(DatabaseProblem problem);
 
 private:
     struct Stored {

@@ -1,6 +1,5 @@
 #include "app/account/LoginView.h"
 
-#include "app/account/AccountRestore.h"
 #include "app/account/FormAlert.h"
 #include "app/account/LoginExchange.h"
 #include "app/core/AppStatus.h"
@@ -8,16 +7,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/base/RunLoop.h"
-#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-
-namespace {
-
-constexpr double downloadDelay = 0.5;
-
-}
 
 std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<HomeView> owner)
 {
@@ -25,10 +16,7 @@ std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<HomeView> owner)
     panel->build("Registering.png", { { 104, 123, 182, 30 }, { 104, 173, 182, 30 } }, emailTag, 250);
     panel->field(emailTag)->setKeyboardType(ui::KeyboardType::EmailAddress);
     panel->field(passwordTag)->setSecureTextEntry(true);
-    panel->m_indi = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
-    panel->m_indi->setCenter({ 160, 181 });
-    panel->m_indi->setHidden(true);
-    panel->addSubview(panel->m_indi);
+    panel->m_download.addIndicator(*panel);
     return panel;
 }
 
@@ -89,25 +77,18 @@ void LoginView::FastLogin()
         return;
     }
     if (outcome.insertedUser)
-        m_needDownload = true;
+        m_download.setNeeded(true);
     showLoginAlert(outcome.code);
 }
 
 void LoginView::showWaiting(bool waiting)
 {
-    if (waiting) {
-        bringSubviewToFront(m_indi);
-        m_indi->setHidden(false);
-        m_indi->startAnimating();
-    } else {
-        m_indi->stopAnimating();
-        m_indi->setHidden(true);
-    }
+    m_download.showIndicator(waiting);
 }
 
 std::string LoginView::storeFailedMessage(DatabaseProblem problem)
 {
-    return "登录失败：" + Database::describe(problem) + "，资料未能保存到本机。";
+    return LoginExchange::storeFailedMessage(problem);
 }
 
 void LoginView::showLoginAlert(int code)
@@ -120,42 +101,28 @@ void LoginView::showMessage(const std::string& message, int tag)
     FormAlert::showMessage(message, tag, alertDelegate());
 }
 
+std::shared_ptr<QuovisDelegate> LoginView::asDownloadDelegate()
+{
+    return std::shared_ptr<QuovisDelegate>(shared_from_this(), static_cast<QuovisDelegate*>(this));
+}
+
 void LoginView::clickedButtonAtIndex(ui::Alert& alert, int)
 {
-    if (alert.tag() != 1 || !m_needDownload)
-        return;
-    showWaiting(true);
-    m_heldUntilDownloaded = std::static_pointer_cast<LoginView>(shared_from_this());
-    std::weak_ptr<LoginView> weak = m_heldUntilDownloaded;
-    platform::RunLoop::main().after(downloadDelay, [weak] {
-        if (auto self = weak.lock())
-            self->loadingStart();
-    });
+    if (alert.tag() == 1)
+        m_download.begin(asDownloadDelegate());
 }
 
 void LoginView::loadingStart()
 {
-    auto status = AppStatus::singtonAppStatus();
-    Quovis::Registration(status->UMail(), status->UToken());
-    std::weak_ptr<LoginView> weak = std::static_pointer_cast<LoginView>(shared_from_this());
-    // The restore reports a failure itself, with a button to try again.
-    AccountRestore::shared()->start(status->UMail(), [weak](bool complete) {
-        if (auto self = weak.lock())
-            self->DownloadActivitiesFinish(complete);
-    });
+    m_download.loadingStart(asDownloadDelegate());
 }
 
 void LoginView::DownloadActivitiesFinish(bool finished)
 {
     // The download's outcome does not matter: the user is stored either way.
     platform::Log::info(std::string("login: the record download ended ") + (finished ? "with" : "without") + " success");
-    auto self = shared_from_this();
-    m_heldUntilDownloaded.reset();
-    m_indi->stopAnimating();
-    m_indi->setHidden(true);
-    m_indi->removeFromSuperview();
+    auto self = m_download.finish();
     platform::NotificationCenter::defaultCenter().post("ChangStr");
     closeWelcome();
-    AppStatus::singtonAppStatus()->setInt_BodyStatus(Quovis::UserType());
-    Quovis::BeginReg();
+    FirstLoginDownload::applyStoredUser();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/account/FirstLoginDownload.h"
 #include "app/account/WelcomePanel.h"
 #include "app/core/Database.h"
 #include "app/server/QuovisDelegate.h"
@@ -33,21 +34,19 @@ public:
     void clickedButtonAtIndex(ui::Alert& alert, int index) override;
     void DownloadActivitiesFinish(bool finished) override;
 
-    bool needDownload() const { return m_needDownload; }
-    const std::shared_ptr<ui::ActivityIndicator>& indi() const { return m_indi; }
+    bool needDownload() const { return m_download.needed(); }
+    const std::shared_ptr<ui::ActivityIndicator>& indi() const { return m_download.indicator(); }
     const std::shared_ptr<AnswerDocument>& xml() const { return m_xml; }
     std::string className() const override { return "LoginView"; }
 
 private:
     explicit LoginView(std::weak_ptr<HomeView> owner);
     void showMessage(const std::string& message, int tag = 0);
+    std::shared_ptr<QuovisDelegate> asDownloadDelegate();
     void showWaiting(bool waiting);
 
     std::shared_ptr<AnswerDocument> m_xml;
-    bool m_needDownload = false;
-    std::shared_ptr<ui::ActivityIndicator> m_indi;
-    // Set from the success alert until the download reports: the use button may take the
-    // welcome screen, and with it this panel, away first, and the records must still be
-    // fetched and the level and push registration follow the stored user.
-    std::shared_ptr<LoginView> m_heldUntilDownloaded;
+    // Holds the panel from the success alert until the download reports: the use button may
+    // take the welcome screen, and with it this panel, away first.
+    FirstLoginDownload m_download;
 };

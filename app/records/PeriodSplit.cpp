@@ -2,8 +2,6 @@
 
 #include "platform/base/Calendar.h"
 
-#include <cmath>
-
 namespace calendar = platform::calendar;
 
 namespace {
@@ -22,17 +20,6 @@ Piece piece(const PeriodSplit::Period& period, const DateFields& day, const std:
     return { day, fields };
 }
 
-// Whole days from the start's day to the end's, counted once before any day is written.
-int daysBetween(const DateFields& start, const DateFields& end)
-{
-    auto noon = [](DateFields d) {
-        d.hour = 12;
-        d.minute = 0;
-        return calendar::toEpoch(d);
-    };
-    return static_cast<int>(std::lround((noon(end) - noon(start)) / 86400.0));
-}
-
 bool sameDay(const DateFields& a, const DateFields& b)
 {
     return calendar::compareDays(a, b) == 0;
@@ -49,7 +36,8 @@ std::vector<Piece> pieces(const PeriodSplit::Period& p)
     std::vector<Piece> out { piece(p, p.start, s, "23:59") };
     if (p.end.hour != 0 || p.end.minute != 0)
         out.push_back(piece(p, p.end, "00:00", e));
-    const int days = daysBetween(p.start, p.end);
+    // Whole days from the start's day to the end's, counted once before any day is written.
+    const int days = calendar::daysBetween(p.start, p.end);
     for (int i = 1; i < days; ++i)
         out.push_back(piece(p, calendar::addDays(p.start, i), "00:00", "23:59"));
     return out;

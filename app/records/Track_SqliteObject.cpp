@@ -44,14 +44,35 @@ std::string fieldOf(const Track_SqliteObject::Fields& fields, const std::string&
     return it == fields.end() ? std::string() : it->second;
 }
 
+// Whether a text starts as a number field reads one: white space, an optional sign, a digit.
+bool startsWithNumber(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string::npos && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+bool isDiaperColour(const RecordKindInfo& info, const std::string& key)
+{
+    return info.kind == RecordKind::Diapers && key == "Color";
+}
+
 // The value a write stores for one field key: Diapers keep their colour as the decimal text
 // of its integer value.
 std::string storedValue(const RecordKindInfo& info, const Track_SqliteObject::Fields& fields, const std::string& key)
 {
     std::string value = fieldOf(fields, key);
-    if (info.kind == RecordKind::Diapers && key == "Color")
+    if (isDiaperColour(info, key))
         return std::to_string(integerValue(value));
     return value;
+}
+
+// An edit whose colour is no number leaves the stored colour as it is: the editor hands back
+// a stored colour it shows no swatch for, and writing it as 0 would lose it.
+bool keepsStoredValue(const RecordKindInfo& info, const Track_SqliteObject::Fields& fields, const std::string& key)
+{
+    return isDiaperColour(info, key) && !startsWithNumber(fieldOf(fields, key));
 }
 
 // The written fields of a kind: Date, the kind's own columns, Content.
@@ -107,7 +128,18 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::GetDateSource(const s
     return readDay(day, kind, true);
 }
 
+const Track_SqliteObject::SourceArray& Track_SqliteObject::GetKindSource(int kind)
+{
+    return readRows(nullptr, kind, true);
+}
+
 const Track_SqliteObject::SourceArray& Track_SqliteObject::readDay(const std::string& day, int kind, bool dayList)
+{
+    return readRows(&day, kind, dayList);
+}
+
+// One day's rows, or (without a day) every row with its Date in front.
+const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(const std::string* day, int kind, bool dayList)
 {
     m_sourceArray.clear();
     const RecordKindInfo* info = RecordKinds::forStoreCode(kind);
@@ -116,25 +148,29 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readDay(const std::st
         return m_sourceArray;
 
     std::vector<std::string> columns;
+    if (!day)
+        columns.push_back("Date");
     if (dayList) {
         columns.push_back("RecordID");
         columns.insert(columns.end(), info->columns.begin(), info->columns.end());
         columns.push_back("Content");
     } else {
-        columns = info->dayColumns;
+        columns.insert(columns.end(), info->dayColumns.begin(), info->dayColumns.end());
     }
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    sql += " FROM " + info->table + " WHERE Date = ?1 AND Action <> 'D'";
+    sql += " FROM " + info->table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
 
     SourceArray result(columns.size());
     SqliteStatement statement = db.prepare(sql);
-    statement.bind(1, day);
+    if (day)
+        statement.bind(1, *day);
+    const std::size_t idColumn = day ? 0 : 1;
     while (statement.step()) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (dayList && c == 0)
-                result[c].emplace_back(statement.integer(0));
+            if (dayList && c == idColumn)
+                result[c].emplace_back(statement.integer(static_cast<int>(c)));
             else
                 result[c].emplace_back(statement.text(static_cast<int>(c)));
         }
@@ -175,7 +211,7 @@ bool Track_SqliteObject::updateSource(const Fields& fields, int kind, std::int64
         const auto keys = writtenKeys(*info);
         std::string sets;
         for (std::size_t i = 0; i < keys.size(); ++i)
-            sets += keys[i] + " = ?" + std::to_string(i + 1) + ", ";
+            sets += keys[i] + " = " + (keepsStoredValue(*info, fields, keys[i]) ? keys[i] : "?" + std::to_string(i + 1)) + ", ";
         const int updtIndex = static_cast<int>(keys.size()) + 1;
         SqliteDatabase db = Database::open(m_strPath);
         SqliteStatement statement = db.prepare("UPDATE " + info->table + " SET " + sets + "Action = 'E', flag = '0', updt = ?"

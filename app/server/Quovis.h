@@ -174,6 +174,9 @@ public:
     static void CloseReg();
     // Registers or unregisters as the stored switch says (registers when it cannot be read).
     static void BeginReg();
+    // The stored switch: RemoteNotification.Reg is not 0 (no row reads as off, a database that
+    // cannot be read as on).
+    static bool StoredReg();
     // The platform delivered its token (printed form "<xxxxxxxx ...>"): stores the token text
     // and registers it with the data server for `userMail`, waiting for the answer.
     static void GetToken(const std::string& printedToken, const std::string& userMail);

@@ -99,19 +99,20 @@ void Quovis::CloseReg()
 
 void Quovis::BeginReg()
 {
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    bool wanted = true;
-    {
-        SqliteDatabase db = Database::open();
-        if (db.isOpen()) {
-            SqliteStatement reg = db.prepare("SELECT Reg FROM RemoteNotification LIMIT 1");
-            wanted = reg.step() && reg.integer(0) != 0;
-        }
-    }
-    if (wanted)
+    if (StoredReg())
         registerForMessages();
     else
         unregisterFromMessages();
+}
+
+bool Quovis::StoredReg()
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    SqliteDatabase db = Database::open();
+    if (!db.isOpen())
+        return true;
+    SqliteStatement reg = db.prepare("SELECT Reg FROM RemoteNotification LIMIT 1");
+    return reg.step() && reg.integer(0) != 0;
 }
 
 std::string Quovis::tokenText(const std::string& printedToken)

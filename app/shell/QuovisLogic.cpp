@@ -5,6 +5,9 @@
 #include "app/account/Regisiter2.h"
 #include "app/account/Regisiter3.h"
 #include "app/account/Regisiter4.h"
+#include "app/account/Setting_Reg.h"
+#include "app/content/CalendarViewController.h"
+#include "app/content/TipsController.h"
 #include "app/core/AppStatus.h"
 #include "app/records/RecordDayList.h"
 #include "app/records/RecordScreenKind.h"
@@ -16,6 +19,8 @@
 #include "app/tools/Wiki_Video.h"
 
 #include "platform/base/Log.h"
+
+#include <algorithm>
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 
@@ -270,9 +275,17 @@ int QuovisLogic::recordTabForStoreCode(int storeCode)
 void QuovisLogic::popCurrentRecordScreen()
 {
     LogicState& s = state();
-    if (auto current = s.currentRecordScreen.lock())
-        if (auto stack = current->navigationController())
-            stack->popViewController(false);
+    if (auto current = s.currentRecordScreen.lock()) {
+        if (auto stack = current->navigationController()) {
+            // Screens the record screen opened (the growth chart, the week) go with it.
+            const auto& screens = stack->viewControllers();
+            auto at = std::find(screens.begin(), screens.end(), current);
+            if (at != screens.end() && at != screens.begin() && at + 1 != screens.end())
+                stack->popToViewController(*(at - 1), false);
+            else
+                stack->popViewController(false);
+        }
+    }
     s.currentRecordScreen.reset();
 }
 
@@ -346,7 +359,7 @@ void QuovisLogic::pressButtonAddView(int tag)
 
 void QuovisLogic::LoadTipsController()
 {
-    notBuiltYet("LoadTipsController", "tips");
+    pushOnShell(TipsController::create(), "个人提示");
 }
 
 void QuovisLogic::LoadUserInfoController()
@@ -371,7 +384,7 @@ void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap* regist
 
 void QuovisLogic::LoadSettingController()
 {
-    notBuiltYet("LoadSettingController", "Setting_Reg");
+    pushOnShell(Setting_Reg::create(), "设置");
 }
 
 void QuovisLogic::LoadWishViewController()
@@ -388,7 +401,7 @@ void QuovisLogic::LoadVideoController()
 
 void QuovisLogic::LoadCalendarViewController()
 {
-    notBuiltYet("LoadCalendarViewController", "CalendarViewController");
+    pushOnShell(CalendarViewController::create(), "孕期日历");
 }
 
 void QuovisLogic::LoadRedEggController()

@@ -203,9 +203,11 @@ void DataServer::downloadActivities(const httplib::Request& request, httplib::Re
     std::string from = fields.text("Date");
     XmlWriter xml;
     openSuccess(xml);
-    for (const auto& record : m_stores.activities.live(owner->id, from))
-        writeRecord(xml, record);
-    answer(response, xml);
+    // Written as the rows are read, and moved into the answer: 16 downloads of 10,000 records
+    // at once hold their answers' text and no more.
+    m_stores.activities.eachLive(owner->id, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
+    response.body = xml.take();
+    response.set_header("Content-Type", XmlAnswers::kContentType);
 }
 
 void DataServer::registerToken(const httplib::Request& request, httplib::Response& response)

@@ -68,8 +68,9 @@ AccountStore::Outcome AccountStore::create(Account& account)
 
 std::optional<Account> AccountStore::findByEmail(const std::string& email)
 {
-    auto guard = m_db.lock();
-    CachedStatement statement(m_db, std::string("SELECT ") + kAccountColumns + " FROM account WHERE email = ?1");
+    // Every data-server request looks its account up: on a reading connection of its own.
+    auto reader = m_db.read();
+    CachedStatement statement(reader, std::string("SELECT ") + kAccountColumns + " FROM account WHERE email = ?1");
     statement->bind(1, email);
     if (!statement->step())
         return std::nullopt;

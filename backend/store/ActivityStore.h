@@ -3,6 +3,7 @@
 #include "backend/store/Database.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     void store(std::int64_t accountId, const ActivityRecord& record);
     // Every record of the account that is not deleted, whose Date is not before fromDate.
     std::vector<ActivityRecord> live(std::int64_t accountId, const std::string& fromDate);
+    // The same records one at a time as they are read, for an answer written as it goes.
+    void eachLive(std::int64_t accountId, const std::string& fromDate, const std::function<void(const ActivityRecord&)>& visit);
     std::map<char, int> countsByKind(bool includeDeleted);
     std::vector<ActivityRecord> recent(int limit);
 

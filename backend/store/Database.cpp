@@ -1,5 +1,6 @@
 #include "backend/store/Database.h"
 
+
 namespace velnor::backend {
 
 namespace {
@@ -112,12 +113,116 @@ CREATE TABLE IF NOT EXISTS weibo_post (
 }
 
 Database::Database(const std::filesystem::path& file)
-    : m_db(file)
+    : m_file(file)
+    , m_db(file)
 {
     m_db.exec("PRAGMA journal_mode=WAL");
     m_db.exec("PRAGMA synchronous=NORMAL");
     m_db.exec("PRAGMA foreign_keys=ON");
     createSchema();
+}
+
+Database::~Database()
+{
+    std::lock_guard lock(m_readersMutex);
+    m_idleReaders.clear();
+}
+
+Database::Reader::Reader(const std::filesystem::path& file)
+    : db(file)
+{
+    // Reads never write; a checkpoint in progress is the one thing they may wait for.
+    db.exec("PRAGMA query_only=ON");
+}
+
+ReadConnection Database::read()
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        if (!m_idleReaders.empty()) {
+            auto reader = std::move(m_idleReaders.back());
+            m_idleReaders.pop_back();
+            return ReadConnection(*this, std::move(reader));
+        }
+    }
+    return ReadConnection(*this, std::make_unique<Reader>(m_file));
+}
+
+void Database::giveBack(std::unique_ptr<Reader> reader)
+{
+    std::lock_guard lock(m_readersMutex);
+    m_idleReaders.push_back(std::move(reader));
+}
+
+ReadConnection::ReadConnection(Database& owner, std::unique_ptr<Database::Reader> reader)
+    : m_owner(&owner)
+    , m_reader(std::move(reader))
+{
+}
+
+ReadConnection::~ReadConnection()
+{
+    if (m_reader)
+        m_owner->giveBack(std::move(m_reader));
+}
+
+common::SqliteStatement& ReadConnection::prepared(const std::string& sql)
+{
+    auto& slot = m_reader->prepared[sql];
+    if (!slot)
+        slot = std::make_unique<common::SqliteStatement>(m_reader->db, sql);
+    return *slot;
+}
+
+void Database::writeGrouped(const std::function<void(common::SqliteDatabase&)>& work)
+{
+    PendingWrite mine { &work };
+    std::unique_lock group(m_groupMutex);
+    m_pendingWrites.push_back(&mine);
+    while (!mine.done) {
+        if (m_committing) {
+            m_groupDone.wait(group);
+            continue;
+        }
+        // Nobody is committing: this thread takes every write waiting, its own included.
+        m_committing = true;
+        std::vector<PendingWrite*> batch(m_pendingWrites.begin(), m_pendingWrites.end());
+        m_pendingWrites.clear();
+        group.unlock();
+        commitGroup(batch);
+        group.lock();
+        for (PendingWrite* write : batch)
+            write->done = true;
+        m_committing = false;
+        m_groupDone.notify_all();
+    }
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+void Database::commitGroup(const std::vector<PendingWrite*>& group)
+{
+    auto guard = lock();
+    try {
+        Transaction transaction(m_db);
+        for (PendingWrite* write : group) {
+            m_db.exec("SAVEPOINT one_write");
+            try {
+                (*write->work)(m_db);
+                m_db.exec("RELEASE one_write");
+            } catch (...) {
+                write->error = std::current_exception();
+                m_db.exec("ROLLBACK TO one_write");
+                m_db.exec("RELEASE one_write");
+            }
+        }
+        transaction.commit();
+    } catch (...) {
+        // The commit itself failed: none of the writes is kept.
+        for (PendingWrite* write : group)
+            if (!write->error)
+                write->error = std::current_exception();
+    }
 }
 
 common::SqliteStatement& Database::prepared(const std::string& sql)

@@ -21,6 +21,30 @@ bool readDigits(std::string_view text, std::size_t pos, std::size_t digits, std:
     return true;
 }
 
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar (month 1-12).
+std::int64_t dayNumber(std::int64_t y, std::int64_t m, std::int64_t d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// One to `most` decimal digits from `pos`; `pos` moves past them.
+bool readSomeDigits(std::string_view text, std::size_t& pos, std::size_t most, std::int32_t& value)
+{
+    std::size_t end = pos;
+    while (end < text.size() && end - pos < most && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end == pos)
+        return false;
+    std::from_chars(text.data() + pos, text.data() + end, value);
+    pos = end;
+    return true;
+}
+
 }
 
 bool isLeapYear(int year)
@@ -72,6 +96,12 @@ DateFields addDays(const DateFields& fields, int days)
         f.day = daysInMonth(f.year, f.month);
     }
     return f;
+}
+
+int daysBetween(const DateFields& from, const DateFields& to)
+{
+    auto number = [](const DateFields& f) { return dayNumber(f.year, f.month, f.day); };
+    return static_cast<int>(number(to) - number(from));
 }
 
 int compareDays(const DateFields& a, const DateFields& b)
@@ -140,6 +170,16 @@ std::optional<DateFields> parseDay(std::string_view text)
     DateFields f;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !readDigits(text, 0, 4, f.year)
         || !readDigits(text, 5, 2, f.month) || !readDigits(text, 8, 2, f.day) || !isValid(f))
+        return std::nullopt;
+    return f;
+}
+
+std::optional<DateFields> parseLenientDay(std::string_view text)
+{
+    DateFields f;
+    std::size_t pos = 4;
+    if (!readDigits(text, 0, 4, f.year) || pos >= text.size() || text[pos++] != '-' || !readSomeDigits(text, pos, 2, f.month)
+        || pos >= text.size() || text[pos++] != '-' || !readSomeDigits(text, pos, 2, f.day) || pos != text.size() || !isValid(f))
         return std::nullopt;
     return f;
 }

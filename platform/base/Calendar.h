@@ -31,6 +31,10 @@ bool isValid(const DateFields& fields);
 
 // The same time of day `days` later (negative: earlier), rolling over months and years.
 DateFields addDays(const DateFields& fields, int days);
+// Whole calendar days from the day of `from` to the day of `to` (negative when `to` is
+// earlier). Only the days count: the hour, the time zone and daylight-saving changes never
+// move the result.
+int daysBetween(const DateFields& from, const DateFields& to);
 // <0, 0 or >0 as the day of `a` is before, the same as or after the day of `b`; the time of
 // day is not looked at.
 int compareDays(const DateFields& a, const DateFields& b);
@@ -52,6 +56,9 @@ std::string localDateTimeNow();
 // Reads "yyyy-MM-dd" (exactly so: four, two and two digits) and "HH:mm" (two and two digits)
 // into checked fields; nothing for text that is no such day or time.
 std::optional<DateFields> parseDay(std::string_view text);
+// Reads a calendar day written with one or two digits for the month and the day
+// ("2011-6-5", "2011-06-05"); the year is the calendar year of four digits.
+std::optional<DateFields> parseLenientDay(std::string_view text);
 std::optional<DateFields> parseTime(std::string_view text);
 
 }

@@ -35,6 +35,18 @@ void Accelerometer::setDelegate(std::weak_ptr<AccelerometerDelegate> delegate)
         schedule();
 }
 
+bool Accelerometer::isDelegate(const std::weak_ptr<AccelerometerDelegate>& delegate) const
+{
+    // By owner: the answer holds for a receiver whose last owner is already gone.
+    return !m_delegate.owner_before(delegate) && !delegate.owner_before(m_delegate);
+}
+
+void Accelerometer::resignDelegate(const std::weak_ptr<AccelerometerDelegate>& delegate)
+{
+    if (isDelegate(delegate))
+        setDelegate({});
+}
+
 void Accelerometer::shake()
 {
     int readings = static_cast<int>(std::ceil(shakeSeconds / m_interval - 1e-9));

@@ -34,8 +34,13 @@ public:
 
     void setUpdateInterval(double seconds);
     double updateInterval() const { return m_interval; }
-    // Starts the readings; an empty pointer stops them.
+    // Starts the readings; an empty pointer stops them. There is one delegate: a new one
+    // takes the readings from the one before.
     void setDelegate(std::weak_ptr<AccelerometerDelegate> delegate);
+    // Stops the readings only while `delegate` is still the delegate (also when it is being
+    // destroyed), so that a receiver going away late never switches off a newer one.
+    void resignDelegate(const std::weak_ptr<AccelerometerDelegate>& delegate);
+    bool isDelegate(const std::weak_ptr<AccelerometerDelegate>& delegate) const;
     bool isRunning() const { return m_timer != 0; }
 
     void shake();

@@ -44,6 +44,7 @@ public:
     // Stops and starts it again on the same data folder; the port may change.
     void restart(std::vector<std::string> extraFlags = {});
     bool running() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
 
 private:
     void start(const std::vector<std::string>& extraFlags);

@@ -225,6 +225,21 @@ TEST_F(RecordKinds, DiaperColoursComeFromTheSwatchList)
     EXPECT_EQ(editor->view()->frame().y, -135);
 }
 
+TEST_F(RecordKinds, AStoredColourThatIsNoNumberSurvivesAnEditWithoutASwatch)
+{
+    launchWithBaby();
+    sql(std::string("INSERT INTO Diapers (Date, Time, Color, Content) VALUES ('") + today + "', '06:00', 'abc', 'x');");
+    ASSERT_TRUE(openHome());
+    auto list = openList(diaperColumn);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(rowTexts(*list, 0), (std::vector<std::string> { "06:00am", "x" })) << "no picture for it";
+    auto editor = std::dynamic_pointer_cast<Track_DiaperSubview>(openEdit(*list, 0));
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->m_checkColor());
+    save();
+    EXPECT_EQ(rows("SELECT Color, Content, Action FROM Diapers"), (Rows { { "abc", "x", "E" } }));
+}
+
 TEST_F(RecordKinds, GrowthTakesDecimalsAndListsThemWithUnits)
 {
     launchWithBaby();

@@ -122,9 +122,26 @@ TEST_F(TrackSqliteObject, DiaperColourIsStoredAsTheTextOfItsIntegerValue)
         const auto list = store.GetDateSource("2011-06-12", 3);
         EXPECT_EQ(Track_SqliteObject::textOf(list[2].back()), stored) << given;
     }
-    const auto id = Track_SqliteObject::integerOf(store.GetDateSource("2011-06-12", 3)[0].front());
-    store.updateSource({ { "Date", "2011-06-12" }, { "Time", "10:00" }, { "Color", "grün" } }, 3, id);
-    EXPECT_EQ(Track_SqliteObject::textOf(store.GetDateSource("2011-06-12", 3)[2].front()), "0");
+}
+
+TEST_F(TrackSqliteObject, AnEditWhoseColourIsNoNumberKeepsTheStoredColour)
+{
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.executeScript("INSERT INTO Diapers (RecordID, Date, Time, Color) VALUES (1, '2011-06-12', '10:00', 'abc'), (2, '2011-06-12', '11:00', '3')"));
+    }
+    auto& store = Track_SqliteObject::mySql();
+    const std::vector<std::tuple<std::int64_t, std::string, std::string>> edits {
+        { 1, "abc", "abc" }, { 1, "", "abc" }, { 2, "grün", "3" }, { 2, " 4x", "4" }, { 1, "2", "2" },
+    };
+    for (const auto& [id, given, stored] : edits) {
+        ASSERT_TRUE(store.updateSource({ { "Date", "2011-06-12" }, { "Time", "10:00" }, { "Color", given }, { "Content", "n" } }, 3, id));
+        SqliteDatabase db = Database::open();
+        SqliteStatement row = db.prepare("SELECT Color, Content, Action FROM Diapers WHERE RecordID = ?1");
+        row.bind(1, id);
+        ASSERT_TRUE(row.step());
+        EXPECT_EQ(row.text(0) + " " + row.text(1) + " " + row.text(2), stored + " n E") << given;
+    }
 }
 
 TEST_F(TrackSqliteObject, QuotesAndStatementTextInValuesAreStoredUnchanged)

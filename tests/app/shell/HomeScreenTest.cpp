@@ -86,7 +86,8 @@ TEST_F(HomeScreen, GatedButtonsAskToRegisterBelowLevelFour)
         // Calendar and video open for everyone.
         ASSERT_TRUE(host().tapPicture("canlendar_bt1.png"));
         EXPECT_FALSE(host().alert());
-        EXPECT_TRUE(logged("LoadCalendarViewController"));
+        EXPECT_EQ(stack().back(), "CalendarViewController");
+        ASSERT_TRUE(host().tapPicture("return_bt.png"));
         ASSERT_TRUE(host().tapPicture("video_bt1.png"));
         EXPECT_EQ(stack().back(), "Wiki_Video");
         // No registration alert: only the video list's own one, as no server answers here.
@@ -114,7 +115,8 @@ TEST_F(HomeScreen, LevelFourOpensTheModules)
     EXPECT_TRUE(shell().bool_EnableBtn());
     ASSERT_TRUE(host().tapPicture("tip_bu1.png"));
     EXPECT_EQ(host().top().tabSelected, 1);
-    EXPECT_TRUE(logged("LoadTipsController"));
+    EXPECT_EQ(stack().back(), "TipsController");
+    ASSERT_TRUE(host().tapPicture("return_bt.png"));
 
     ASSERT_TRUE(host().tapPicture("Notice_bt1.png"));
     EXPECT_EQ(QuovisLogic::currentTabSet(), QuovisLogic::AnnouncementTabs);

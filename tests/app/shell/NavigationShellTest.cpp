@@ -50,6 +50,9 @@ TEST_F(NavigationShell, PushedScreenGetsTheBackButtonAndPinkTitleAndBackRestores
     right->sendTap();
     EXPECT_TRUE(saved);
 
+    // Back over the settings the tab opened: with a user stored, it leaves at once too.
+    ASSERT_TRUE(host().tapPicture("return_bt.png"));
+    EXPECT_EQ(stack().back(), "Setting_Reg");
     ASSERT_TRUE(host().tapPicture("return_bt.png"));
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
     EXPECT_TRUE(shell().isNavigationBarHidden());
@@ -89,7 +92,7 @@ TEST_F(NavigationShell, TipsTabAtLevelFourOpensTheTips)
     tapMainTab(1);
     EXPECT_FALSE(host().alert());
     EXPECT_EQ(host().top().tabSelected, 1);
-    EXPECT_TRUE(logged("LoadTipsController"));
+    EXPECT_EQ(stack().back(), "TipsController");
 }
 
 TEST_F(NavigationShell, RecordHomeKindButtonsHighlightTheirOwnTab)

@@ -120,3 +120,32 @@ TEST_F(CalendarTest, EpochSecondsAndFieldsRoundTripAndOutOfRangeFieldsRollOver)
     EXPECT_EQ(calendar::fromEpoch(calendar::toEpoch(f, 59)), f);
     EXPECT_EQ(calendar::fromEpoch(calendar::toEpoch({ 2011, 12, 32, 0, 0 })), (DateFields { 2012, 1, 1, 0, 0 }));
 }
+
+TEST_F(CalendarTest, DaysBetweenCountsWholeCalendarDaysWhateverTheHour)
+{
+    struct Case {
+        DateFields from, to;
+        int days;
+    };
+    const Case cases[] = {
+        { { 2011, 6, 10, 23, 59 }, { 2011, 6, 11, 0, 0 }, 1 },
+        { { 2011, 6, 11, 0, 0 }, { 2011, 6, 10, 23, 59 }, -1 },
+        { { 2011, 6, 10, 8, 0 }, { 2011, 6, 10, 20, 0 }, 0 },
+        { { 2012, 2, 28, 0, 0 }, { 2012, 3, 1, 0, 0 }, 2 },
+        { { 2011, 12, 31, 12, 0 }, { 2013, 1, 1, 12, 0 }, 367 },
+        { { 1969, 12, 31, 0, 0 }, { 2000, 3, 1, 0, 0 }, 11018 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(calendar::daysBetween(c.from, c.to), c.days) << calendar::dayText(c.from) << " -> " << calendar::dayText(c.to);
+    // Across the spring change in Berlin the night is an hour short; the count does not care.
+    setenv("TZ", "Europe/Berlin", 1);
+    EXPECT_EQ(calendar::daysBetween({ 2026, 3, 28, 23, 30 }, { 2026, 3, 30, 0, 0 }), 2);
+}
+
+TEST_F(CalendarTest, LenientDaysTakeOneOrTwoDigitMonthsAndDays)
+{
+    for (const char* text : { "2011-6-5", "2011-06-05", "2011-6-05", "2011-06-5" })
+        EXPECT_EQ(calendar::parseLenientDay(text), (DateFields { 2011, 6, 5, 0, 0 })) << text;
+    for (const char* bad : { "2011-6-", "2011--5", "11-6-5", "2011-6-5 ", "2011-2-30", "2011-006-05", "2011/6/5", "" })
+        EXPECT_FALSE(calendar::parseLenientDay(bad)) << bad;
+}

@@ -1,0 +1,53 @@
+#include "backend/store/Database.h"
+
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace velnor::test {
+
+// Many writers at once share commits, yet each write stands or falls alone, and reads on
+// their own connections see every committed one.
+TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
+{
+    TempDir dir;
+    backend::Database db(dir.path() / "backend.sqlite");
+    {
+        auto guard = db.lock();
+        db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY)");
+    }
+    std::atomic<int> refused { 0 };
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 16; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 50; ++i) {
+                const int n = w * 100 + i;
+                try {
+                    db.writeGrouped([n](common::SqliteDatabase& connection) {
+                        common::SqliteStatement insert(connection, "INSERT INTO t (n) VALUES (?1)");
+                        insert.bind(1, static_cast<std::int64_t>(n)).run();
+                        // Every tenth write fails after its insert: that insert must not stay.
+                        if (n % 10 == 0)
+                            throw std::runtime_error("refused");
+                    });
+                } catch (const std::runtime_error&) {
+                    ++refused;
+                }
+            }
+        });
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(refused, 16 * 5);
+    auto reader = db.read();
+    common::SqliteStatement count(reader.connection(), "SELECT count(*), sum(n % 10 = 0) FROM t");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 16 * 45);
+    EXPECT_EQ(count.integer(1), 0);
+}
+
+}
