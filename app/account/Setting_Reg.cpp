@@ -2,6 +2,7 @@
 
 #include "app/account/FormAlert.h"
 #include "app/account/LoginExchange.h"
+#include "app/account/PickerLook.h"
 #include "app/account/ShareMail.h"
 #include "app/core/AppStatus.h"
 #include "app/core/ProfileStore.h"
@@ -226,6 +227,7 @@ void Setting_Reg::next()
         ui::Alert::create({}, "请填写您的email地址", {}, "好")->show();
         return;
     }
+    composer->setBarTint(PickerLook::tint);
     std::weak_ptr<Setting_Reg> weak = std::static_pointer_cast<Setting_Reg>(shared_from_this());
     composer->present(ShareMail::make(Settings::shared().storePageLink()), [weak](platform::MailResult result, const std::string& error) {
         if (!error.empty())
