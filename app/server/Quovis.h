@@ -230,6 +230,10 @@ public:
     // sends them and shows "发送成功！" or "发送失败！".
     static void UploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
     static void BeginUploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
+    // Stores the wish-list values (as above, ItemsIndex unchanged) with the owner and the baby's
+    // nickname in the one WishList row, making the table or the row when missing, and sends
+    // nothing. None when the row holds them, else what kept them out.
+    static DatabaseProblem StoreWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
     // The stored wish-list values (7 texts); the defaults of an empty list when there is no
     // row; an empty list when the database does not open.
     static std::vector<std::string> WishListArray();
