@@ -3,7 +3,9 @@
 // - opening the feeding day list (read, sort, rows laid out) against the bare indexed query of
 //   its columns;
 // - loading and drawing the record home's marks for all five kinds against the five bare
-//   indexed queries of their times.
+//   indexed queries of their times;
+// - reading the week at a glance (the seven days ending on the shown day) and drawing its
+//   three bar charts at 2x, against the bare indexed queries of its columns for those days.
 
 #include "app/core/AppStatus.h"
 #include "app/core/Database.h"
@@ -11,8 +13,14 @@
 #include "app/records/Track.h"
 #include "app/records/Track_BiteandSup.h"
 #include "app/records/Track_SqliteObject.h"
+#include "app/records/Track_Week.h"
+#include "app/records/WeekBarChart.h"
+#include "app/records/WeekSummary.h"
+#include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 
 #include <benchmark/benchmark.h>
@@ -90,13 +98,13 @@ void prepare()
 }
 
 // The bare floor: one connection per read, one prepared indexed query, every column copied.
-std::size_t bareQuery(const char* sql)
+std::size_t bareQuery(const char* sql, const char* day = benchDayText)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, benchDayText, -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement, 1, day, -1, SQLITE_STATIC);
     std::vector<std::string> values;
     std::size_t rows = 0;
     const int columns = sqlite3_column_count(statement);
@@ -168,6 +176,58 @@ void BM_RecordHome_BareQueries(benchmark::State& state)
             benchmark::DoNotOptimize(bareQuery(sql));
 }
 BENCHMARK(BM_RecordHome_BareQueries)->Unit(benchmark::kMicrosecond);
+
+void BM_Week_Read(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state) {
+        auto days = WeekSummary::read(benchDay);
+        if (days.back().feedings != rowsPerDay) {
+            state.SkipWithError("wrong feeding count");
+            break;
+        }
+        benchmark::DoNotOptimize(days.data());
+    }
+}
+BENCHMARK(BM_Week_Read)->Unit(benchmark::kMicrosecond);
+
+void BM_Week_ReadAndDraw(benchmark::State& state)
+{
+    prepare();
+    auto week = Track_Week::create(benchDay);
+    week->view();
+    auto image = platform::Image::create(624, 208, 2);
+    for (auto _ : state) {
+        week->reload();
+        for (int tag : { Track_Week::SleepChart, Track_Week::FeedingChart, Track_Week::DiaperChart }) {
+            platform::Canvas canvas(*image);
+            week->chart(tag)->draw(canvas);
+        }
+        if (week->days().back().feedings != rowsPerDay) {
+            state.SkipWithError("wrong feeding count");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Week_ReadAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_Week_BareQueries(benchmark::State& state)
+{
+    prepare();
+    std::vector<std::string> days;
+    for (int i = -6; i <= 0; ++i)
+        days.push_back(platform::calendar::dayText(platform::calendar::addDays(benchDay, i)));
+    const char* queries[] = {
+        "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
+        "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'",
+        "SELECT RecordID, Time, Color, Content FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
+    };
+    for (auto _ : state)
+        for (const auto& day : days)
+            for (const char* sql : queries)
+                benchmark::DoNotOptimize(bareQuery(sql, day.c_str()));
+}
+BENCHMARK(BM_Week_BareQueries)->Unit(benchmark::kMicrosecond);
 
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/VelnorBabyLiteAppDelegate.h"
 
 #include "app/account/AccountRestore.h"
+#include "app/account/PickerLook.h"
 #include "app/account/HomeView.h"
 #include "app/account/WelcomePanel.h"
 #include "app/core/AppStatus.h"
@@ -46,6 +47,7 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
         Quovis::BeginReg();
 
     m_window = window.shared_from_this();
+    PickerLook::applyToPersonPicker();
     m_quovis_main = QuovisLogic::LoadNewQuovisNAV();
     m_quovis_main->setMyDelegate(std::static_pointer_cast<QuovisNAVDelegate>(shared_from_this()));
     QuovisLogic::LoadTabImage(QuovisLogic::MainTabs, 0, true);

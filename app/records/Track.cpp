@@ -3,7 +3,9 @@
 #include "app/records/RecordKind.h"
 #include "app/records/RecordTime.h"
 #include "app/records/TimelineGeometry.h"
+#include "app/records/Track_GrowthChart.h"
 #include "app/records/Track_SqliteObject.h"
+#include "app/records/Track_Week.h"
 #include "app/shell/QuovisLogic.h"
 #include "app/shell/QuovisNAV.h"
 
@@ -150,6 +152,60 @@ void Track::loadView()
     back->setTag(Back);
     back->onTap = ui::weakAction(self, &Track::pressedHomepage, int(Back));
     navigationItem().setLeftView(back);
+
+    // The right of the navigation bar holds nothing else: the chart and the week open there.
+    auto right = ui::View::create({ 0, 0, 84, 26 });
+    const struct {
+        int tag;
+        const char* title;
+        void (Track::*open)();
+        double x;
+    } entries[] = { { GrowthChart, "曲线", &Track::openGrowthChart, 0 }, { Week, "一周", &Track::openWeek, 44 } };
+    for (const auto& entry : entries) {
+        auto button = ui::Button::create({ entry.x, 1, 40, 24 });
+        button->setTag(entry.tag);
+        button->setTitle(entry.title);
+        button->setTitleFont(ui::Font::boldSystemFont(13));
+        button->setTitleColor(ui::Color::white());
+        button->setBackgroundColor(ui::Color::white(1, 0.2));
+        button->setCornerRadius(5);
+        button->onTap = ui::weakAction(self, entry.open);
+        right->addSubview(button);
+    }
+    navigationItem().setRightView(right);
+}
+
+void Track::openGrowthChart()
+{
+    if (m_isLoad.isBusy())
+        return;
+    if (auto stack = navigationController())
+        stack->pushViewController(Track_GrowthChart::create(), false);
+}
+
+void Track::openWeek()
+{
+    if (m_isLoad.isBusy())
+        return;
+    auto week = Track_Week::create(m_day.m_date);
+    std::weak_ptr<Track> weak = std::static_pointer_cast<Track>(shared_from_this());
+    week->onDayChosen = [weak](const DateFields& day) {
+        auto track = weak.lock();
+        if (!track)
+            return;
+        track->showDay(day);
+        if (auto stack = track->navigationController())
+            stack->popToViewController(track, false);
+    };
+    if (auto stack = navigationController())
+        stack->pushViewController(week, false);
+}
+
+void Track::showDay(const DateFields& day)
+{
+    m_day.m_date = day;
+    m_day.step(DayStepper::Same);
+    AppStatus::singtonAppStatus()->setCurrentDate(m_day.m_date);
 }
 
 void Track::viewWillAppear(bool)

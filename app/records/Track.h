@@ -23,7 +23,7 @@ class ScrollView;
 // reads; it loads the day again a second after each appearance.
 class Track : public ui::ViewController {
 public:
-    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5 };
+    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5, GrowthChart = 30, Week = 31 };
     static constexpr double loadDelay = 1;
 
     static std::shared_ptr<Track> create();
@@ -34,6 +34,11 @@ public:
     void pressedHomepage(int tag);
     void pressedSubview(int tag);
     void isFalse() { m_isLoad.clear(); }
+    // The growth chart and the week ending on the shown day, from the navigation bar's right.
+    void openGrowthChart();
+    void openWeek();
+    // Shows `day` (the week's tapped day) and loads it when the screen appears again.
+    void showDay(const DateFields& day);
 
     bool isBusy() const { return m_isLoad.isBusy(); }
     const DateFields& m_date() const { return m_day.m_date; }

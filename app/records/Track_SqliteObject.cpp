@@ -128,7 +128,18 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::GetDateSource(const s
     return readDay(day, kind, true);
 }
 
+const Track_SqliteObject::SourceArray& Track_SqliteObject::GetKindSource(int kind)
+{
+    return readRows(nullptr, kind, true);
+}
+
 const Track_SqliteObject::SourceArray& Track_SqliteObject::readDay(const std::string& day, int kind, bool dayList)
+{
+    return readRows(&day, kind, dayList);
+}
+
+// One day's rows, or (without a day) every row with its Date in front.
+const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(const std::string* day, int kind, bool dayList)
 {
     m_sourceArray.clear();
     const RecordKindInfo* info = RecordKinds::forStoreCode(kind);
@@ -137,25 +148,29 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readDay(const std::st
         return m_sourceArray;
 
     std::vector<std::string> columns;
+    if (!day)
+        columns.push_back("Date");
     if (dayList) {
         columns.push_back("RecordID");
         columns.insert(columns.end(), info->columns.begin(), info->columns.end());
         columns.push_back("Content");
     } else {
-        columns = info->dayColumns;
+        columns.insert(columns.end(), info->dayColumns.begin(), info->dayColumns.end());
     }
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    sql += " FROM " + info->table + " WHERE Date = ?1 AND Action <> 'D'";
+    sql += " FROM " + info->table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
 
     SourceArray result(columns.size());
     SqliteStatement statement = db.prepare(sql);
-    statement.bind(1, day);
+    if (day)
+        statement.bind(1, *day);
+    const std::size_t idColumn = day ? 0 : 1;
     while (statement.step()) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (dayList && c == 0)
-                result[c].emplace_back(statement.integer(0));
+            if (dayList && c == idColumn)
+                result[c].emplace_back(statement.integer(static_cast<int>(c)));
             else
                 result[c].emplace_back(statement.text(static_cast<int>(c)));
         }

@@ -37,6 +37,9 @@ public:
     const SourceArray& GetDate(const std::string& day, int kind);
     // The day list of one kind: RecordID and the kind's columns, Content last.
     const SourceArray& GetDateSource(const std::string& day, int kind);
+    // Every record of one kind that is not deleted, whatever its day: Date, then the columns
+    // of the day list (the growth chart reads a whole history). Same result list as above.
+    const SourceArray& GetKindSource(int kind);
 
     // Each write gives whether the row was stored; the upload of the kind starts either way.
     // A screen must not report a change as saved when it was not (lastWriteProblem says why).
@@ -61,6 +64,7 @@ public:
 private:
     Track_SqliteObject() = default;
     const SourceArray& readDay(const std::string& day, int kind, bool dayList);
+    const SourceArray& readRows(const std::string* day, int kind, bool dayList);
     void startUpload(int kind);
     bool noteWrite(const SqliteDatabase& db, bool ran, const std::string& what);
 

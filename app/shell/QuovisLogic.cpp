@@ -17,8 +17,11 @@
 #include "app/shell/HViewViewController.h"
 #include "app/shell/QuovisNAV.h"
 #include "app/tools/Wiki_Video.h"
+#include "app/tools/WishList.h"
 
 #include "platform/base/Log.h"
+
+#include <algorithm>
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 
@@ -69,11 +72,6 @@ LogicState& state()
 {
     static LogicState s;
     return s;
-}
-
-void notBuiltYet(const char* loader, const char* screen)
-{
-    platform::Log::info(std::string("QuovisLogic: ") + loader + ": the " + screen + " screen is not built yet");
 }
 
 void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::string& title)
@@ -273,9 +271,17 @@ int QuovisLogic::recordTabForStoreCode(int storeCode)
 void QuovisLogic::popCurrentRecordScreen()
 {
     LogicState& s = state();
-    if (auto current = s.currentRecordScreen.lock())
-        if (auto stack = current->navigationController())
-            stack->popViewController(false);
+    if (auto current = s.currentRecordScreen.lock()) {
+        if (auto stack = current->navigationController()) {
+            // Screens the record screen opened (the growth chart, the week) go with it.
+            const auto& screens = stack->viewControllers();
+            auto at = std::find(screens.begin(), screens.end(), current);
+            if (at != screens.end() && at != screens.begin() && at + 1 != screens.end())
+                stack->popToViewController(*(at - 1), false);
+            else
+                stack->popViewController(false);
+        }
+    }
     s.currentRecordScreen.reset();
 }
 
@@ -379,7 +385,7 @@ void QuovisLogic::LoadSettingController()
 
 void QuovisLogic::LoadWishViewController()
 {
-    notBuiltYet("LoadWishViewController", "WishList");
+    pushOnShell(WishList::initWithNibName(), "礼物愿望");
 }
 
 void QuovisLogic::LoadVideoController()

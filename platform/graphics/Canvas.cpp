@@ -139,6 +139,31 @@ void Canvas::drawLine(Point from, Point to, const Color& c, double lineWidth)
     cairo_stroke(m_cr);
 }
 
+void Canvas::fillPolygon(const std::vector<Point>& points, const Color& c)
+{
+    if (points.size() < 3)
+        return;
+    setColor(m_cr, c);
+    cairo_move_to(m_cr, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(m_cr, points[i].x, points[i].y);
+    cairo_close_path(m_cr);
+    cairo_fill(m_cr);
+}
+
+void Canvas::strokePolyline(const std::vector<Point>& points, const Color& c, double lineWidth)
+{
+    if (points.size() < 2)
+        return;
+    setColor(m_cr, c);
+    cairo_set_line_width(m_cr, lineWidth);
+    cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(m_cr, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(m_cr, points[i].x, points[i].y);
+    cairo_stroke(m_cr);
+}
+
 void Canvas::fillGradient(const Rect& r, const Color& top, const Color& bottom)
 {
     if (r.isEmpty())

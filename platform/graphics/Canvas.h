@@ -5,6 +5,7 @@
 #include "platform/graphics/TextLayout.h"
 
 #include <memory>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -46,6 +47,9 @@ public:
     void strokeRoundedRect(const Rect& rect, double radius, const Color& color, double lineWidth = 1);
     void fillEllipse(const Rect& rect, const Color& color);
     void drawLine(Point from, Point to, const Color& color, double lineWidth = 1);
+    // A closed shape through the points, filled; and an open line through them.
+    void fillPolygon(const std::vector<Point>& points, const Color& color);
+    void strokePolyline(const std::vector<Point>& points, const Color& color, double lineWidth = 1);
     // Fills `rect` with a vertical gradient from `top` to `bottom`.
     void fillGradient(const Rect& rect, const Color& top, const Color& bottom);
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageLibrary.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/PeoplePicker.h"
@@ -41,6 +42,17 @@ std::string ServicePanel::title() const
         return m_services.peoplePicker()->selectedPerson() ? "选择电话号码" : "通讯录";
     if (m_services.mail()->isPresented())
         return "邮件：" + m_services.mail()->message().subject;
+    return {};
+}
+
+ServicePanel::BarLook ServicePanel::barLook() const
+{
+    if (auto& picker = *m_services.imagePicker(); picker.isPresented())
+        return { {}, picker.barTint() };
+    if (auto& people = *m_services.peoplePicker(); people.isPresented())
+        return { people.barPattern(), people.barTint() };
+    if (auto& mail = *m_services.mail(); mail.isPresented())
+        return { {}, mail.barTint() };
     return {};
 }
 
@@ -131,13 +143,30 @@ void ServicePanel::draw(Image& frame) const
     double height = titleHeight + lineHeight * std::max<std::size_t>(shown.size(), 1) + 30;
     Rect card { panelX, panelY, panelWidth, height };
     canvas.fillRoundedRect(card, 10, Color::rgb(1.0, 0.97, 0.95));
+
+    // The title strip is the panel's navigation bar: in the tint and pattern the app gave it.
+    const BarLook look = barLook();
+    const Rect bar { panelX, panelY, panelWidth, titleHeight };
+    const bool styled = look.tint || !look.pattern.empty();
+    if (styled) {
+        canvas.save();
+        canvas.clipRounded(card, 10);
+        if (look.tint)
+            canvas.fillRect(bar, *look.tint);
+        if (auto pattern = look.pattern.empty() ? nullptr : ImageLibrary::named(look.pattern)) {
+            canvas.clip(bar);
+            for (double x = bar.x; x < bar.maxX(); x += pattern->displayWidth())
+                canvas.drawImageUpright(*pattern, { x, bar.y, pattern->displayWidth(), bar.height });
+        }
+        canvas.restore();
+    }
     canvas.strokeRoundedRect(card, 10, Color::rgb(0.843, 0.208, 0.451), 1.5);
 
     TextSpec spec;
     spec.font = Font::boldSystemFont(16);
     spec.width = panelWidth - 24;
     spec.text = title();
-    canvas.drawText(spec, { panelX + 12, panelY, panelWidth - 24, titleHeight }, Color::rgb(0.843, 0.208, 0.451), true);
+    canvas.drawText(spec, { panelX + 12, panelY, panelWidth - 24, titleHeight }, styled ? Color::white() : Color::rgb(0.843, 0.208, 0.451), true);
 
     spec.font = Font::systemFont(15);
     double y = panelY + titleHeight;

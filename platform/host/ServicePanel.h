@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/host/CommandResult.h"
 
 #include <cstddef>
@@ -33,6 +34,13 @@ public:
     // The line under a point of the screen (in points), if any.
     std::optional<std::size_t> lineAt(double x, double y) const;
     void draw(Image& frame) const;
+
+    // The look the open panel's navigation bar was given by the app.
+    struct BarLook {
+        std::string pattern;
+        std::optional<Color> tint;
+    };
+    BarLook barLook() const;
 
     // Lines shown at most; number keys 1-9 reach the first nine.
     static constexpr std::size_t maxLines = 12;

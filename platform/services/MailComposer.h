@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/services/MailMessage.h"
 
 #include <filesystem>
@@ -59,6 +60,10 @@ public:
 
     static std::optional<MailResult> resultFromName(const std::string& name);
 
+    // The tint of the composer's navigation bar, which the host draws (none: the host's own).
+    void setBarTint(std::optional<Color> tint) { m_barTint = tint; }
+    std::optional<Color> barTint() const { return m_barTint; }
+
 private:
     MailComposer() = default;
     bool write(const std::filesystem::path& folder, std::string& error);
@@ -72,6 +77,7 @@ private:
     OnFinish m_onFinish;
     std::optional<MailResult> m_pending;
     std::filesystem::path m_lastWritten;
+    std::optional<Color> m_barTint;
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/services/AddressBook.h"
 
 #include <functional>
@@ -53,6 +54,13 @@ public:
     bool choose(const std::string& name, const std::string& phone, std::string* error = nullptr);
     void cancel();
 
+    // The look of the picker's navigation bar, which the host draws: a bundle picture
+    // repeated as its background (empty: none) and a tint (none: the host's own).
+    void setBarPattern(std::string pictureName) { m_barPattern = std::move(pictureName); }
+    const std::string& barPattern() const { return m_barPattern; }
+    void setBarTint(std::optional<Color> tint) { m_barTint = tint; }
+    std::optional<Color> barTint() const { return m_barTint; }
+
 private:
     explicit PeoplePicker(std::filesystem::path bookPath) : m_bookPath(std::move(bookPath)) {}
     void finish(const Pick& pick);
@@ -63,6 +71,8 @@ private:
     std::optional<std::size_t> m_selected;
     OnPick m_onPick;
     OnCancel m_onCancel;
+    std::string m_barPattern;
+    std::optional<Color> m_barTint;
 };
 
 }

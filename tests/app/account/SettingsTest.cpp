@@ -1,13 +1,18 @@
 #include "tests/app/account/CannedAccountServer.h"
+#include "tests/app/server/CannedDataServer.h"
 #include "tests/app/shell/AppHarness.h"
 
 #include "app/account/HomeView.h"
 #include "app/account/Setting_Reg.h"
+#include "app/core/ZipArchive.h"
+#include "platform/base/Paths.h"
 #include "app/shell/QuovisLogic.h"
 
 #include "platform/services/EmlWriter.h"
 #include "platform/services/MailComposer.h"
+#include "platform/services/PeoplePicker.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Switch.h"
 
 #include "tests/support/BackendProcess.h"
@@ -210,7 +215,11 @@ TEST_F(Settings_, BackAfterARefusedLoginTriesAgainAndStays)
     useServers(refusing.base(), deadServer);
     launch();
     ASSERT_NO_FATAL_FAILURE(openSettings());
+    // The controls move up out of the keyboard's way while a field is edited.
+    ASSERT_TRUE(host().focusTag(Setting_Reg::emailTag));
+    EXPECT_EQ(screen()->bg()->frame().y, -Setting_Reg::keyboardRoom);
     ASSERT_NO_FATAL_FAILURE(logIn("mama @example.cn", "sec ret"));
+    EXPECT_EQ(screen()->bg()->frame().y, 0);
     ASSERT_TRUE(host().alertPress(0));
     ASSERT_TRUE(host().tapPicture("return_bt.png"));
     EXPECT_EQ(alertMessage(), "用户名或密码错误");
@@ -239,6 +248,8 @@ TEST_F(Settings_, ARegisteredUserSeesTheAccountLockedAndBackLeavesAtOnce)
 
 TEST_F(Settings_, TheReminderSwitchShowsAndKeepsTheStoredSetting)
 {
+    velnor::test::CannedDataServer data;
+    useServers(deadServer, data.dataBase());
     storeProfile(1, 0);
     launch();
     ASSERT_NO_FATAL_FAILURE(openSettings());
@@ -247,6 +258,11 @@ TEST_F(Settings_, TheReminderSwitchShowsAndKeepsTheStoredSetting)
     EXPECT_EQ(rows("SELECT Reg FROM RemoteNotification"), (Rows { { "1" } }));
     EXPECT_EQ(AppStatus::singtonAppStatus()->notificationEnabled(), 1);
     EXPECT_NE(host().services().push()->state(), platform::PushService::State::Unregistered);
+    // The token the registration delivers goes to the data server for the account.
+    ASSERT_TRUE(host().settle(10));
+    ASSERT_FALSE(data.requests().empty());
+    EXPECT_EQ(data.requests().back().at("UserID"), "mama@example.cn");
+    EXPECT_FALSE(data.requests().back().at("TokenValue").empty());
 
     ASSERT_TRUE(host().tapPicture("return_bt.png"));
     ASSERT_NO_FATAL_FAILURE(openSettings());
@@ -272,6 +288,7 @@ TEST_F(Settings_, TheShareMailLandsInTheOutboxWithTheStoreLinkEscaped)
     EXPECT_EQ(mail->message().subject, "Zarnet百宝袋分享");
     EXPECT_TRUE(mail->message().isHTML);
     EXPECT_TRUE(mail->message().to.empty());
+    EXPECT_EQ(mail->barTint(), platform::Color::rgb255(230, 90, 134));
     ASSERT_TRUE(host().events().mailResult("sent"));
 
     const std::string body = "Hi,<br><br>想了解如何当Zarnet，到AppStore下载"
@@ -290,6 +307,50 @@ TEST_F(Settings_, TheShareMailLandsInTheOutboxWithTheStoreLinkEscaped)
     EXPECT_EQ(alert->buttons, std::vector<std::string> { "Ok" });
     ASSERT_TRUE(host().alertPress(0));
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
+}
+
+TEST_F(Settings_, TheRecordExportGoesAsAZipAttachmentOfAMail)
+{
+    storeProfile(1);
+    sql("INSERT INTO feeding (Date, Time, Volume, FoodType, Content) VALUES ('2026-12-18', '08:30', '120', '母乳', '吃得好, \"很多\"');");
+    launch();
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(host().tapText("导出宝宝记录（邮件附件）"));
+    auto& mail = host().services().mail();
+    ASSERT_TRUE(mail->isPresented());
+    EXPECT_EQ(mail->message().subject, "宝宝记录导出");
+    ASSERT_EQ(mail->message().attachments.size(), 1u);
+    const auto& zip = mail->message().attachments[0];
+    EXPECT_EQ(zip.fileName, "velnor-records.zip");
+    EXPECT_EQ(zip.mimeType, "application/zip");
+    EXPECT_FALSE(std::filesystem::exists(platform::Paths::documents() / "velnor-records.zip"));
+
+    // The attachment is the export itself: its Feeding.csv holds the record.
+    const auto copy = platform::Paths::home() / "copy.zip";
+    std::ofstream(copy, std::ios::binary) << zip.bytes;
+    std::string error;
+    auto entries = ZipArchive::read(copy, error);
+    ASSERT_TRUE(entries) << error;
+    EXPECT_EQ(entries->size(), 7u);
+    EXPECT_EQ(entries->at("Feeding.csv"), "\xEF\xBB\xBF" "Date,Time,Volume,FoodType,Content\r\n2026-12-18,08:30,120,母乳,\"吃得好, \"\"很多\"\"\"\r\n");
+
+    ASSERT_TRUE(host().events().mailResult("sent"));
+    std::ifstream in(mail->lastWritten(), std::ios::binary);
+    std::stringstream eml;
+    eml << in.rdbuf();
+    EXPECT_NE(eml.str().find("Content-Disposition: attachment; filename=\"velnor-records.zip\""), std::string::npos);
+    EXPECT_NE(eml.str().find(platform::EmlWriter::base64(zip.bytes)), std::string::npos);
+    auto alert = host().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "发送成功");
+}
+
+TEST_F(Settings_, TheAddressBookPickerWearsTheAppsBarWhereverItOpens)
+{
+    launch();
+    auto& picker = host().services().peoplePicker();
+    EXPECT_EQ(picker->barPattern(), "ttt.png");
+    EXPECT_EQ(picker->barTint(), platform::Color::rgb255(230, 90, 134));
 }
 
 TEST_F(Settings_, AShareThatFailsOrIsCancelledOrHasNoAccountSaysSoOrNothing)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/records/Track_SqliteObject.h"
+
 // The app on the headless host with a full profile (level 4) and a baby, launched on
 // 2026-12-18 09:00 (UTC), for the record screens: open the record home, a day list, rows.
 
@@ -24,6 +26,8 @@ protected:
     {
         storeProfile(4);
         sql("UPDATE User SET bNickname = '小宝', bSex = '" + sex + "', bBirthday = '2026-11-28';");
+        // The shared store keeps the path of the sandbox it first saw; this test has its own.
+        Track_SqliteObject::mySql().Init();
         launch();
     }
 

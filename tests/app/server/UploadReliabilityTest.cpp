@@ -179,14 +179,35 @@ ServerRecords localRecords()
     return records;
 }
 
+// How many upload requests the backend's log shows it answered with the given fault.
+std::size_t uploadFaults(const std::string& log, const std::string& fault)
+{
+    const std::string line = "fault: " + fault + " /data/UploadBabyActivity.php";
+    std::size_t found = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
+        ++found;
+    return found;
+}
+
+std::int64_t unsentRows(const std::string& condition)
+{
+    std::string sql = "SELECT 0";
+    for (const RecordKindInfo* info : RecordKinds::uploadOrder())
+        sql += " + (SELECT count(*) FROM " + info->table + " WHERE " + condition + ")";
+    SqliteDatabase db = Database::open();
+    SqliteStatement s = db.prepare(sql);
+    return s.step() ? s.integer(0) : -1;
+}
+
 // Random adds, edits and deletions on the main thread while uploads run against a server
-// that refuses, garbles and drops requests; once it behaves, one full upload leaves the
-// server holding exactly the latest state of every row.
+// that refuses, garbles and drops requests, and a last few while it is away; once it
+// behaves, one full upload leaves the server holding exactly the latest state of every row.
 TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatestStateOfEveryRow)
 {
     velnor::test::BackendProcess backend;
     ASSERT_EQ(backend.registerAccount(kMail, "soak-secret", "mum"), 1);
-    backend.restart({ "--fault-refuse", "0.2", "--fault-html", "0.1", "--fault-drop", "0.1", "--fault-delay-ms", "1" });
+    // A fixed seed: the server draws the same faults for its n-th request in every run.
+    backend.restart({ "--fault-refuse", "0.2", "--fault-html", "0.1", "--fault-drop", "0.1", "--fault-delay-ms", "1", "--fault-seed", "20110610" });
     Settings::shared().set(Settings::DataServerBase, backend.dataBase());
 
     auto& store = Track_SqliteObject::mySql();
@@ -201,8 +222,7 @@ TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatest
             fields[column] = column == "Color" ? std::to_string(pick(6)) : column + std::to_string(pick(1000));
         return fields;
     };
-
-    for (int op = 0; op < 300; ++op) {
+    auto randomChange = [&](int op) {
         const int code = pick(5);
         auto& ids = live[code];
         const int choice = pick(100);
@@ -216,14 +236,27 @@ TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatest
             store.deleteSource(*at, code);
             ids.erase(at);
         }
+    };
+
+    for (int op = 0; op < 300; ++op) {
+        randomChange(op);
         if (op % 60 == 59)
             Quovis::UploadData();
     }
     ASSERT_TRUE(platform::Workers::joinAll(120));
-    const auto unsentAfterFaults = count("SELECT (SELECT count(*) FROM Sleeping WHERE flag = 0) + (SELECT count(*) FROM feeding WHERE flag = 0)"
-                                         " + (SELECT count(*) FROM Diapers WHERE flag = 0) + (SELECT count(*) FROM Growth WHERE flag = 0)"
-                                         " + (SELECT count(*) FROM Others WHERE flag = 0)");
-    EXPECT_GT(unsentAfterFaults, 0) << "the faults never hit";
+    // Every change starts an upload of its kind's newest unsent row, so how many faulted rows
+    // a later request sent after all depends on how the threads ran; what the server did to
+    // its requests does not.
+    const std::string log = backend.logText();
+    for (const char* fault : { "refused", "HTML page for", "dropped" })
+        EXPECT_GT(uploadFaults(log, fault), 0u) << "the faults never hit: " << fault;
+
+    // The last changes find no server: they wait, unsent, for the clean run.
+    backend.stop();
+    for (int op = 300; op < 310; ++op)
+        randomChange(op);
+    ASSERT_TRUE(platform::Workers::joinAll(120));
+    EXPECT_GT(unsentRows("flag = 0"), 0) << "a change was marked sent with no server to take it";
 
     backend.restart();
     Settings::shared().set(Settings::DataServerBase, backend.dataBase());
@@ -231,10 +264,7 @@ TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatest
     ASSERT_TRUE(platform::Workers::joinAll(120));
     backend.stop();
 
-    EXPECT_EQ(count("SELECT (SELECT count(*) FROM Sleeping WHERE flag <> 1) + (SELECT count(*) FROM feeding WHERE flag <> 1)"
-                    " + (SELECT count(*) FROM Diapers WHERE flag <> 1) + (SELECT count(*) FROM Growth WHERE flag <> 1)"
-                    " + (SELECT count(*) FROM Others WHERE flag <> 1)"),
-        0);
+    EXPECT_EQ(unsentRows("flag <> 1"), 0);
     const ServerRecords local = localRecords();
     const ServerRecords server = serverRecords(backend.dataDir() / "backend.sqlite");
     EXPECT_GT(local.size(), 150u);

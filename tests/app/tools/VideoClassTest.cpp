@@ -141,7 +141,9 @@ protected:
         storeProfile(1);
     }
 
-    BackendProcess backend;
+    // Every answer waits a little, so the list's answer cannot arrive within the tap that
+    // opens the screen and the test sees the spinner and the status-bar indicator turning.
+    BackendProcess backend { { "--fault-delay-ms", "200" } };
 };
 
 const std::vector<std::string> catalogueTitles { "新生儿抚触入门", "如何给宝宝洗澡", "母乳喂养的正确姿势", "宝宝哭闹怎么办",

@@ -58,3 +58,25 @@ TEST(ServicePanel, WalksTheAddressBookFromPersonToNumberAndBack)
     EXPECT_FALSE(panel.isActive());
     platform::RunLoop::main().runUntilIdle();
 }
+
+TEST(ServicePanel, TheTitleStripIsDrawnInTheBarLookTheAppGave)
+{
+    velnor::test::TempHome home;
+    auto services = platform::Services::create();
+    ServicePanel panel(*services);
+    auto& people = *services->peoplePicker();
+    auto drawn = [&] {
+        auto frame = platform::Image::create(640, 960, 2);
+        panel.draw(*frame);
+        return frame->encodePNG();
+    };
+    people.present([](const platform::PeoplePicker::Pick&) {});
+    const auto plain = drawn();
+    people.setBarPattern("ttt.png");
+    people.setBarTint(platform::Color::rgb255(230, 90, 134));
+    EXPECT_EQ(panel.barLook().pattern, "ttt.png");
+    EXPECT_NE(drawn(), plain);
+    people.cancel();
+    EXPECT_FALSE(panel.barLook().tint);
+    platform::RunLoop::main().runUntilIdle();
+}
