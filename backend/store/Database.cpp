@@ -203,6 +203,17 @@ void Database::writeGrouped(const std::function<void(common::SqliteDatabase&)>& 
 void Database::commitGroup(const std::vector<PendingWrite*>& group)
 {
     auto guard = lock();
+    if (group.size() == 1) {
+        // Alone: no savepoint needed to keep it apart from others.
+        try {
+            Transaction transaction(m_db);
+            (*group.front()->work)(m_db);
+            transaction.commit();
+        } catch (...) {
+            group.front()->error = std::current_exception();
+        }
+        return;
+    }
     try {
         Transaction transaction(m_db);
         for (PendingWrite* write : group) {
