@@ -57,7 +57,7 @@ void contactsController::personPicked(const std::string& name, const std::string
 {
     switch (m_selectedPerson->add(name, phone)) {
     case RecipientList::AddResult::BadNumber:
-        ui::Alert::create("提示", "号码\"" + phone + "\"不是有效的手机号码，请选择其他号码。", {}, "确定")->show();
+        ui::Alert::create("提示", RecipientList::refusalText(phone), {}, "确定")->show();
         return;
     case RecipientList::AddResult::Full:
         platform::Log::info("recipients: ten are listed, the pick is not added");

@@ -7,10 +7,12 @@
 #include "app/core/AppStatus.h"
 #include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
+#include "app/records/RecordExchangeCommand.h"
 #include "app/server/Quovis.h"
 #include "app/shell/QuovisNAV.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/Paths.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +20,11 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 std::shared_ptr<Setting_Reg> Setting_Reg::create()
 {
@@ -45,6 +52,17 @@ void Setting_Reg::loadView()
     m_share->setTag(shareTag);
     m_share->onTap = ui::weakAction(self, &Setting_Reg::next);
     m_bg->addSubview(m_share);
+
+    auto exporter = ui::Button::create({ 12, 296, 296, 40 });
+    exporter->setTag(exportTag);
+    exporter->setTitle("导出宝宝记录（邮件附件）");
+    exporter->setTitleFont(ui::Font::systemFont(15));
+    exporter->setTitleColor(ui::Color::rgb(0.843, 0.208, 0.451));
+    exporter->setBackgroundColor(ui::Color::white());
+    exporter->setBorder(1, ui::Color::rgb(0.965, 0.647, 0.753));
+    exporter->setCornerRadius(8);
+    exporter->onTap = ui::weakAction(self, &Setting_Reg::exportByMail);
+    m_bg->addSubview(exporter);
 
     // The switch shows what is stored, so that it reads the same each time the screen is built.
     m_switch = ui::Switch::create({ 206, 166 });
@@ -232,6 +250,41 @@ void Setting_Reg::next()
     composer->present(ShareMail::make(Settings::shared().storePageLink()), [weak](platform::MailResult result, const std::string& error) {
         if (!error.empty())
             platform::Log::error("share mail: " + error);
+        if (auto screen = weak.lock())
+            screen->mailComposeController(result);
+    });
+}
+
+void Setting_Reg::exportByMail()
+{
+    auto& composer = platform::Services::shared().mail();
+    if (!composer->canSendMail()) {
+        ui::Alert::create({}, "请填写您的email地址", {}, "好")->show();
+        return;
+    }
+    // The archive is made in the sandbox and read back; nothing of it stays on the disk.
+    const std::filesystem::path file = platform::Paths::documents() / exportFileName;
+    std::string error;
+    std::optional<std::string> bytes;
+    if (RecordExchangeCommand::writeArchive(file, error)) {
+        std::ifstream in(file, std::ios::binary);
+        bytes = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (!bytes) {
+        platform::Log::error("record export: " + error);
+        ui::Alert::create("提示", "记录导出失败", {}, "好")->show();
+        return;
+    }
+    platform::MailMessage message;
+    message.subject = "宝宝记录导出";
+    message.body = "附件是宝宝记录的导出文件：每种记录一个CSV文件，另有复检资料和礼物愿望，可用电子表格打开，也可用 velnor import 导回。";
+    message.attachments.push_back({ exportFileName, "application/zip", std::move(*bytes) });
+    std::weak_ptr<Setting_Reg> weak = std::static_pointer_cast<Setting_Reg>(shared_from_this());
+    composer->present(std::move(message), [weak](platform::MailResult result, const std::string& mailError) {
+        if (!mailError.empty())
+            platform::Log::error("record export mail: " + mailError);
         if (auto screen = weak.lock())
             screen->mailComposeController(result);
     });

@@ -32,6 +32,9 @@ public:
     static constexpr int backgroundTag = 775;
     static constexpr int shareTag = 776;
     static constexpr int switchTag = 777;
+    // Below the share row: the baby's records as a zip of CSV files attached to a mail.
+    static constexpr int exportTag = 778;
+    static constexpr const char* exportFileName = "velnor-records.zip";
     static constexpr int emailTag = 999;
     static constexpr int passwordTag = 1000;
     static constexpr double keyboardRoom = 50;
@@ -47,6 +50,7 @@ public:
     void loadingStart();
     void switchAct(bool on);
     void next();
+    void exportByMail();
     void mailComposeController(platform::MailResult result);
 
     void DownloadActivitiesFinish(bool finished) override;

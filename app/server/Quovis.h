@@ -94,13 +94,20 @@ public:
     // flag 1 and Action "A". A row whose RecordID exists locally is skipped (the local row
     // wins), as is a record without a usable RecordID. Returns the answer's code when it is
     // not 1 (nothing stored), 0 when the database cannot be written, else 1.
+    // A record beyond ActivityDownloadStore::MaxRecordBytes is skipped; the others are stored.
     static int DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>& answer, const std::string& userId);
+    // The same for an answer kept on disk, which is read in pieces and never held whole.
+    static int DownloadBabyActivity(const platform::BodySpool& answer, const std::string& userId);
 
     void HttpUploadFileManagerDidFinish(const platform::HttpBody& body) override;
+    void HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer) override;
     void HttpUploadFileManagerError(const platform::HttpError& error) override;
 
 private:
     Quovis() = default;
+    // The answer is in: the check-up profile and the wish list first, then the records.
+    template<typename Answer>
+    void answerArrived(const Answer& answer);
     void notifyAndRelease(bool finished);
 
     std::weak_ptr<QuovisDelegate> m_delegate;
@@ -223,6 +230,10 @@ public:
     // sends them and shows "发送成功！" or "发送失败！".
     static void UploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
     static void BeginUploadWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
+    // Stores the wish-list values (as above, ItemsIndex unchanged) with the owner and the baby's
+    // nickname in the one WishList row, making the table or the row when missing, and sends
+    // nothing. None when the row holds them, else what kept them out.
+    static DatabaseProblem StoreWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname);
     // The stored wish-list values (7 texts); the defaults of an empty list when there is no
     // row; an empty list when the database does not open.
     static std::vector<std::string> WishListArray();

@@ -7,6 +7,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
+#include "app/core/SqliteTransaction.h"
 #include "app/server/AnswerDocument.h"
 
 #include "platform/base/Calendar.h"
@@ -54,15 +55,29 @@ bool storeReminderColumns(const SqliteDatabase& db, const std::vector<std::strin
     return update.execute();
 }
 
-// Stores the wish-list values with the owner and the baby's nickname.
-bool storeWishList(const SqliteDatabase& db, const std::string& userId, const std::string& nickname, const std::vector<std::string>& values)
+// Stores the wish-list values with the owner and the baby's nickname in the one row, making
+// the table or the row first when either is missing. None when the row holds them; a failed
+// write or an update that reached no row names its problem.
+DatabaseProblem storeWishList(const SqliteDatabase& db, const std::string& userId, const std::string& nickname, const std::vector<std::string>& values)
 {
+    if (!db.isOpen())
+        return Database::problemAfterFailedWrite(db);
+    SqliteTransaction transaction(db);
+    if (!transaction.isActive())
+        return Database::problemAfterFailedWrite(db);
+    const char* makeRow = "INSERT OR IGNORE INTO WishList (Id) VALUES (1)";
+    if (!db.execute(makeRow) && !(db.executeScript(Database::wishListCreationStatement()) && db.execute(makeRow)))
+        return Database::problemAfterFailedWrite(db);
     SqliteStatement update = db.prepare("UPDATE WishList SET UserID = ?1, NickName = ?2, ItemsIndex = ?3, ItemsName = ?4, ItemsQty = ?5, "
                                         "ItemsSelection = ?6, ItemsDescription = ?7, MsgText = ?8, PhoneNumbers = ?9");
     update.bind(1, userId).bind(2, nickname);
     for (std::size_t i = 0; i < wishListNames.size(); ++i)
         update.bind(static_cast<int>(i) + 3, itemOf(values, i));
-    return update.execute();
+    if (!update.execute())
+        return Database::problemAfterFailedWrite(db);
+    if (db.changes() < 1)
+        return DatabaseProblem::WriteFailed;
+    return transaction.commit() ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
 }
 
 std::optional<platform::HttpBody> postUserId(const std::string& path, const std::string& userId)
@@ -142,14 +157,9 @@ void Quovis::BeginUploadWishList(const std::vector<std::string>& values, const s
         sent.push_back(itemOf(values, i));
     sent[0] += fixedIndexEntries;
     platform::Log::debug("wish list descriptions: " + sent[4]);
-    DatabaseProblem notStored = DatabaseProblem::None;
-    {
-        SqliteDatabase db = Database::open();
-        if (!db.isOpen() || !storeWishList(db, userMail, babyNickname, sent)) {
-            notStored = Database::problemAfterFailedWrite(db);
-            platform::Log::error("wish list: the local row could not be stored: " + Database::describe(notStored));
-        }
-    }
+    const DatabaseProblem notStored = storeWishList(Database::open(), userMail, babyNickname, sent);
+    if (notStored != DatabaseProblem::None)
+        platform::Log::error("wish list: the local row could not be stored: " + Database::describe(notStored));
     HttpParameterMap params { { "UserID", userMail }, { "Nickname", babyNickname } };
     for (std::size_t i = 0; i < wishListNames.size(); ++i)
         params.emplace(wishListNames[i], sent[i]);
@@ -180,8 +190,17 @@ Quovis::SyncOutcome Quovis::WishListDownload(const std::string& userId)
     // The answer spells the descriptions' element ItemsDscription.
     const std::vector<std::string> values { read("ItemsIndex"), read("ItemsName"), read("ItemsQty"), read("ItemsSelection"),
         read("ItemsDscription"), read("MsgText"), read("PhoneNumbers") };
-    SqliteDatabase db = Database::open();
-    return db.isOpen() && storeWishList(db, read("UserID"), read("Nickname"), values) ? SyncOutcome::Stored : SyncOutcome::Failed;
+    const bool stored = storeWishList(Database::open(), read("UserID"), read("Nickname"), values) == DatabaseProblem::None;
+    return stored ? SyncOutcome::Stored : SyncOutcome::Failed;
+}
+
+DatabaseProblem Quovis::StoreWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    const DatabaseProblem problem = storeWishList(Database::open(), userMail, babyNickname, values);
+    if (problem != DatabaseProblem::None)
+        platform::Log::error("wish list: the save could not be stored: " + Database::describe(problem));
+    return problem;
 }
 
 std::vector<std::string> Quovis::WishListArray()

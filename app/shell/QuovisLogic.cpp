@@ -17,6 +17,7 @@
 #include "app/shell/HViewViewController.h"
 #include "app/shell/QuovisNAV.h"
 #include "app/tools/Wiki_Video.h"
+#include "app/tools/WishList.h"
 
 #include "platform/base/Log.h"
 
@@ -71,11 +72,6 @@ LogicState& state()
 {
     static LogicState s;
     return s;
-}
-
-void notBuiltYet(const char* loader, const char* screen)
-{
-    platform::Log::info(std::string("QuovisLogic: ") + loader + ": the " + screen + " screen is not built yet");
 }
 
 void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::string& title)
@@ -389,7 +385,7 @@ void QuovisLogic::LoadSettingController()
 
 void QuovisLogic::LoadWishViewController()
 {
-    notBuiltYet("LoadWishViewController", "WishList");
+    pushOnShell(WishList::initWithNibName(), "礼物愿望");
 }
 
 void QuovisLogic::LoadVideoController()

@@ -29,6 +29,11 @@ std::optional<std::string> RecipientList::normalise(const std::string& written, 
     return number;
 }
 
+std::string RecipientList::refusalText(const std::string& writtenNumber)
+{
+    return "号码\"" + writtenNumber + "\"不是有效的手机号码，请选择其他号码。";
+}
+
 RecipientList::AddResult RecipientList::add(const std::string& name, const std::string& writtenNumber)
 {
     const auto number = normalise(writtenNumber, m_rule);

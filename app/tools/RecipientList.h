@@ -49,6 +49,9 @@ public:
     // The number under the rule, or none when it is refused.
     static std::optional<std::string> normalise(const std::string& written, NumberRule rule);
 
+    // What the person is told when a picked number is refused (BadNumber).
+    static std::string refusalText(const std::string& writtenNumber);
+
     AddResult add(const std::string& name, const std::string& writtenNumber);
     // Removes the recipient at `index`; false when there is none.
     bool remove(std::size_t index);

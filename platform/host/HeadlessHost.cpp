@@ -158,8 +158,9 @@ CommandResult HeadlessHost::swipe(double x1, double y1, double x2, double y2)
 
 CommandResult HeadlessHost::focusTag(int tag)
 {
-    auto view = m_window->findViewWithTag(tag);
-    auto input = std::dynamic_pointer_cast<ui::TextInput>(view);
+    // Buttons and labels may share a field's tag: only a text input is looked for.
+    auto input = std::dynamic_pointer_cast<ui::TextInput>(
+        m_window->findView([tag](const ui::View& v) { return v.tag() == tag && dynamic_cast<const ui::TextInput*>(&v) != nullptr; }));
     if (!input)
         return CommandResult::failure("focus-tag: no visible text field or text view with tag " + std::to_string(tag));
     bool focused = input->isFirstResponder() || input->becomeFirstResponder();

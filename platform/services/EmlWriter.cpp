@@ -141,11 +141,38 @@ std::string EmlWriter::format(const MailMessage& message, const std::string& fro
     header("Subject", encodeHeaderText(message.subject));
     header("Message-ID", "<" + singleLine(messageId) + ">");
     header("MIME-Version", "1.0");
-    header("Content-Type", message.isHTML ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8");
-    header("Content-Transfer-Encoding", "base64");
+    const std::string bodyType = message.isHTML ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8";
+    if (message.attachments.empty()) {
+        header("Content-Type", bodyType);
+        header("Content-Transfer-Encoding", "base64");
+        out += crlf;
+        out += base64(message.body);
+        out += crlf;
+        return out;
+    }
+    // Base64 never holds "=_", so the boundary cannot occur inside a part.
+    const std::string boundary = "=_velnor_" + singleLine(messageId);
+    header("Content-Type", "multipart/mixed; boundary=\"" + boundary + "\"");
     out += crlf;
-    out += base64(message.body);
-    out += crlf;
+    auto part = [&](const std::string& type, const std::string& disposition, std::string_view bytes) {
+        out += "--" + boundary + crlf;
+        out += "Content-Type: " + type + crlf;
+        if (!disposition.empty())
+            out += "Content-Disposition: " + disposition + crlf;
+        out += std::string("Content-Transfer-Encoding: base64") + crlf + crlf;
+        out += base64(bytes);
+        out += crlf;
+    };
+    part(bodyType, {}, message.body);
+    for (const MailAttachment& file : message.attachments) {
+        std::string name = singleLine(file.fileName);
+        for (char& c : name)
+            if (c == '"' || c == '\\')
+                c = '_';
+        const std::string quoted = "\"" + (isPlainAscii(name) ? name : encodeHeaderText(name)) + "\"";
+        part(singleLine(file.mimeType.empty() ? "application/octet-stream" : file.mimeType) + "; name=" + quoted, "attachment; filename=" + quoted, file.bytes);
+    }
+    out += "--" + boundary + "--" + crlf;
     return out;
 }
 

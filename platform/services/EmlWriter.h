@@ -9,7 +9,8 @@ namespace platform {
 
 // Formats a message as an RFC 5322 / MIME file (.eml): Date, From, To, Cc, Subject
 // (RFC 2047 encoded words when it is not plain ASCII), Message-ID, MIME-Version and one
-// text/html or text/plain part in UTF-8, base64 encoded. Lines end in CRLF. Line breaks in a
+// text/html or text/plain part in UTF-8, base64 encoded; with attachments, a multipart/mixed
+// message of that part and one base64 part per file. Lines end in CRLF. Line breaks in a
 // header value are turned into spaces so that no value can start a header of its own.
 class EmlWriter {
 public:

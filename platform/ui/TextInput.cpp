@@ -122,6 +122,21 @@ TextInput::ShouldChange TextInput::lengthLimit(std::size_t maxLength)
     };
 }
 
+TextInput::ShouldChange TextInput::lengthLimitRefusing(std::size_t maxLength, std::string refused)
+{
+    return [maxLength, refused = std::move(refused)](const TextInput& input, TextRange range, const std::string& replacement) {
+        return replacement.find_first_of(refused) == std::string::npos && fitsLength(input, range, replacement, maxLength);
+    };
+}
+
+TextInput::ShouldChange TextInput::digitsLimit(std::size_t maxLength)
+{
+    return [maxLength](const TextInput& input, TextRange range, const std::string& replacement) {
+        const bool digits = std::all_of(replacement.begin(), replacement.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits && fitsLength(input, range, replacement, maxLength);
+    };
+}
+
 bool TextInput::insertText(const std::string& value)
 {
     m_marked.clear();

@@ -79,6 +79,11 @@ public:
     // replacement) is accepted when the text it would give has at most that many, a deletion
     // always, so a text already too long can still be shortened.
     static ShouldChange lengthLimit(std::size_t maxLength);
+    // A lengthLimit that also refuses an insertion holding any of the characters in
+    // `refused` (typed or pasted), for texts kept in lists that use them as separators.
+    static ShouldChange lengthLimitRefusing(std::size_t maxLength, std::string refused);
+    // At most `maxLength` decimal digits and nothing else; deletions always.
+    static ShouldChange digitsLimit(std::size_t maxLength);
     static bool fitsLength(const TextInput& input, TextRange range, const std::string& replacement, std::size_t maxLength);
     // The text that replacing `range` by `replacement` would give.
     std::string textAfter(TextRange range, const std::string& replacement) const;

@@ -4,6 +4,8 @@
 
 #include "app/account/HomeView.h"
 #include "app/account/Setting_Reg.h"
+#include "app/core/ZipArchive.h"
+#include "platform/base/Paths.h"
 #include "app/shell/QuovisLogic.h"
 
 #include "platform/services/EmlWriter.h"
@@ -305,6 +307,42 @@ TEST_F(Settings_, TheShareMailLandsInTheOutboxWithTheStoreLinkEscaped)
     EXPECT_EQ(alert->buttons, std::vector<std::string> { "Ok" });
     ASSERT_TRUE(host().alertPress(0));
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
+}
+
+TEST_F(Settings_, TheRecordExportGoesAsAZipAttachmentOfAMail)
+{
+    storeProfile(1);
+    sql("INSERT INTO feeding (Date, Time, Volume, FoodType, Content) VALUES ('2026-12-18', '08:30', '120', '母乳', '吃得好, \"很多\"');");
+    launch();
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(host().tapText("导出宝宝记录（邮件附件）"));
+    auto& mail = host().services().mail();
+    ASSERT_TRUE(mail->isPresented());
+    EXPECT_EQ(mail->message().subject, "宝宝记录导出");
+    ASSERT_EQ(mail->message().attachments.size(), 1u);
+    const auto& zip = mail->message().attachments[0];
+    EXPECT_EQ(zip.fileName, "velnor-records.zip");
+    EXPECT_EQ(zip.mimeType, "application/zip");
+    EXPECT_FALSE(std::filesystem::exists(platform::Paths::documents() / "velnor-records.zip"));
+
+    // The attachment is the export itself: its Feeding.csv holds the record.
+    const auto copy = platform::Paths::home() / "copy.zip";
+    std::ofstream(copy, std::ios::binary) << zip.bytes;
+    std::string error;
+    auto entries = ZipArchive::read(copy, error);
+    ASSERT_TRUE(entries) << error;
+    EXPECT_EQ(entries->size(), 7u);
+    EXPECT_EQ(entries->at("Feeding.csv"), "\xEF\xBB\xBF" "Date,Time,Volume,FoodType,Content\r\n2026-12-18,08:30,120,母乳,\"吃得好, \"\"很多\"\"\"\r\n");
+
+    ASSERT_TRUE(host().events().mailResult("sent"));
+    std::ifstream in(mail->lastWritten(), std::ios::binary);
+    std::stringstream eml;
+    eml << in.rdbuf();
+    EXPECT_NE(eml.str().find("Content-Disposition: attachment; filename=\"velnor-records.zip\""), std::string::npos);
+    EXPECT_NE(eml.str().find(platform::EmlWriter::base64(zip.bytes)), std::string::npos);
+    auto alert = host().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "发送成功");
 }
 
 TEST_F(Settings_, TheAddressBookPickerWearsTheAppsBarWhereverItOpens)

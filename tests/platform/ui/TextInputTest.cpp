@@ -203,6 +203,40 @@ TEST(TextInput, ALengthLimitCountsCodePointsOfTheResultingTextAndAlwaysAllowsDel
     }
 }
 
+TEST(TextInput, TheRefusingAndDigitLimitsRefuseTheirCharactersTypedOrPastedButNeverADeletion)
+{
+    struct Case {
+        TextInput::ShouldChange rule;
+        const char* before;
+        const char* typed; // empty: delete backward
+        const char* after;
+    } cases[] = {
+        { TextInput::lengthLimitRefusing(4, "|"), "宝宝", "贝", "宝宝贝" },
+        { TextInput::lengthLimitRefusing(4, "|"), "宝宝", "|", "宝宝" },
+        { TextInput::lengthLimitRefusing(4, "|"), "宝宝", "a|b", "宝宝" },    // a paste holding one is refused whole
+        { TextInput::lengthLimitRefusing(4, "|"), "宝宝宝贝", "a", "宝宝宝贝" }, // the length still counts
+        { TextInput::lengthLimitRefusing(4, "|"), "宝|宝", "", "宝|" },       // a stored one can be deleted
+        { TextInput::digitsLimit(2), "", "7", "7" },
+        { TextInput::digitsLimit(2), "7", "5", "75" },
+        { TextInput::digitsLimit(2), "75", "1", "75" },
+        { TextInput::digitsLimit(2), "7", ",", "7" },
+        { TextInput::digitsLimit(2), "", "-1", "" },
+        { TextInput::digitsLimit(2), "", "１", "" }, // a full-width digit is no decimal digit
+        { TextInput::digitsLimit(2), "75", "", "7" },
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.field->shouldChange = c.rule;
+        f.field->setText(c.before);
+        ASSERT_TRUE(f.field->becomeFirstResponder());
+        if (*c.typed)
+            f.field->insertText(c.typed);
+        else
+            f.field->deleteBackward();
+        EXPECT_EQ(f.field->text(), c.after) << c.before << " + \"" << c.typed << "\"";
+    }
+}
+
 TEST(TextInput, ShouldChangeIsAskedAfterTheDelegateAndSeesTheRangeOfTheChange)
 {
     Fixture f;
