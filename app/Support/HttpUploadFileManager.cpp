@@ -3,6 +3,7 @@
 #include "platform/base/DeviceIdentifier.h"
 #include "platform/base/Hex.h"
 #include "platform/base/Log.h"
+#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 #include "platform/graphics/Image.h"
@@ -219,11 +220,29 @@ std::string HttpUploadFileManager::buildQuery(const std::vector<std::pair<std::s
     return query;
 }
 
+void HttpUploadFileManagerDelegate::HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer)
+{
+    platform::HttpBody body;
+    answer.read([&body](std::string_view piece) {
+        body.insert(body.end(), piece.begin(), piece.end());
+        return true;
+    });
+    HttpUploadFileManagerDidFinish(body);
+}
+
 std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initWithURL(const std::string& url, const HttpParameterMap& params)
 {
     std::shared_ptr<HttpUploadFileManager> manager(new HttpUploadFileManager());
     manager->m_self = manager;
-    manager->start(url, params);
+    manager->start(url, params, false);
+    return manager;
+}
+
+std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initSpooledWithURL(const std::string& url, const HttpParameterMap& params)
+{
+    std::shared_ptr<HttpUploadFileManager> manager(new HttpUploadFileManager());
+    manager->m_self = manager;
+    manager->start(url, params, true);
     return manager;
 }
 
@@ -233,7 +252,7 @@ HttpUploadFileManager::~HttpUploadFileManager()
         m_connect->cancel();
 }
 
-void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap& params)
+void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap& params, bool spooled)
 {
     m_upThis = m_upFromNow = m_upTotal = 0;
     m_receiveThis = m_receiveFromNow = m_receiveTotal = 0;
@@ -241,22 +260,37 @@ void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap
         m_connect->cancel();
     m_connect.reset();
     m_data.clear();
+    m_spool.reset();
     m_finish = false;
 
     std::weak_ptr<HttpUploadFileManager> weak = m_self;
+    // Reported from the loop, so that the caller has set the delegate by then.
+    auto failLater = [weak](platform::HttpError error) {
+        platform::RunLoop::main().post([weak, error] {
+            if (auto self = weak.lock())
+                self->fail(error);
+        });
+    };
     auto address = smartURLForString(url);
     if (!address) {
         platform::Log::debug("POST refused: unusable address");
-        // Reported from the loop, so that the caller has set the delegate by then.
-        platform::RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->fail({platform::HttpError::BadAddress, "unusable address"});
-        });
+        failLater({platform::HttpError::BadAddress, "unusable address"});
         return;
     }
-    m_data.reserve(2048);
-
     platform::HttpConnectionEvents events;
+    if (spooled) {
+        std::string problem;
+        m_spool = platform::BodySpool::create(platform::Paths::documents(), &problem);
+        if (!m_spool) {
+            platform::Log::error("POST not sent: " + problem);
+            failLater({platform::HttpError::NotKept, problem});
+            return;
+        }
+        events.bodySink = [spool = m_spool](std::string_view chunk) { return spool->append(chunk); };
+    } else {
+        m_data.reserve(2048);
+    }
+
     events.onResponse = [weak](std::int64_t expected, const std::string& finalAddress) {
         if (auto self = weak.lock(); self && !self->m_finish) {
             self->m_receiveTotal = expected;
@@ -310,9 +344,17 @@ void HttpUploadFileManager::finish()
     if (m_finish)
         return;
     platform::Log::debug("didFinishLoading");
-    logAnswer(m_data);
-    if (auto d = delegate())
-        d->HttpUploadFileManagerDidFinish(m_data);
+    if (m_spool)
+        platform::Log::debug("answer (" + std::to_string(m_spool->size()) + " bytes, kept in a file)");
+    else
+        logAnswer(m_data);
+    if (auto d = delegate()) {
+        // Held here: a delegate that stops the request drops the manager's copy.
+        if (auto spool = m_spool)
+            d->HttpUploadFileManagerDidFinishSpooled(*spool);
+        else
+            d->HttpUploadFileManagerDidFinish(m_data);
+    }
     m_finish = true;
     stop();
 }
@@ -335,6 +377,7 @@ void HttpUploadFileManager::stop()
     m_connect.reset();
     m_data.clear();
     m_data.shrink_to_fit();
+    m_spool.reset();
     m_finish = true;
     // Released last: this may be the final reference, and the object must outlive the calls above.
     auto keep = std::move(m_self);

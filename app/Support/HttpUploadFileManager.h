@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace platform {
+class BodySpool;
 class HttpConnection;
 }
 
@@ -35,6 +36,11 @@ public:
     // instance keeps itself alive until it has finished, failed or been stopped, so the
     // caller may drop its reference.
     static std::shared_ptr<HttpUploadFileManager> initWithURL(const std::string& url, const HttpParameterMap& params);
+    // The same for an answer with no size limit: its bytes go to an unnamed private file in the
+    // documents folder as they arrive, never to memory, and the delegate reads them in
+    // HttpUploadFileManagerDidFinishSpooled. data() stays empty and no receive steps are
+    // reported.
+    static std::shared_ptr<HttpUploadFileManager> initSpooledWithURL(const std::string& url, const HttpParameterMap& params);
 
     // The multipart boundary: the device identifier.
     static std::string generateBoundaryString();
@@ -74,7 +80,7 @@ public:
 
 private:
     HttpUploadFileManager() = default;
-    void start(const std::string& url, const HttpParameterMap& params);
+    void start(const std::string& url, const HttpParameterMap& params, bool spooled);
     void fail(const platform::HttpError& error);
     void finish();
     void received(const platform::HttpBody& chunk);
@@ -82,6 +88,8 @@ private:
 
     std::shared_ptr<platform::HttpConnection> m_connect;
     platform::HttpBody m_data;
+    // The answer of a spooled request; shared with the worker that writes it.
+    std::shared_ptr<platform::BodySpool> m_spool;
     std::weak_ptr<HttpUploadFileManagerDelegate> m_delegate;
     // Held while the request runs, so that a caller may drop its reference.
     std::shared_ptr<HttpUploadFileManager> m_self;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/BodySpool.h"
 #include "platform/net/HttpClient.h"
 
 #include <cstdint>
@@ -12,6 +13,10 @@ public:
 
     // The whole answer body.
     virtual void HttpUploadFileManagerDidFinish(const platform::HttpBody& body) = 0;
+    // The answer of a request started with initSpooledWithURL, to be read during the call;
+    // override it to read the answer in pieces. By default the whole answer goes to
+    // HttpUploadFileManagerDidFinish.
+    virtual void HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer);
     virtual void HttpUploadFileManagerError(const platform::HttpError&) { }
     // This chunk's length, bytes received so far (with this chunk), expected total (-1 when unknown).
     virtual void HttpUploadFileManagerReceiveData(std::int64_t, std::int64_t, std::int64_t) { }

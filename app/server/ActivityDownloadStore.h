@@ -33,6 +33,11 @@ class SqliteTransaction;
 //   int code = store.finish();                // the download's code
 class ActivityDownloadStore {
 public:
+    // The most one downloaded record may hold: far above any record the app writes (the data
+    // server keeps a record's texts to 64 KB each), far below what would strain the device.
+    static constexpr std::size_t MaxRecordBytes = std::size_t(1) << 20;
+
+    // maxRecordBytes 0: no limit on one record.
     explicit ActivityDownloadStore(std::string userId, std::size_t maxRecordBytes = 0);
     ~ActivityDownloadStore();
     ActivityDownloadStore(const ActivityDownloadStore&) = delete;

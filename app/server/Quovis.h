@@ -94,13 +94,20 @@ public:
     // flag 1 and Action "A". A row whose RecordID exists locally is skipped (the local row
     // wins), as is a record without a usable RecordID. Returns the answer's code when it is
     // not 1 (nothing stored), 0 when the database cannot be written, else 1.
+    // A record beyond ActivityDownloadStore::MaxRecordBytes is skipped; the others are stored.
     static int DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>& answer, const std::string& userId);
+    // The same for an answer kept on disk, which is read in pieces and never held whole.
+    static int DownloadBabyActivity(const platform::BodySpool& answer, const std::string& userId);
 
     void HttpUploadFileManagerDidFinish(const platform::HttpBody& body) override;
+    void HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer) override;
     void HttpUploadFileManagerError(const platform::HttpError& error) override;
 
 private:
     Quovis() = default;
+    // The answer is in: the check-up profile and the wish list first, then the records.
+    template<typename Answer>
+    void answerArrived(const Answer& answer);
     void notifyAndRelease(bool finished);
 
     std::weak_ptr<QuovisDelegate> m_delegate;

@@ -25,8 +25,19 @@ int Quovis::DownloadBabyActivity(const std::optional<std::vector<std::uint8_t>>&
 {
     if (!answer)
         return 0;
-    ActivityDownloadStore store(userId);
+    ActivityDownloadStore store(userId, ActivityDownloadStore::MaxRecordBytes);
     store.feed(std::string_view(reinterpret_cast<const char*>(answer->data()), answer->size()));
+    return store.finish();
+}
+
+int Quovis::DownloadBabyActivity(const platform::BodySpool& answer, const std::string& userId)
+{
+    ActivityDownloadStore store(userId, ActivityDownloadStore::MaxRecordBytes);
+    // A damaged answer is known as such at its first bad byte; the rest is not worth reading.
+    if (!answer.read([&store](std::string_view piece) { return store.feed(piece); })) {
+        platform::Log::error("download: the answer could not be read back from its file");
+        return 0;
+    }
     return store.finish();
 }
 
@@ -42,7 +53,9 @@ std::shared_ptr<Quovis> Quovis::StartDownload(const std::string& userId)
     HttpParameterMap params;
     params.emplace("UserID", userId);
     params.emplace("Date", "0000-00-00");
-    download->m_request = HttpUploadFileManager::initWithURL(Settings::shared().dataServerBase() + "DownloadBabyActivities.php", params);
+    // The answer holds every record of the account, so it has no size limit: it goes to a
+    // file as it arrives and is read from there in pieces.
+    download->m_request = HttpUploadFileManager::initSpooledWithURL(Settings::shared().dataServerBase() + "DownloadBabyActivities.php", params);
     download->m_request->setDelegate(download);
     return download;
 }
@@ -59,6 +72,17 @@ std::shared_ptr<QuovisDelegate> Quovis::delegate() const
 
 void Quovis::HttpUploadFileManagerDidFinish(const platform::HttpBody& body)
 {
+    answerArrived(std::optional<platform::HttpBody>(body));
+}
+
+void Quovis::HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer)
+{
+    answerArrived(answer);
+}
+
+template<typename Answer>
+void Quovis::answerArrived(const Answer& answer)
+{
     // Held until the end of this call, which releases the download.
     const std::shared_ptr<Quovis> self = m_self;
     const SyncOutcome checkup = Quovis::BabyCheckDownload(m_MyUserId);
@@ -69,7 +93,7 @@ void Quovis::HttpUploadFileManagerDidFinish(const platform::HttpBody& body)
     if (checkup == SyncOutcome::Failed || wishList == SyncOutcome::Failed)
         platform::Log::info("download: the check-up profile or the wish list could not be fetched; the records wait for the next try");
     else
-        code = Quovis::DownloadBabyActivity(std::optional<platform::HttpBody>(body), m_MyUserId);
+        code = Quovis::DownloadBabyActivity(answer, m_MyUserId);
     // The main thread is the one place that folds the log back into the database file.
     Database::checkpoint();
     notifyAndRelease(code != 0);

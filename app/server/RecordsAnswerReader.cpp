@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -57,7 +58,7 @@ struct RecordsAnswerReader::State {
 
     // The kind element being read, its fields and the children read so far.
     const RecordKindInfo* kind = nullptr;
-    std::vector<std::string> fields;
+    const std::vector<std::string>* fieldList = nullptr;
     std::vector<Child> children;
     std::vector<bool> oversized; // per child
     bool inField = false;
@@ -81,7 +82,7 @@ struct RecordsAnswerReader::State {
             } else if (!hasNamespace) {
                 kind = kindOfElement(name);
                 if (kind) {
-                    fields = RecordsAnswerReader::fieldsOf(*kind);
+                    fieldList = &RecordsAnswerReader::fieldsOf(*kind);
                     children.clear();
                     oversized.clear();
                     bytesSinceRecordId = 0;
@@ -90,7 +91,7 @@ struct RecordsAnswerReader::State {
             return;
         }
         if (depth == 3 && kind) {
-            const int field = fieldIndex(fields, name);
+            const int field = fieldIndex(*fieldList, name);
             inField = field != otherField;
             if (!inField)
                 return;
@@ -141,7 +142,7 @@ struct RecordsAnswerReader::State {
         std::vector<bool> seen;
         for (const Child& child : children) {
             if (child.field == recordIdField) {
-                seen.assign(fields.size(), false);
+                seen.assign(fieldList->size(), false);
                 continue;
             }
             const auto index = static_cast<std::size_t>(child.field);
@@ -174,7 +175,7 @@ struct RecordsAnswerReader::State {
                 if (child.field == recordIdField) {
                     if (open)
                         deliver(record, tooLarge);
-                    record = Record { kind, std::move(child.value), std::vector<std::string>(fields.size()) };
+                    record = Record { kind, std::move(child.value), std::vector<std::string>(fieldList->size()) };
                     tooLarge = oversized[i];
                     open = true;
                 } else {
@@ -194,7 +195,7 @@ struct RecordsAnswerReader::State {
     void emitParallel()
     {
         std::vector<std::size_t> ids;
-        std::vector<std::vector<std::size_t>> lists(fields.size());
+        std::vector<std::vector<std::size_t>> lists(fieldList->size());
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (children[i].field == recordIdField)
                 ids.push_back(i);
@@ -202,10 +203,10 @@ struct RecordsAnswerReader::State {
                 lists[static_cast<std::size_t>(children[i].field)].push_back(i);
         }
         for (std::size_t r = 0; r < ids.size(); ++r) {
-            Record record { kind, std::move(children[ids[r]].value), std::vector<std::string>(fields.size()) };
+            Record record { kind, std::move(children[ids[r]].value), std::vector<std::string>(fieldList->size()) };
             bool tooLarge = oversized[ids[r]];
             std::size_t bytes = record.recordId.size();
-            for (std::size_t f = 0; f < fields.size(); ++f) {
+            for (std::size_t f = 0; f < fieldList->size(); ++f) {
                 if (r >= lists[f].size())
                     continue;
                 const std::size_t at = lists[f][r];
@@ -277,12 +278,20 @@ xmlSAXHandler makeHandler()
 
 }
 
-std::vector<std::string> RecordsAnswerReader::fieldsOf(const RecordKindInfo& kind)
+const std::vector<std::string>& RecordsAnswerReader::fieldsOf(const RecordKindInfo& kind)
 {
-    std::vector<std::string> fields { "Date" };
-    fields.insert(fields.end(), kind.columns.begin(), kind.columns.end());
-    fields.push_back("Content");
-    return fields;
+    // Asked once per record: made once per kind.
+    static const std::array<std::vector<std::string>, 5> lists = [] {
+        std::array<std::vector<std::string>, 5> made;
+        for (const RecordKindInfo* info : RecordKinds::downloadOrder()) {
+            auto& fields = made[static_cast<std::size_t>(info->storeCode)];
+            fields.push_back("Date");
+            fields.insert(fields.end(), info->columns.begin(), info->columns.end());
+            fields.push_back("Content");
+        }
+        return made;
+    }();
+    return lists[static_cast<std::size_t>(kind.storeCode)];
 }
 
 RecordsAnswerReader::RecordsAnswerReader(RecordSink sink, std::size_t maxRecordBytes)

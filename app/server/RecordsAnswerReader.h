@@ -25,7 +25,7 @@ struct RecordKindInfo;
 class RecordsAnswerReader {
 public:
     // The downloaded fields of a kind, in the table's order: Date, the kind's columns, Content.
-    static std::vector<std::string> fieldsOf(const RecordKindInfo& kind);
+    static const std::vector<std::string>& fieldsOf(const RecordKindInfo& kind);
 
     struct Record {
         const RecordKindInfo* kind = nullptr;

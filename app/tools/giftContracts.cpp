@@ -54,6 +54,9 @@ void giftContracts::sendGiftSMS()
         addSubview(m_spinner);
     }
     m_spinner->startAnimating();
+    // The send blocks the main thread for up to the time-out: draw the spinner first.
+    if (auto w = window())
+        w->displayNow();
     delegate->userWillsendgiftwishlist();
 }
 

@@ -27,6 +27,10 @@ GuardedHttpServer::GuardedHttpServer(const Clock& clock, const ConnectionLimits&
           [this](Connection& connection) { return serveRequest(connection); })
 {
     new_task_queue = [] { return new AcceptedHere; };
+    set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listening = sock;
+    });
     set_payload_max_length(limits.bodyBytes);
     set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         // After a refused request nothing says how much of its body is still unread, so its
@@ -47,6 +51,11 @@ GuardedHttpServer::~GuardedHttpServer()
 bool GuardedHttpServer::serve()
 {
     m_reception.start();
+    // The library listens with a queue of five: a burst of new connections (a busy phone
+    // network, or many clients at once) would see the rest of its handshakes dropped and
+    // retried a second later. The queue is widened before the first accept.
+    if (m_listening != INVALID_SOCKET)
+        ::listen(m_listening, SOMAXCONN);
     bool served = listen_after_bind();
     // The handlers belong to objects that may go right after this returns: every request
     // still being served finishes first.

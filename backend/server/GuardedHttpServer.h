@@ -45,6 +45,7 @@ private:
     httplib::Logger m_logger;
     std::unique_ptr<httplib::ThreadPool> m_workers;
     std::once_flag m_workersFinished;
+    socket_t m_listening = INVALID_SOCKET;
     Reception m_reception;
 };
 

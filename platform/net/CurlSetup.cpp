@@ -18,7 +18,7 @@ void CurlSetup::globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlSetup::HeaderList CurlSetup::apply(CURL* easy, const HttpRequest& request, char* errorBuffer)
+CurlSetup::HeaderList CurlSetup::apply(CURL* easy, const HttpRequest& request, char* errorBuffer, std::size_t maxBodyBytes)
 {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -31,7 +31,8 @@ CurlSetup::HeaderList CurlSetup::apply(CURL* easy, const HttpRequest& request, c
     curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     double seconds = request.timeout > 0 ? request.timeout : HttpClient::timeout();
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(seconds * 1000)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpClient::MaxBodyBytes));
+    if (maxBodyBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
 
     curl_slist* headers = nullptr;
     for (auto& [name, value] : request.headers)

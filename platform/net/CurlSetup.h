@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -23,9 +24,10 @@ public:
 
     // Initialises libcurl once per process; safe from any thread.
     static void globalInit();
-    // Sets method, address, headers, body, time-out, redirects and protocols on `easy`.
-    // The returned header list and `request.body` must outlive the transfer.
-    static HeaderList apply(CURL* easy, const HttpRequest& request, char* errorBuffer);
+    // Sets method, address, headers, body, time-out, redirects, protocols and the answer
+    // limit (0: none) on `easy`. The returned header list and `request.body` must outlive the
+    // transfer.
+    static HeaderList apply(CURL* easy, const HttpRequest& request, char* errorBuffer, std::size_t maxBodyBytes);
     static HttpError errorFor(int curlCode, const char* errorBuffer);
     // "GET http://..." for the debug log.
     static std::string describe(const HttpRequest& request);

@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 std::atomic<double> g_timeout{30};
+std::atomic<std::size_t> g_maxBodyBytes{HttpClient::MaxBodyBytes};
 
 // One easy handle per thread: curl keeps the connection open between the requests made on it.
 class ThreadHandle {
@@ -41,7 +42,7 @@ size_t collect(char* data, size_t size, size_t count, void* user)
 {
     auto* c = static_cast<Collector*>(user);
     size_t n = size * count;
-    if (c->body.size() + n > HttpClient::MaxBodyBytes) {
+    if (c->body.size() + n > HttpClient::maxBodyBytes()) {
         c->tooLarge = true;
         return 0;
     }
@@ -60,6 +61,17 @@ void HttpClient::setTimeout(double seconds)
 double HttpClient::timeout()
 {
     return g_timeout;
+}
+
+void HttpClient::setMaxBodyBytes(std::size_t bytes)
+{
+    if (bytes > 0)
+        g_maxBodyBytes = bytes;
+}
+
+std::size_t HttpClient::maxBodyBytes()
+{
+    return g_maxBodyBytes;
 }
 
 bool HttpClient::isUsableAddress(const std::string& url)
@@ -95,7 +107,7 @@ std::optional<HttpBody> HttpClient::perform(const HttpRequest& request, HttpErro
     curl_easy_reset(easy);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     Collector collector;
-    auto headers = CurlSetup::apply(easy, request, errorBuffer);
+    auto headers = CurlSetup::apply(easy, request, errorBuffer, HttpClient::maxBodyBytes());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
 

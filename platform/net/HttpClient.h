@@ -34,6 +34,8 @@ struct HttpError {
     static constexpr int BadAddress = -1;
     static constexpr int Cancelled = -2;
     static constexpr int TooLarge = -3;
+    // The body sink refused a chunk (it could not keep it).
+    static constexpr int NotKept = -4;
 };
 
 // Blocking HTTP on libcurl. The status code is not examined: whatever body the server sends
@@ -54,8 +56,12 @@ public:
     // Whether curl can use `url` as an http or https address with a host.
     static bool isUsableAddress(const std::string& url);
 
-    // Answers larger than this are refused, so that a server cannot make the app grow without bound.
+    // Answers larger than this are refused, so that a server cannot make the app grow without
+    // bound; an asynchronous request whose body goes to a sink (HttpConnectionEvents::bodySink)
+    // has no such limit. The limit is a setting (MaxBodyBytes by default), so tests can lower it.
     static constexpr std::size_t MaxBodyBytes = std::size_t(64) << 20;
+    static void setMaxBodyBytes(std::size_t bytes);
+    static std::size_t maxBodyBytes();
 };
 
 }

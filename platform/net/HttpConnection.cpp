@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -49,8 +51,11 @@ struct Transfer {
     std::int64_t total = 0;
     std::int64_t sent = 0;
     std::size_t received = 0;
+    std::size_t maxBodyBytes = 0;
+    std::function<bool(std::string_view)> sink;
     bool responded = false;
     bool tooLarge = false;
+    bool notKept = false;
 
     void post(RunLoop::Task task) { RunLoop::main().post(std::move(task)); }
 
@@ -92,12 +97,18 @@ struct Transfer {
         size_t n = size * count;
         if (t->state->cancelled)
             return 0;
-        if (t->received + n > HttpClient::MaxBodyBytes) {
+        if (t->maxBodyBytes && t->received + n > t->maxBodyBytes) {
             t->tooLarge = true;
             return 0;
         }
         t->received += n;
         t->reportResponse();
+        if (t->sink) {
+            if (t->sink(std::string_view(data, n)))
+                return n;
+            t->notKept = true;
+            return 0;
+        }
         HttpBody chunk(data, data + n);
         t->post([s = t->state, chunk = std::move(chunk)] { s->deliver(&HttpConnectionEvents::onData, chunk); });
         return n;
@@ -113,7 +124,16 @@ struct Transfer {
     }
 };
 
-void run(const StatePtr& state, const HttpRequest& request)
+HttpError errorOf(const Transfer& transfer, CURLcode rc, const char* errorBuffer)
+{
+    if (transfer.notKept)
+        return {HttpError::NotKept, "the answer could not be kept"};
+    if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        return {HttpError::TooLarge, "answer too large"};
+    return CurlSetup::errorFor(rc, errorBuffer);
+}
+
+void run(const StatePtr& state, const HttpRequest& request, std::function<bool(std::string_view)> sink)
 {
     CurlSetup::globalInit();
     CURL* easy = curl_easy_init();
@@ -126,7 +146,10 @@ void run(const StatePtr& state, const HttpRequest& request)
     transfer.state = state;
     transfer.easy = easy;
     transfer.total = request.method == HttpMethod::Post ? static_cast<std::int64_t>(request.body.size()) : 0;
-    auto headers = CurlSetup::apply(easy, request, errorBuffer);
+    // A body that goes to a sink is not held here, so only the sink limits it.
+    transfer.maxBodyBytes = sink ? 0 : HttpClient::maxBodyBytes();
+    transfer.sink = std::move(sink);
+    auto headers = CurlSetup::apply(easy, request, errorBuffer, transfer.maxBodyBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
@@ -151,7 +174,7 @@ void run(const StatePtr& state, const HttpRequest& request)
         });
         return;
     }
-    HttpError error = transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? HttpError{HttpError::TooLarge, "answer too large"} : CurlSetup::errorFor(rc, errorBuffer);
+    HttpError error = errorOf(transfer, rc, errorBuffer);
     Log::debug("request failed: " + error.message);
     RunLoop::main().post([state, error] {
         state->deliver(&HttpConnectionEvents::onError, error);
@@ -164,10 +187,13 @@ void run(const StatePtr& state, const HttpRequest& request)
 std::shared_ptr<HttpConnection> HttpConnection::start(HttpRequest request, HttpConnectionEvents events)
 {
     auto state = std::make_shared<State>();
+    // The sink belongs to the worker; every other event stays on the main thread.
+    auto sink = std::move(events.bodySink);
+    events.bodySink = nullptr;
     state->events = std::move(events);
     std::shared_ptr<HttpConnection> connection(new HttpConnection(state));
     try {
-        Workers::spawn("http", [state, request = std::move(request)] { run(state, request); });
+        Workers::spawn("http", [state, request = std::move(request), sink = std::move(sink)]() mutable { run(state, request, std::move(sink)); });
     } catch (const std::exception& e) {
         // No thread to run on (the process is out of threads): the request fails like any other.
         HttpError error{CURLE_FAILED_INIT, std::string("no worker thread: ") + e.what()};

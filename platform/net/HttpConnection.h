@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -17,6 +18,10 @@ struct HttpConnectionEvents {
     // A send step of the body: bytes in this step, bytes sent so far, bytes to send in all.
     std::function<void(std::int64_t thisStep, std::int64_t sentSoFar, std::int64_t total)> onSent;
     std::function<void(const HttpBody& chunk)> onData;
+    // When set, the body goes here instead of to onData: on the worker thread, as it arrives,
+    // with no limit on the whole answer (the sink bounds what it keeps). False stops the
+    // request, which ends with an HttpError::NotKept error.
+    std::function<bool(std::string_view chunk)> bodySink;
     // Exactly one of these two ends every request that was not cancelled.
     std::function<void()> onFinish;
     std::function<void(const HttpError& error)> onError;

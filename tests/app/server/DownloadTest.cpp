@@ -1,9 +1,12 @@
 #include "app/server/Quovis.h"
 
+#include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Database.h"
+#include "app/core/RestorePending.h"
 #include "app/core/Settings.h"
 #include "app/core/SqliteDatabase.h"
 #include "app/server/ActivityDownloadStore.h"
+#include "app/server/AnswerDocument.h"
 #include "app/server/QuovisDelegate.h"
 #include "tests/app/server/CannedDataServer.h"
 #include "tests/support/BackendProcess.h"
@@ -13,6 +16,7 @@
 #include "platform/base/Workers.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -247,6 +251,75 @@ TEST_F(DownloadInstance, AFailedOrRefusedDownloadReportsNo)
     download.lock()->setDelegate(gone);
     gone.reset();
     EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return download.expired(); }, 30));
+}
+
+// An account whose records answer is larger than an answer may be: the download takes it
+// whole, record by record, skips the one record beyond the size of a record and ends the
+// pending restore; the same answer asked for in memory is still refused.
+TEST_F(DownloadInstance, AnAnswerBeyondTheAnswerLimitRestoresEveryRecordButAnOversizedOne)
+{
+    velnor::test::BackendProcess backend;
+    ASSERT_EQ(backend.registerAccount("mum@example.com", "secret-1", "mum"), 1);
+    Settings::shared().set(Settings::DataServerBase, backend.dataBase());
+    constexpr int feedings = 280;
+    const std::string note(64 * 1024 - 16, 'n');
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((backend.dataDir() / "backend.sqlite").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                      "INSERT INTO activity (account_id, kind, record_id, date, volume, title, content, action, received) "
+                      "SELECT id, ?1, ?2, '2011-06-10', ?2, ?3, ?4, 'A', 0 FROM account WHERE email = 'mum@example.com'",
+                      -1, &insert, nullptr),
+            SQLITE_OK);
+        auto add = [&](const char* kind, int id, const std::string& title, const std::string& content) {
+            sqlite3_reset(insert);
+            sqlite3_bind_text(insert, 1, kind, -1, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 2, id);
+            sqlite3_bind_text(insert, 3, title.c_str(), static_cast<int>(title.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, content.c_str(), static_cast<int>(content.size()), SQLITE_STATIC);
+            return sqlite3_step(insert) == SQLITE_DONE;
+        };
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int id = 1; id <= feedings; ++id)
+            ASSERT_TRUE(add("F", id, "", std::to_string(id) + note));
+        // Only written here: the data server keeps what it receives far smaller.
+        const std::string huge(ActivityDownloadStore::MaxRecordBytes + 1, 'h');
+        ASSERT_TRUE(add("O", 1, "bath", "small"));
+        ASSERT_TRUE(add("O", 2, "huge", huge));
+        ASSERT_TRUE(add("O", 3, "walk", "after the huge one"));
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(RestorePending::mark(db, "mum@example.com"));
+    }
+
+    platform::HttpClient::setMaxBodyBytes(AnswerDocument::MaxBytes);
+    EXPECT_FALSE(HttpUploadFileManager::HttpPost(backend.dataBase() + "DownloadBabyActivities.php", { { "UserID", "mum@example.com" }, { "Date", "0000-00-00" } }))
+        << "an answer asked for in memory keeps the limit";
+    auto delegate = std::make_shared<RecordingDelegate>();
+    runDownload(delegate);
+    platform::HttpClient::setMaxBodyBytes(platform::HttpClient::MaxBodyBytes);
+    EXPECT_EQ(delegate->results, std::vector<bool> { true });
+
+    const auto rows = feedingRows();
+    ASSERT_EQ(static_cast<int>(rows.size()), feedings);
+    SqliteDatabase db = Database::open();
+    SqliteStatement content = db.prepare("SELECT sum(length(Content)) FROM feeding");
+    ASSERT_TRUE(content.step());
+    EXPECT_GT(content.integer(0), static_cast<std::int64_t>(AnswerDocument::MaxBytes));
+    for (const auto& row : rows)
+        ASSERT_EQ(row.volume, std::to_string(row.id));
+    SqliteStatement others = db.prepare("SELECT RecordID, Title, Content FROM Others ORDER BY RecordID");
+    std::vector<std::string> seen;
+    while (others.step())
+        seen.push_back(std::to_string(others.integer(0)) + " " + others.text(1) + " " + others.text(2));
+    EXPECT_EQ(seen, (std::vector<std::string> { "1 bath small", "3 walk after the huge one" }));
+    EXPECT_FALSE(RestorePending::isPending(db, "mum@example.com"));
 }
 
 // Rows sent by one device come back on another with their values unchanged, already sent.

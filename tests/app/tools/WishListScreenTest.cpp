@@ -10,6 +10,7 @@
 #include "app/tools/giftNumView.h"
 
 #include "platform/base/Text.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -243,7 +244,17 @@ TEST_F(WishListScreen, AMessageAndTwoContactsAreSentWithTheirNumbersAndStoredLoc
     EXPECT_EQ(screen()->gifts().recipients()->joinedNumbers(), "8613900001111;01065521234");
     EXPECT_EQ(barTitle(), "联系人");
 
+    // The send blocks the main thread: the screen is drawn once first, showing the spinner.
+    int draws = 0;
+    bool waitingDrawn = false;
+    host().window().setDisplayHandler([&] {
+        ++draws;
+        auto spinner = screen()->contractsView()->spinner();
+        waitingDrawn = spinner && spinner->isAnimating() && !host().window().isUserInteractionEnabled();
+    });
     ASSERT_TRUE(host().tapPicture("mms_send.png"));
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(waitingDrawn);
     EXPECT_EQ(alertMessage(), "发送成功！");
     EXPECT_TRUE(host().window().isUserInteractionEnabled());
     EXPECT_EQ(barTitle(), "礼物愿望");

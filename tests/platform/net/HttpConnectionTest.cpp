@@ -169,3 +169,53 @@ TEST(HttpConnection, AGetWithItsOwnTimeOutFailsWhenTheServerIsSlow)
     EXPECT_EQ(server.last().method, "GET");
     settle();
 }
+
+TEST(HttpConnection, ABodySinkTakesAnAnswerBeyondTheLimitOnTheWorkerAndCanStopIt)
+{
+    LoopbackServer server;
+    const std::string answer(300000, 'r');
+    server.answer("/records", answer);
+    HttpClient::setMaxBodyBytes(100000);
+    struct Case {
+        const char* name;
+        bool sink;
+        bool keeps;
+        const char* end;
+        int error;
+    };
+    const std::vector<Case> cases {
+        { "kept in memory: refused", false, true, "error", HttpError::TooLarge },
+        { "to a sink: no limit", true, true, "finish", 0 },
+        { "a sink that cannot keep it", true, false, "error", HttpError::NotKept },
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        auto events = r.events_();
+        int error = 0;
+        events.onError = [&](const HttpError& e) {
+            r.events.push_back("error");
+            error = e.code;
+            ++r.ends;
+        };
+        std::string sunk;
+        bool sinkOnMain = false;
+        if (c.sink)
+            events.bodySink = [&, keeps = c.keeps](std::string_view chunk) {
+                sinkOnMain = sinkOnMain || RunLoop::main().isMainThread();
+                sunk.append(chunk);
+                return keeps;
+            };
+        auto connection = HttpConnection::start(post(server.url("/records"), 10), events);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return r.ends > 0; }, 10)) << c.name;
+        settle();
+        EXPECT_EQ(r.events.back(), c.end) << c.name;
+        EXPECT_EQ(r.ends, 1) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_TRUE(r.body.empty()) << c.name << ": nothing goes to onData";
+        EXPECT_FALSE(sinkOnMain) << c.name;
+        if (c.sink && c.keeps) {
+            EXPECT_EQ(sunk, answer);
+        }
+    }
+    HttpClient::setMaxBodyBytes(HttpClient::MaxBodyBytes);
+}
