@@ -10,6 +10,7 @@
 #include "app/shell/QuovisLogic.h"
 #include "app/shell/QuovisNAV.h"
 
+#include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Alert.h"
@@ -43,6 +44,9 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
     // The first use of the database: copies the seed on the first launch.
     const int level = Quovis::UserType();
     AppStatus::singtonAppStatus()->setInt_BodyStatus(level);
+    // The records open on the launch day of the clock the host runs; the status may have been
+    // made earlier, on another clock (the headless host's virtual clock starts here).
+    AppStatus::singtonAppStatus()->setCurrentDate(platform::calendar::now());
     if (level > 0)
         Quovis::BeginReg();
 

@@ -101,6 +101,21 @@ TEST_F(RecordHome, DaysStepBackAndForthAndAColumnOpensItsListOnTheShownDay)
     EXPECT_EQ(list->rows().size(), 1u);
 }
 
+TEST_F(RecordHome, OpensOnTheDayOfTheClockTheAppLaunchedOn)
+{
+    // The status is made before the host, on the real clock; the records follow the host's.
+    storeProfile(4);
+    sql("UPDATE User SET bNickname = '小宝', bSex = 'F', bBirthday = '2011-05-01';"
+        "INSERT INTO feeding (Date, Time) VALUES ('2011-06-10', '07:30');");
+    Track_SqliteObject::mySql().Init();
+    launchOn(2011, 6, 10, 8, 0);
+    auto track = openHome();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->dayLabelText(), "2011年6月10日");
+    EXPECT_EQ(track->m_note(1)->subviews().size(), 1u);
+    EXPECT_FALSE(host().tapPicture("feed_bt_rig.png")) << "the next day is hidden on the launch day";
+}
+
 TEST_F(RecordHome, TapsDuringTheLoadAfterAppearingAreIgnored)
 {
     launchWithBaby();

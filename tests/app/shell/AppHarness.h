@@ -102,10 +102,11 @@ protected:
             + (checkup ? "UPDATE BodyCheck SET Hospital = '协和医院';" : ""));
     }
 
-    void launch(int hour = 9, int minute = 0)
+    void launch(int hour = 9, int minute = 0) { launchOn(2026, 12, 18, hour, minute); }
+    void launchOn(int year, int month, int day, int hour, int minute)
     {
         m_app = VelnorBabyLiteAppDelegate::create();
-        m_host = std::make_unique<platform::host::HeadlessHost>(m_app, platform::Clock::fromLocal(2026, 12, 18, hour, minute));
+        m_host = std::make_unique<platform::host::HeadlessHost>(m_app, platform::Clock::fromLocal(year, month, day, hour, minute));
     }
 
     platform::host::HeadlessHost& host() { return *m_host; }
