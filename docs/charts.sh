@@ -3,14 +3,8 @@
 # records come in through `velnor import` (a growth history of seven months and a week of sleep,
 # feedings and diapers), then docs/charts.script.
 #   docs/charts.sh [BUILD_DIR]      (default build, as scripts/run makes it)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-"$build/bin/velnor" --headless --home "$home" >/dev/null
-sqlite3 "$home/Documents/Velnor.sqlite" \
-  "INSERT INTO User (uId, uName, uEmail, babyid, bNickname, bSex, bBirthday)
+source "$(dirname "$0")/sandbox.sh" "$@"
+sandbox_sql "INSERT INTO User (uId, uName, uEmail, babyid, bNickname, bSex, bBirthday)
      VALUES ('7', '小红', 'mama@example.cn', '11', '豆豆', 'F', '2026-05-10');
    UPDATE BodyCheck SET Hospital = '协和医院';"
 in="$home/in"
@@ -48,4 +42,4 @@ diapers=("0 0 2 1" "0 2 2 0 1" "0 0 1" "2 0 0 4 1 0" "0 1 2 0" "0 0 2 2 1" "0 3"
   done
 } >"$in/Diapers.csv"
 "$build/bin/velnor" import --home "$home" "$in"
-"$build/bin/velnor" --headless --home "$home" --now 2026-12-18T16:30 --script docs/charts.script
+run_script 2026-12-18T16:30 docs/charts.script

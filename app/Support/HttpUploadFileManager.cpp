@@ -1,6 +1,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 
 #include "platform/base/DeviceIdentifier.h"
+#include "platform/base/Hex.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789ABCDEF";
 // How much of an answer goes to the debug log.
 constexpr std::size_t loggedAnswerCodePoints = 2000;
 
@@ -27,8 +27,7 @@ void appendText(platform::HttpBody& body, std::string_view text)
 void appendEncoded(std::string& out, unsigned char c)
 {
     out += '%';
-    out += hexDigits[c >> 4];
-    out += hexDigits[c & 15];
+    platform::hex::appendByte(out, c, platform::hex::Case::Upper);
 }
 
 bool isUnreserved(unsigned char c)

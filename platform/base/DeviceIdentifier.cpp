@@ -1,5 +1,6 @@
 #include "platform/base/DeviceIdentifier.h"
 
+#include "platform/base/Hex.h"
 #include "platform/base/Paths.h"
 
 #include <cctype>
@@ -17,12 +18,11 @@ std::string g_cached;
 std::string randomIdentifier()
 {
     std::random_device rd;
-    static const char* hex = "0123456789ABCDEF";
     std::string id;
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20)
             id += '-';
-        id += hex[rd() & 15];
+        id += hex::digit(rd() & 15, hex::Case::Upper);
     }
     return id;
 }

@@ -1,5 +1,7 @@
 #include "platform/base/Log.h"
 
+#include "platform/base/Hex.h"
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -121,7 +123,7 @@ void flushAtExit()
 
 std::string percentEncoded(const std::string& s, bool plusForSpace, bool lowerHex = false)
 {
-    const char* hex = lowerHex ? "0123456789abcdef" : "0123456789ABCDEF";
+    const hex::Case letters = lowerHex ? hex::Case::Lower : hex::Case::Upper;
     std::string out;
     for (unsigned char c : s) {
         if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
@@ -130,8 +132,7 @@ std::string percentEncoded(const std::string& s, bool plusForSpace, bool lowerHe
             out += '+';
         } else {
             out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            hex::appendByte(out, c, letters);
         }
     }
     return out;

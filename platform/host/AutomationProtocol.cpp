@@ -64,6 +64,42 @@ Handler textCommand(std::string form, CommandResult (HeadlessHost::*call)(const 
     };
 }
 
+// The ordinal after a tap-by command's tag, text or picture: none when the line has only the
+// one argument; a text or picture name that itself ends in a blank and a number is quoted.
+struct Ordinal {
+    bool given = false;
+    int value = 0;
+};
+
+std::optional<Ordinal> ordinalArgument(const CommandLine& line, std::size_t index)
+{
+    if (line.count() <= index || line.quoted(index) || !line.integer(index))
+        return Ordinal {};
+    auto value = intArgument(line, index);
+    if (line.count() != index + 1 || !value || *value < 1)
+        return std::nullopt;
+    return Ordinal { true, *value };
+}
+
+// tap-text TEXT [N] / tap-picture NAME [N]: the rest of the line, or one word and N.
+Handler tapByText(std::string form, CommandResult (HeadlessHost::*topmost)(const std::string&),
+    CommandResult (HeadlessHost::*nth)(const std::string&, int))
+{
+    return [form, topmost, nth](HeadlessHost& host, const CommandLine& line) {
+        if (line.count() == 2) {
+            auto ordinal = ordinalArgument(line, 1);
+            if (!ordinal)
+                return usage(form + " (N from 1)");
+            if (ordinal->given)
+                return answer((host.*nth)(line.word(0), ordinal->value));
+        }
+        std::string text = line.restFrom(0);
+        if (text.empty())
+            return usage(form);
+        return answer((host.*topmost)(text));
+    };
+}
+
 json tap(HeadlessHost& host, const CommandLine& line)
 {
     auto x = line.number(0);
@@ -76,9 +112,10 @@ json tap(HeadlessHost& host, const CommandLine& line)
 json tapTag(HeadlessHost& host, const CommandLine& line)
 {
     auto tag = intArgument(line, 0);
-    if (line.count() != 1 || !tag)
-        return usage("tap-tag TAG");
-    return answer(host.tapTag(*tag));
+    auto ordinal = ordinalArgument(line, 1);
+    if (line.count() < 1 || line.count() > 2 || !tag || !ordinal || (line.count() == 2 && !ordinal->given))
+        return usage("tap-tag TAG [N] (N from 1)");
+    return answer(ordinal->given ? host.tapTag(*tag, ordinal->value) : host.tapTag(*tag));
 }
 
 json focusTag(HeadlessHost& host, const CommandLine& line)
@@ -291,8 +328,8 @@ const std::map<std::string, Handler>& handlers()
     static const std::map<std::string, Handler> table {
         { "tap", tap },
         { "tap-tag", tapTag },
-        { "tap-text", textCommand("tap-text TEXT", &HeadlessHost::tapText) },
-        { "tap-picture", textCommand("tap-picture NAME", &HeadlessHost::tapPicture) },
+        { "tap-text", tapByText("tap-text TEXT [N]", &HeadlessHost::tapText, &HeadlessHost::tapText) },
+        { "tap-picture", tapByText("tap-picture NAME [N]", &HeadlessHost::tapPicture, &HeadlessHost::tapPicture) },
         { "focus-tag", focusTag },
         { "type", textCommand("type TEXT (or type \"JSON STRING\" for a text with blanks at its ends)", &HeadlessHost::type) },
         { "delete", deleteKey },

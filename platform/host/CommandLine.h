@@ -25,6 +25,8 @@ public:
     const std::string& name() const { return m_name; }
     std::size_t count() const { return m_words.size(); }
     const std::string& word(std::size_t index) const;
+    // Whether argument `index` was written as a quoted word.
+    bool quoted(std::size_t index) const { return index < m_quoted.size() && m_quoted[index]; }
 
     // The text from argument `index` to the end of the line, blanks at both ends removed.
     // When that text is exactly one quoted word, its decoded value.

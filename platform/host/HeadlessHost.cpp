@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Workers.h"
+#include "platform/services/Accelerometer.h"
 #include "platform/services/MoviePlayer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertPanel.h"
@@ -79,6 +80,8 @@ HeadlessHost::HeadlessHost(std::shared_ptr<ui::Application> app, std::optional<d
     RunLoop::main().adoptCurrentThread();
     m_services = Services::create(services);
     Services::setShared(m_services);
+    // Still between `event shake`s, so that `settle` can finish on a screen that listens.
+    m_services->accelerometer()->setReadingsAtRest(false);
     m_window = ui::Window::create();
     m_window->makeKey();
     m_renderer = std::make_unique<ui::Renderer>(2);
@@ -145,6 +148,31 @@ CommandResult HeadlessHost::tapText(const std::string& text)
 CommandResult HeadlessHost::tapPicture(const std::string& pictureName)
 {
     return tapFound(m_window->findViewWithPicture(pictureName), "tap-picture: no visible, enabled view shows the picture \"" + pictureName + "\"");
+}
+
+CommandResult HeadlessHost::tapNth(const std::shared_ptr<ui::View>& view, const std::string& command, int ordinal,
+    std::size_t count, const std::string& what)
+{
+    return tapFound(view,
+        command + ": no match " + std::to_string(ordinal) + " among the " + std::to_string(count) + " visible, enabled views " + what);
+}
+
+CommandResult HeadlessHost::tapTag(int tag, int ordinal)
+{
+    return tapNth(m_window->findViewWithTag(tag, ordinal), "tap-tag", ordinal, m_window->countViewsWithTag(tag),
+        "with tag " + std::to_string(tag));
+}
+
+CommandResult HeadlessHost::tapText(const std::string& text, int ordinal)
+{
+    return tapNth(m_window->findViewWithText(text, ordinal), "tap-text", ordinal, m_window->countViewsWithText(text),
+        "that show \"" + text + "\"");
+}
+
+CommandResult HeadlessHost::tapPicture(const std::string& pictureName, int ordinal)
+{
+    return tapNth(m_window->findViewWithPicture(pictureName, ordinal), "tap-picture", ordinal,
+        m_window->countViewsWithPicture(pictureName), "that show the picture \"" + pictureName + "\"");
 }
 
 CommandResult HeadlessHost::swipe(double x1, double y1, double x2, double y2)

@@ -88,6 +88,11 @@ public:
     CommandResult tapTag(int tag);
     CommandResult tapText(const std::string& text);
     CommandResult tapPicture(const std::string& pictureName);
+    // The same for the `ordinal`-th (from 1) match in reading order, for controls that share
+    // a tag, text or picture (a list's rows); the calls above take the topmost match.
+    CommandResult tapTag(int tag, int ordinal);
+    CommandResult tapText(const std::string& text, int ordinal);
+    CommandResult tapPicture(const std::string& pictureName, int ordinal);
     CommandResult swipe(double x1, double y1, double x2, double y2);
 
     // The keyboard.
@@ -134,6 +139,8 @@ public:
 
 private:
     CommandResult tapFound(const std::shared_ptr<ui::View>& view, const std::string& notFound);
+    CommandResult tapNth(const std::shared_ptr<ui::View>& view, const std::string& command, int ordinal, std::size_t count,
+        const std::string& what);
     // Success when typed keys reach the focused field, else why not (no focus, a panel in front).
     CommandResult keysReachField(const char* command) const;
 

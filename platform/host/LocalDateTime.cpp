@@ -3,78 +3,47 @@
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 
-#include <charconv>
 #include <string>
 
 namespace platform::host {
 
 namespace {
 
-// Reads exactly `digits` decimal digits at `pos` and moves past them.
-bool readField(std::string_view text, std::size_t& pos, std::size_t digits, int& value)
+// ":ss" after the minutes, 00-59.
+std::optional<int> readSeconds(std::string_view text)
 {
-    if (pos + digits > text.size())
-        return false;
-    for (std::size_t i = pos; i < pos + digits; ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    std::from_chars(text.data() + pos, text.data() + pos + digits, value);
-    pos += digits;
-    return true;
-}
-
-bool expect(std::string_view text, std::size_t& pos, char c)
-{
-    if (pos >= text.size() || text[pos] != c)
-        return false;
-    ++pos;
-    return true;
-}
-
-struct Fields {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-bool readDay(std::string_view text, std::size_t& pos, Fields& f)
-{
-    return readField(text, pos, 4, f.year) && expect(text, pos, '-') && readField(text, pos, 2, f.month)
-        && expect(text, pos, '-') && readField(text, pos, 2, f.day);
-}
-
-bool readTime(std::string_view text, std::size_t& pos, Fields& f)
-{
-    if (!readField(text, pos, 2, f.hour) || !expect(text, pos, ':') || !readField(text, pos, 2, f.minute))
-        return false;
-    if (pos < text.size() && text[pos] == ':')
-        return expect(text, pos, ':') && readField(text, pos, 2, f.second);
-    return true;
-}
-
-std::optional<double> toEpoch(const Fields& f)
-{
-    if (!calendar::isValid({ f.year, f.month, f.day, f.hour, f.minute }) || f.second > 59)
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() != 3 || text[0] != ':' || !digit(text[1]) || !digit(text[2]))
         return std::nullopt;
-    return Clock::fromLocal(f.year, f.month, f.day, f.hour, f.minute, f.second);
+    const int seconds = (text[1] - '0') * 10 + (text[2] - '0');
+    if (seconds > 59)
+        return std::nullopt;
+    return seconds;
 }
 
 }
 
 std::optional<double> LocalDateTime::parse(std::string_view text)
 {
-    Fields f;
-    std::size_t pos = 0;
-    if (!readDay(text, pos, f))
+    const auto day = calendar::parseDay(text.substr(0, 10));
+    if (!day)
         return std::nullopt;
-    if (pos < text.size()) {
-        if (text[pos] != 'T' && text[pos] != ' ')
+    if (text.size() == 10)
+        return Clock::fromLocal(day->year, day->month, day->day, 0, 0, 0);
+    if (text[10] != 'T' && text[10] != ' ')
+        return std::nullopt;
+    const std::string_view rest = text.substr(11);
+    const auto time = calendar::parseTime(rest.substr(0, 5));
+    if (!time)
+        return std::nullopt;
+    int seconds = 0;
+    if (rest.size() > 5) {
+        const auto read = readSeconds(rest.substr(5));
+        if (!read)
             return std::nullopt;
-        ++pos;
-        if (!readTime(text, pos, f))
-            return std::nullopt;
+        seconds = *read;
     }
-    if (pos != text.size())
-        return std::nullopt;
-    return toEpoch(f);
+    return Clock::fromLocal(day->year, day->month, day->day, time->hour, time->minute, seconds);
 }
 
 std::optional<double> LocalDateTime::parse(std::string_view day, std::string_view timeOfDay)

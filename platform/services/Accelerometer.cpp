@@ -21,7 +21,7 @@ void Accelerometer::setUpdateInterval(double seconds)
 {
     // The hardware delivers at most 100 readings a second.
     m_interval = std::max(seconds, 0.01);
-    if (isRunning()) {
+    if (m_timer) {
         stop();
         schedule();
     }
@@ -31,7 +31,19 @@ void Accelerometer::setDelegate(std::weak_ptr<AccelerometerDelegate> delegate)
 {
     m_delegate = std::move(delegate);
     stop();
-    if (!m_delegate.expired())
+    m_running = !m_delegate.expired();
+    if (m_running && readingDue())
+        schedule();
+}
+
+void Accelerometer::setReadingsAtRest(bool on)
+{
+    m_readingsAtRest = on;
+    if (!m_running)
+        return;
+    if (!readingDue())
+        stop();
+    else if (!m_timer)
         schedule();
 }
 
@@ -52,6 +64,9 @@ void Accelerometer::shake()
     int readings = static_cast<int>(std::ceil(shakeSeconds / m_interval - 1e-9));
     m_burstLeft = std::max(readings, 10);
     m_burstIndex = 0;
+    m_restLeft = readingsAfterShake;
+    if (isRunning() && !m_timer)
+        schedule();
 }
 
 void Accelerometer::schedule()
@@ -75,6 +90,8 @@ Acceleration Accelerometer::nextReading()
     if (m_burstLeft > 0) {
         a.x = (m_burstIndex++ % 2 == 0) ? shakeAmplitude : -shakeAmplitude;
         --m_burstLeft;
+    } else if (m_restLeft > 0) {
+        --m_restLeft;
     }
     a.timestamp = Clock::shared()->now();
     return a;
@@ -84,10 +101,15 @@ void Accelerometer::tick()
 {
     m_timer = 0;
     auto delegate = m_delegate.lock();
-    if (!delegate)
-        return; // the receiver is gone: the readings stop
-    schedule();
-    delegate->didAccelerate(nextReading());
+    if (!delegate) {
+        m_running = false; // the receiver is gone: the readings stop
+        return;
+    }
+    const Acceleration reading = nextReading();
+    // Scheduled before the delivery, so that a receiver resigning in it stops the next one.
+    if (readingDue())
+        schedule();
+    delegate->didAccelerate(reading);
 }
 
 }

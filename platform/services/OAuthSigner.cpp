@@ -1,5 +1,7 @@
 #include "platform/services/OAuthSigner.h"
 
+#include "platform/base/Hex.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
@@ -17,17 +18,6 @@ namespace {
 bool unreserved(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string lower(std::string text)
@@ -48,7 +38,6 @@ std::string base64(const unsigned char* bytes, std::size_t size)
 
 std::string OAuthSigner::percentEncode(std::string_view text)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -56,8 +45,7 @@ std::string OAuthSigner::percentEncode(std::string_view text)
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            hex::appendByte(out, c, hex::Case::Upper);
         }
     }
     return out;
@@ -70,8 +58,8 @@ std::string OAuthSigner::formDecode(std::string_view text)
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (c == '%' && i + 2 < text.size() && hex::digitValue(text[i + 1]) >= 0 && hex::digitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex::digitValue(text[i + 1]) * 16 + hex::digitValue(text[i + 2]));
             i += 2;
         } else {
             out += c;
@@ -211,13 +199,7 @@ std::string OAuthSigner::nonce()
     std::array<unsigned char, 16> bytes {};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
         return {};
-    std::string out;
-    char hex[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", b);
-        out += hex;
-    }
-    return out;
+    return hex::encoded(bytes, hex::Case::Lower);
 }
 
 std::string OAuthSigner::timestamp()

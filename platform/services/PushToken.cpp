@@ -1,5 +1,6 @@
 #include "platform/services/PushToken.h"
 
+#include "platform/base/Hex.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 
@@ -13,17 +14,6 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 PushToken randomToken()
 {
@@ -83,7 +73,7 @@ std::optional<PushToken> PushToken::parse(std::string_view text)
                 return std::nullopt;
             continue;
         }
-        if (hexValue(c) < 0)
+        if (hex::digitValue(c) < 0)
             return std::nullopt;
         digits += c;
     }
@@ -91,20 +81,13 @@ std::optional<PushToken> PushToken::parse(std::string_view text)
         return std::nullopt;
     Bytes bytes;
     for (std::size_t i = 0; i < byteCount; ++i)
-        bytes[i] = static_cast<std::uint8_t>(hexValue(digits[2 * i]) * 16 + hexValue(digits[2 * i + 1]));
+        bytes[i] = static_cast<std::uint8_t>(hex::digitValue(digits[2 * i]) * 16 + hex::digitValue(digits[2 * i + 1]));
     return PushToken(bytes);
 }
 
 std::string PushToken::hex() const
 {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(byteCount * 2);
-    for (std::uint8_t b : m_bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
+    return hex::encoded(m_bytes, hex::Case::Lower);
 }
 
 std::string PushToken::printed() const

@@ -383,6 +383,39 @@ bool Window::keyReturn()
 
 // Automation.
 
+namespace {
+
+std::function<bool(const View&)> hasTag(int tag)
+{
+    return [tag](const View& v) { return v.tag() == tag; };
+}
+
+std::function<bool(const View&)> showsText(std::string text)
+{
+    return [text = std::move(text)](const View& v) { return !text.empty() && v.displayedText() == text; };
+}
+
+std::function<bool(const View&)> showsPicture(std::string name)
+{
+    return [name = std::move(name)](const View& v) { return !name.empty() && v.displayedPicture() == name; };
+}
+
+std::shared_ptr<View> nth(const std::vector<std::shared_ptr<View>>& views, int ordinal)
+{
+    if (ordinal < 1 || static_cast<std::size_t>(ordinal) > views.size())
+        return nullptr;
+    return views[static_cast<std::size_t>(ordinal) - 1];
+}
+
+}
+
+const std::shared_ptr<View>& Window::shownLayer() const
+{
+    if (m_visibleAlert)
+        return m_alertLayer;
+    return m_presented.empty() ? m_view : m_modalLayer;
+}
+
 std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>& match) const
 {
     if (m_visibleAlert)
@@ -399,27 +432,84 @@ std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>
             return v;
         return nullptr;
     };
-    if (m_visibleAlert)
-        return search(m_alertLayer);
     // A presented screen covers everything under it.
-    if (!m_presented.empty())
-        return search(m_modalLayer);
-    return search(m_view);
+    return search(shownLayer());
+}
+
+std::vector<std::shared_ptr<View>> Window::inReadingOrder(const std::function<bool(const View&)>& match) const
+{
+    if (m_visibleAlert)
+        m_visibleAlert->layoutPanel(size());
+    struct Seen {
+        std::shared_ptr<View> view;
+        Rect visible;
+    };
+    std::vector<Seen> seen;
+    std::function<void(const std::shared_ptr<View>&)> walk = [&](const std::shared_ptr<View>& v) {
+        if (v->isHidden() || v->alpha() < 0.01)
+            return;
+        if (v->isEnabled() && match(*v))
+            if (Rect visible = visiblePart(*v); !visible.isEmpty() && reachedAt(*v, visible.center()))
+                seen.push_back({ v, visible });
+        for (const auto& child : v->subviews())
+            walk(child);
+    };
+    walk(shownLayer());
+    // Tops are compared to the whole point, so that a fraction of a point does not break a row.
+    std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+        const double ay = std::round(a.visible.y), by = std::round(b.visible.y);
+        return ay != by ? ay < by : a.visible.x < b.visible.x;
+    });
+    std::vector<std::shared_ptr<View>> views;
+    views.reserve(seen.size());
+    for (auto& s : seen)
+        views.push_back(std::move(s.view));
+    return views;
 }
 
 std::shared_ptr<View> Window::findViewWithTag(int tag) const
 {
-    return findTopmost([tag](const View& v) { return v.tag() == tag; });
+    return findTopmost(hasTag(tag));
 }
 
 std::shared_ptr<View> Window::findViewWithText(const std::string& text) const
 {
-    return findTopmost([&](const View& v) { return !text.empty() && v.displayedText() == text; });
+    return findTopmost(showsText(text));
 }
 
 std::shared_ptr<View> Window::findViewWithPicture(const std::string& name) const
 {
-    return findTopmost([&](const View& v) { return !name.empty() && v.displayedPicture() == name; });
+    return findTopmost(showsPicture(name));
+}
+
+std::shared_ptr<View> Window::findViewWithTag(int tag, int ordinal) const
+{
+    return nth(inReadingOrder(hasTag(tag)), ordinal);
+}
+
+std::shared_ptr<View> Window::findViewWithText(const std::string& text, int ordinal) const
+{
+    return nth(inReadingOrder(showsText(text)), ordinal);
+}
+
+std::shared_ptr<View> Window::findViewWithPicture(const std::string& name, int ordinal) const
+{
+    return nth(inReadingOrder(showsPicture(name)), ordinal);
+}
+
+std::size_t Window::countViewsWithTag(int tag) const
+{
+    return inReadingOrder(hasTag(tag)).size();
+}
+
+std::size_t Window::countViewsWithText(const std::string& text) const
+{
+    return inReadingOrder(showsText(text)).size();
+}
+
+std::size_t Window::countViewsWithPicture(const std::string& name) const
+{
+    return inReadingOrder(showsPicture(name)).size();
 }
 
 std::vector<std::shared_ptr<View>> Window::findViewsWithText(const std::string& text) const
@@ -434,19 +524,38 @@ std::vector<std::shared_ptr<View>> Window::findViewsWithText(const std::string& 
         if (!text.empty() && v->displayedText() == text)
             found.push_back(v);
     };
-    walk(m_visibleAlert ? m_alertLayer : !m_presented.empty() ? m_modalLayer : m_view);
+    walk(shownLayer());
     return found;
+}
+
+bool Window::reachedAt(const View& view, Point p) const
+{
+    auto hit = hitTest(p);
+    if (!hit)
+        return false;
+    if (hit.get() == &view)
+        return true;
+    // A picture or label inside a button: the tap reaches the button that holds it.
+    for (auto v = view.superview(); v; v = v->superview())
+        if (v == hit)
+            return true;
+    return false;
+}
+
+Rect Window::visiblePart(const View& view) const
+{
+    Rect visible = view.frameInWindow().intersection({ 0, 0, width, height });
+    for (auto p = view.superview(); p && !visible.isEmpty(); p = p->superview())
+        if (p->clipsToBounds())
+            visible = visible.intersection(p->frameInWindow());
+    return visible;
 }
 
 bool Window::tapView(const std::shared_ptr<View>& view)
 {
     if (!view || view->window().get() != this)
         return false;
-    // The part of the view inside every clipping ancestor and the screen.
-    Rect visible = view->frameInWindow().intersection({ 0, 0, width, height });
-    for (auto p = view->superview(); p && !visible.isEmpty(); p = p->superview())
-        if (p->clipsToBounds())
-            visible = visible.intersection(p->frameInWindow());
+    Rect visible = visiblePart(*view);
     // The keyboard takes the touches on its area: only the part above it can be tapped.
     if (Rect keyboard = keyboardRect(); !m_visibleAlert && !keyboard.isEmpty())
         visible = visible.intersection({ 0, 0, width, keyboard.y });

@@ -127,6 +127,18 @@ public:
     std::shared_ptr<View> findView(const std::function<bool(const View&)>& match) const { return findTopmost(match); }
     // All visible views showing `text` (topmost first).
     std::vector<std::shared_ptr<View>> findViewsWithText(const std::string& text) const;
+    // The `ordinal`-th (from 1) visible, enabled match in reading order: top to bottom, then
+    // left to right, by the part of each view that is on screen. Only views that a tap at the
+    // centre of that part reaches count: not those wholly scrolled or clipped out of sight or
+    // covered there, nor a container whose centre shows one of its children. Searches the
+    // same layer as the finders above.
+    std::shared_ptr<View> findViewWithTag(int tag, int ordinal) const;
+    std::shared_ptr<View> findViewWithText(const std::string& text, int ordinal) const;
+    std::shared_ptr<View> findViewWithPicture(const std::string& pictureName, int ordinal) const;
+    // How many views those finders choose from.
+    std::size_t countViewsWithTag(int tag) const;
+    std::size_t countViewsWithText(const std::string& text) const;
+    std::size_t countViewsWithPicture(const std::string& pictureName) const;
     // Taps the centre of the part of `view` that is on screen. False when none of it is.
     bool tapView(const std::shared_ptr<View>& view);
     // The deepest view taking touches at a window point (what a tap there reaches).
@@ -144,6 +156,14 @@ private:
     Window();
     void showNextAlert();
     std::shared_ptr<View> findTopmost(const std::function<bool(const View&)>& match) const;
+    // What a person can see and reach: the alert layer, else a presented screen, else the root.
+    const std::shared_ptr<View>& shownLayer() const;
+    std::vector<std::shared_ptr<View>> inReadingOrder(const std::function<bool(const View&)>& match) const;
+    // The part of `view` inside every clipping ancestor and the screen.
+    Rect visiblePart(const View& view) const;
+    // Whether a tap at `p` reaches `view`, or the view that holds it (a button around its
+    // picture): not another view lying over it, nor, for a container, one of its children.
+    bool reachedAt(const View& view, Point p) const;
     void pressKey(const Keyboard::Key& key);
 
     std::shared_ptr<View> m_view;

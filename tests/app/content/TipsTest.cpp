@@ -154,6 +154,23 @@ TEST_F(Tips, APushWhileTheTipsAreOpenReloadsThem)
     ASSERT_TRUE(platform::host::Settler::settle(10));
 }
 
+TEST_F(Tips, SettleComesToRestOnTheScreenAndAShakeStillBringsBackTheNewest)
+{
+    storeProfile(4);
+    storeMessages({ "一", "二" });
+    launch();
+    ASSERT_NO_FATAL_FAILURE(openTips());
+    ASSERT_TRUE(host().tapPicture("tip_bt.png"));
+    ASSERT_EQ(shown(), "一");
+    const auto rested = host().settle(5);
+    EXPECT_TRUE(rested) << rested.error;
+    ASSERT_TRUE(host().events().shake());
+    const auto shaken = host().settle(5);
+    EXPECT_TRUE(shaken) << shaken.error;
+    EXPECT_EQ(shown(), "二") << "a shake goes back to the newest";
+    EXPECT_TRUE(host().services().accelerometer()->isRunning());
+}
+
 TEST_F(Tips, AScreenThatGoesLateNeitherStopsTheNewerOnesShakesNorIsKeptByItsTimer)
 {
     storeProfile(4);

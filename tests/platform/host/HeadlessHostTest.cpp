@@ -26,6 +26,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 using nlohmann::json;
 using platform::host::HeadlessHost;
@@ -313,6 +314,42 @@ TEST_F(HeadlessHostTest, TypingGoesThroughTheFocusedFieldAndErrorsNameTheCommand
         EXPECT_EQ(answer["ok"], false) << c.line;
         EXPECT_NE(answer["error"].get<std::string>().find(c.named), std::string::npos) << c.line << ": " << answer;
     }
+}
+
+TEST_F(HeadlessHostTest, AnOrdinalTapsTheNthMatchInReadingOrderAndNoneKeepsTheTopmost)
+{
+    HeadlessHost host(app);
+    ui::View& view = *app->screen->view();
+    std::vector<std::string> tapped;
+    auto add = [&](ui::View& parent, const std::string& name, ui::Rect frame) {
+        auto button = ui::Button::createWithPicture(frame, "plus.png");
+        button->setTitle("加");
+        button->setTag(40);
+        button->onTap = [&tapped, name] { tapped.push_back(name); };
+        parent.addSubview(button);
+        return button;
+    };
+    // Behind, a strip that clips its match out of sight; above the grid, a disabled and a
+    // hidden match; the grid of two rows is added neither in reading order nor first in front.
+    auto strip = ui::View::create({ 0, 350, 320, 20 });
+    strip->setClipsToBounds(true);
+    view.addSubview(strip);
+    add(*strip, "clipped", { 10, 40, 100, 30 });
+    add(view, "disabled", { 10, 200, 100, 30 })->setEnabled(false);
+    add(view, "hidden", { 170, 200, 100, 30 })->setHidden(true);
+    for (const auto& [name, x, y] : { std::tuple { "c", 10, 300 }, { "a", 10, 250 }, { "d", 170, 300 }, { "b", 170, 250 } })
+        add(view, name, { double(x), double(y), 100, 30 });
+
+    for (const char* line : { "tap-tag 40", "tap-tag 40 1", "tap-picture plus.png 2", "tap-text 加 3", "tap-text \"加\" 4", "tap-tag 40 4" })
+        EXPECT_EQ(host.execute(line), R"({"ok":true})") << line;
+    EXPECT_EQ(tapped, (std::vector<std::string> { "b", "a", "b", "c", "d", "d" }));
+
+    EXPECT_EQ(json::parse(host.execute("tap-tag 40 5"))["error"], "tap-tag: no match 5 among the 4 visible, enabled views with tag 40");
+    for (const char* line : { "tap-tag 40 0", "tap-tag 40 x", "tap-tag 40 1 2", "tap-picture plus.png -1" })
+        EXPECT_NE(json::parse(host.execute(line))["error"].get<std::string>().find("usage: "), std::string::npos) << line;
+    // Two words whose second is no number stay one text, as without an ordinal.
+    EXPECT_EQ(json::parse(host.execute("tap-text 加 加"))["error"], "tap-text: no visible, enabled view shows \"加 加\"");
+    EXPECT_EQ(tapped.size(), 6u);
 }
 
 TEST_F(HeadlessHostTest, AdvanceFiresTimersInTheOrderTheyFallDue)

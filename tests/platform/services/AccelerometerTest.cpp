@@ -80,3 +80,28 @@ TEST_F(AccelerometerTest, ReadingsStopWhenTheReceiverIsGone)
     EXPECT_FALSE(accelerometer->isRunning());
     EXPECT_FALSE(gone.lock());
 }
+
+TEST_F(AccelerometerTest, WithoutReadingsAtRestOnlyAShakeBringsReadingsAndNoTimerWaitsBetween)
+{
+    auto accelerometer = Accelerometer::create();
+    auto counter = std::make_shared<JoltCounter>();
+    accelerometer->setUpdateInterval(0.05);
+    accelerometer->setReadingsAtRest(false);
+    accelerometer->setDelegate(counter);
+    EXPECT_TRUE(accelerometer->isRunning());
+    RunLoop::main().runFor(1.0);
+    EXPECT_TRUE(counter->readings.empty());
+    EXPECT_LT(RunLoop::main().secondsToNextTimer(), 0);
+
+    accelerometer->shake();
+    RunLoop::main().runFor(1.0);
+    EXPECT_GE(counter->jolts, 7);
+    ASSERT_EQ(counter->readings.size(), 10u + Accelerometer::readingsAfterShake);
+    EXPECT_DOUBLE_EQ(counter->readings.back().x, 0);
+    EXPECT_LT(RunLoop::main().secondsToNextTimer(), 0);
+
+    // Turned back on, the readings come every interval again.
+    accelerometer->setReadingsAtRest(true);
+    RunLoop::main().runFor(0.5);
+    EXPECT_EQ(counter->readings.size(), 10u + Accelerometer::readingsAfterShake + 10u);
+}
