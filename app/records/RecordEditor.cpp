@@ -127,7 +127,7 @@ void RecordEditor::addDateRow(ui::View& root, const RecordScreenKind::DateRow& s
     row.button->addSubview(row.text);
     root.addSubview(row.button);
 
-    row.picker = ui::DatePicker::create({ 0, 200, 320, 200 });
+    row.picker = ui::DatePicker::create(m_kind.pickerFrame);
     row.picker->setMode(ui::DatePickerMode::DateAndTime);
     row.picker->setMinuteInterval(minuteInterval);
     row.picker->setHidden(true);
