@@ -188,6 +188,7 @@ TEST_F(RecordKinds, ATapOnAPeriodsDateRowClosesItsPickerAndKeepsThePickedTime)
         ASSERT_TRUE(list) << column;
         auto editor = openAdd();
         ASSERT_TRUE(editor) << column;
+        EXPECT_EQ(editor->dateRowText(1), "12月18日09时00分") << "a period's rows open with two-digit hours and minutes";
         for (int row : { RecordEditor::DateRow, RecordEditor::EndRow }) {
             const std::size_t index = row == RecordEditor::DateRow ? 0 : 1;
             ASSERT_TRUE(host().tapTag(row));
