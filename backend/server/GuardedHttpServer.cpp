@@ -2,6 +2,8 @@
 
 #include "backend/server/RequestStream.h"
 
+#include <algorithm>
+
 namespace velnor::backend {
 
 namespace {
@@ -22,6 +24,7 @@ GuardedHttpServer::GuardedHttpServer(const Clock& clock, const ConnectionLimits&
     : m_clock(clock)
     , m_limits(limits)
     , m_workers(std::make_unique<httplib::ThreadPool>(workers))
+    , m_stalls(std::max<std::size_t>(1, workers / 2))
     , m_reception(
           clock, limits, [this](Reception::Work work) { m_workers->enqueue(std::move(work)); },
           [this](Connection& connection) { return serveRequest(connection); })
@@ -83,7 +86,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 
 bool GuardedHttpServer::serveRequest(Connection& connection)
 {
-    RequestStream stream(connection, m_clock, m_limits);
+    RequestStream stream(connection, m_clock, m_limits, m_stalls);
     t_current = &stream;
     bool closed = false;
     bool answered = process_request(stream, false, closed, {});

@@ -3,6 +3,7 @@
 #include "backend/server/Clock.h"
 #include "backend/server/ConnectionLimits.h"
 #include "backend/server/Reception.h"
+#include "backend/server/StalledWorkers.h"
 
 #include <httplib.h>
 
@@ -14,6 +15,7 @@ namespace velnor::backend {
 // cpp-httplib's server with its connections kept in a Reception instead of one worker thread
 // each: the accept loop hands every socket to the reception, and a worker of the pool takes
 // a connection only for one whole request, read through a RequestStream with its bounds.
+// Half of the workers at most may wait on slow clients; the other half serve the rest.
 class GuardedHttpServer : public httplib::Server {
 public:
     GuardedHttpServer(const Clock& clock, const ConnectionLimits& limits, std::size_t workers);
@@ -44,6 +46,7 @@ private:
     ConnectionLimits m_limits;
     httplib::Logger m_logger;
     std::unique_ptr<httplib::ThreadPool> m_workers;
+    StalledWorkers m_stalls;
     std::once_flag m_workersFinished;
     socket_t m_listening = INVALID_SOCKET;
     Reception m_reception;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,16 +17,19 @@ constexpr int kWaitSliceMillis = 100;
 
 }
 
-RequestStream::RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits)
+RequestStream::RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits, StalledWorkers& stalls)
     : m_connection(connection)
     , m_clock(clock)
     , m_limits(limits)
+    , m_stalls(stalls)
     , m_readDeadline(connection.since + limits.requestMillis)
 {
 }
 
 bool RequestStream::waitFor(short events, std::int64_t deadline) const
 {
+    // Taken once a whole slice passed without the client: from then on it stalls this worker.
+    std::optional<StalledWorkers::Stall> stall;
     for (;;) {
         std::int64_t left = deadline - m_clock.millis();
         if (left <= 0)
@@ -35,6 +39,8 @@ bool RequestStream::waitFor(short events, std::int64_t deadline) const
         if (ready > 0)
             return true;
         if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && !stall && !stall.emplace(m_stalls))
             return false;
     }
 }

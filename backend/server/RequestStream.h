@@ -3,6 +3,7 @@
 #include "backend/server/Clock.h"
 #include "backend/server/Connection.h"
 #include "backend/server/ConnectionLimits.h"
+#include "backend/server/StalledWorkers.h"
 
 #include <httplib.h>
 
@@ -11,10 +12,11 @@ namespace velnor::backend {
 // The stream one request is read from and its answer written to: first the bytes the
 // reception already holds, then the socket. Reading stops at the request's deadline and
 // at its byte budget (the head and the body, chunked or not), writing at the answer's
-// deadline; either makes the stream broken, and a broken stream's connection is closed.
+// deadline; either makes the stream broken, and a broken stream's connection is closed. A
+// client that keeps the worker waiting while the share of stalled workers is taken is dropped.
 class RequestStream : public httplib::Stream {
 public:
-    RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits);
+    RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits, StalledWorkers& stalls);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -31,12 +33,14 @@ public:
     void closeAfterAnswer() { m_broken = true; }
 
 private:
-    // Waits until the socket is ready for events or the deadline passes; false at the deadline.
+    // Waits until the socket is ready for events or the deadline passes; false at the deadline,
+    // and at once when the client makes this worker wait while others already wait on theirs.
     bool waitFor(short events, std::int64_t deadline) const;
 
     Connection& m_connection;
     const Clock& m_clock;
     const ConnectionLimits& m_limits;
+    StalledWorkers& m_stalls;
     std::int64_t m_readDeadline;
     mutable std::int64_t m_writeDeadline = 0;
     std::size_t m_consumed = 0;

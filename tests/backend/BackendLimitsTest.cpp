@@ -102,26 +102,42 @@ TEST_F(BackendLimitsTest, OneRecordsFieldsAreBound)
 
 TEST_F(BackendLimitsTest, NormalRequestsAreAnsweredWhileTwoHundredSlowClientsHangOn)
 {
-    // Each slow client has started a request head and sends nothing more, from an address of
-    // its own, so no per-address share turns them away.
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 200; ++i) {
-        auto connection = std::make_unique<RawConnection>(backend->port(), "127.0.0." + std::to_string(2 + i));
-        ASSERT_TRUE(connection->connected()) << i;
-        ASSERT_TRUE(connection->send("POST /data/UploadBabyActivity.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le"));
-        slow.push_back(std::move(connection));
+    // Each slow client has sent part of a request and sends nothing more, from an address of
+    // its own, so no per-address share turns them away. A head waits in the reception; a body
+    // the reception does not hold is read by a worker, and slow clients get only part of those.
+    struct Slow {
+        const char* what;
+        std::string start;
+        bool heldInReception;
+    } kinds[] = {
+        {"half a head", "POST /data/UploadBabyActivity.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le", true},
+        {"a chunked body", uploadHead("Transfer-Encoding: chunked\r\n") + "10\r\nab", false},
+        {"a body after Expect", uploadHead("Expect: 100-continue\r\nContent-Length: 10\r\n"), false},
+        {"a body too long to wait in the reception", uploadHead("Content-Length: 2000000\r\n") + "ab", false},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<std::unique_ptr<RawConnection>> slow;
+        for (int i = 0; i < 200; ++i) {
+            auto connection = std::make_unique<RawConnection>(backend->port(), "127.0.0." + std::to_string(2 + i));
+            ASSERT_TRUE(connection->connected()) << i;
+            ASSERT_TRUE(connection->send(kind.start));
+            slow.push_back(std::move(connection));
+        }
+        for (int i = 0; i < 20; ++i) {
+            TestClient fresh;
+            auto reply = fresh.get(backend->accountBase() + "userinfo.action?email=" + TestClient::encode(kEmail)
+                + "&password=" + TestClient::encode(kPassword));
+            ASSERT_TRUE(reply.ok) << i;
+            EXPECT_EQ(XmlAnswer(reply.body).value("/result/@code"), "1") << i;
+        }
+        EXPECT_EQ(XmlAnswer(data("UploadBabyActivity.php", feedingRow("1", "while slow")).body).dataCode(), 1);
+        // Heads are still held, not dropped to make room.
+        if (kind.heldInReception) {
+            for (auto& connection : slow)
+                EXPECT_TRUE(connection->send("n"));
+        }
     }
-    for (int i = 0; i < 20; ++i) {
-        TestClient fresh;
-        auto reply = fresh.get(backend->accountBase() + "userinfo.action?email=" + TestClient::encode(kEmail)
-            + "&password=" + TestClient::encode(kPassword));
-        ASSERT_TRUE(reply.ok) << i;
-        EXPECT_EQ(XmlAnswer(reply.body).value("/result/@code"), "1") << i;
-    }
-    EXPECT_EQ(XmlAnswer(data("UploadBabyActivity.php", feedingRow("1", "while slow")).body).dataCode(), 1);
-    // The slow ones are still held, not dropped to make room.
-    for (auto& connection : slow)
-        EXPECT_TRUE(connection->send("n"));
 }
 
 TEST(BackendTimeLimits, ARequestMustBeWholeWithinItsBoundsHoweverItTrickles)
