@@ -60,6 +60,7 @@ fs::path Paths::library() { return home() / "Library"; }
 fs::path Paths::preferences() { return library() / "Preferences"; }
 fs::path Paths::keychainDirectory() { return library() / "Keychain"; }
 fs::path Paths::photos() { return home() / "Photos"; }
+fs::path Paths::outbox() { return home() / "Outbox"; }
 
 fs::path Paths::bundle()
 {
@@ -92,7 +93,7 @@ bool Paths::createPrivateDirectories(const fs::path& dir, std::error_code& ec)
 bool Paths::ensureSandbox(std::string* error)
 {
     const fs::path logs = library() / "Logs";
-    for (const fs::path& dir : { documents(), library(), preferences(), logs, photos() }) {
+    for (const fs::path& dir : { documents(), library(), preferences(), logs, photos(), outbox() }) {
         std::error_code ec;
         createPrivateDirectories(dir, ec);
         // The sandbox holds the profile, phone numbers and the log: its own folders are the

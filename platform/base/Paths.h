@@ -19,6 +19,8 @@ public:
     static std::filesystem::path preferences();
     static std::filesystem::path keychainDirectory();
     static std::filesystem::path photos();
+    // The mail the app sent (the mail composer's default outbox).
+    static std::filesystem::path outbox();
     static std::filesystem::path bundle();
     // A resource of the bundle by file name ("Title_block.png", "Velnor.sqlite").
     static std::filesystem::path bundleResource(const std::string& name);

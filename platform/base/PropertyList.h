@@ -69,8 +69,9 @@ public:
     // The XML text; none when a string or key holds what XML cannot carry (invalid UTF-8,
     // control characters).
     std::optional<std::string> serialize() const;
-    // Atomic write with the given file mode. False (and the old file kept) on any failure.
-    bool write(const std::filesystem::path& path, unsigned mode = 0644) const;
+    // Atomic write with the given file mode; by default the owner's alone, as everything the
+    // sandbox keeps. False (and the old file kept) on any failure.
+    bool write(const std::filesystem::path& path, unsigned mode = 0600) const;
 
     // Upper bounds on what parse accepts.
     static constexpr std::size_t maximumBytes = 64u << 20;

@@ -30,8 +30,10 @@ AddressBook AddressBook::load(const fs::path& path, std::string* error)
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         fs::create_directories(path.parent_path(), ec);
-        // copy_file with skip_existing: a book another process wrote meanwhile stays.
-        fs::copy_file(samplePath(), path, fs::copy_options::skip_existing, ec);
+        // copy_file with skip_existing: a book another process wrote meanwhile stays. The copy
+        // takes the bundle's mode; the sandbox's copy is the owner's alone.
+        if (fs::copy_file(samplePath(), path, fs::copy_options::skip_existing, ec))
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
         if (ec)
             Log::info("address book: no sample to seed " + path.string() + " from: " + ec.message());
     }

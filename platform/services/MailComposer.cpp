@@ -21,7 +21,7 @@ std::shared_ptr<MailComposer> MailComposer::create()
 
 fs::path MailComposer::defaultOutbox()
 {
-    return Paths::home() / "Outbox";
+    return Paths::outbox();
 }
 
 const std::optional<fs::path>& MailComposer::outbox() const

@@ -258,7 +258,7 @@ TEST_F(DatabaseProblems, TheSandboxAndItsFilesAreTheOwnersAlone)
     platform::Log::info("mama@example.cn 13800000000");
     storeProfile(1);
     for (const fs::path& folder : { m_home->path(), m_home->documents(), platform::Paths::library(), platform::Paths::preferences(),
-             platform::Paths::library() / "Logs", platform::Paths::photos() })
+             platform::Paths::library() / "Logs", platform::Paths::photos(), platform::Paths::outbox() })
         EXPECT_EQ(mode(folder), fs::perms::owner_all) << folder;
     for (const char* suffix : { "", "-wal", "-shm" })
         EXPECT_EQ(mode(Database::path().string() + suffix), file) << suffix;

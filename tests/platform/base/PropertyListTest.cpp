@@ -40,8 +40,10 @@ TEST(PropertyList, EveryTypeRoundTripsThroughAFile)
     EXPECT_EQ(loaded->find("eggText")->stringValue(), "宝宝 <出生> & \"快乐\"\n第二行\r");
     EXPECT_EQ(loaded->find("count")->integerValue(), -9007199254740993);
     EXPECT_EQ(loaded->find("when")->dateValue()->secondsSince1970, 1307692800);
-    // No temporary file is left beside the written one.
+    // No temporary file is left beside the written one, and the file is the owner's alone.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(PropertyList, BadInputGivesNothing)

@@ -113,11 +113,14 @@ TEST(AddressBook, AMissingBookIsSeededAndAnExistingOneIsKept)
     velnor::test::TempHome home;
     velnor::test::TempDir bundle;
     std::filesystem::copy_file(VELNOR_SOURCE_DIR "/resources/contacts/AddressBook.vcf", bundle.path() / "AddressBook.vcf");
+    std::filesystem::permissions(bundle.path() / "AddressBook.vcf", std::filesystem::perms::others_read, std::filesystem::perm_options::add);
     Paths::configure(home.path(), bundle.path());
 
     AddressBook seeded = AddressBook::load();
     EXPECT_GE(seeded.people().size(), 10u);
-    EXPECT_TRUE(std::filesystem::exists(home.path() / "Library" / "AddressBook.vcf"));
+    // The bundle's sample may be open to all; the sandbox's copy is the owner's alone.
+    EXPECT_EQ(std::filesystem::status(home.path() / "Library" / "AddressBook.vcf").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     std::ofstream(home.path() / "Library" / "AddressBook.vcf") << "BEGIN:VCARD\nN:李;娜;;;\nTEL:1\nEND:VCARD\n";
     AddressBook own = AddressBook::load();
