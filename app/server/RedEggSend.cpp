@@ -3,8 +3,10 @@
 #include "app/Support/HttpUploadFileManager.h"
 #include "app/core/Settings.h"
 #include "app/server/AnswerDocument.h"
+#include "app/server/Quovis.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Alert.h"
 
 std::shared_ptr<RedEggSend> RedEggSend::start(const Message& message, std::weak_ptr<RedEggSendDelegate> delegate)
@@ -14,6 +16,12 @@ std::shared_ptr<RedEggSend> RedEggSend::start(const Message& message, std::weak_
     std::shared_ptr<RedEggSend> send(new RedEggSend());
     send->m_delegate = std::move(delegate);
     send->m_self = send;
+    // The data server would file an announcement that names no account under nobody.
+    if (!Quovis::isUsableUserId(message.userId)) {
+        platform::Log::error("SendMMS.php: not sent: the announcement names no account");
+        platform::RunLoop::main().post([send] { send->report(Failed); });
+        return send;
+    }
     HttpParameterMap params;
     params.emplace("UserID", message.userId);
     params.emplace("Nickname", message.password);

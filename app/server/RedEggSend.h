@@ -39,7 +39,8 @@ public:
         std::string phoneNumbers; // ";"-separated
     };
 
-    // Posts the message at once and returns the running send.
+    // Posts the message at once and returns the running send; one that names no account is
+    // not sent and reports Failed.
     static std::shared_ptr<RedEggSend> start(const Message& message, std::weak_ptr<RedEggSendDelegate> delegate = {});
 
     // The outcome of an answer body: Sent only when /Response/Result reads "1".

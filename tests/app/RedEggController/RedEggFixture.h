@@ -42,9 +42,9 @@ protected:
     }
 
     // A level-4 user on the announcement screen, its share tab strip showing.
-    void openRedEgg()
+    void openRedEgg(const std::string& userEmail = email)
     {
-        storeProfile(4, 0, email);
+        storeProfile(4, 0, userEmail);
         ASSERT_TRUE(UserPassword::store(password));
         launch();
         ASSERT_TRUE(host().tapPicture("Notice_bt1.png"));

@@ -147,6 +147,22 @@ TEST_F(RedEggSend_, TheOutcomeIsShownAfterTheScreenIsGoneAndARefusalIsReported)
     EXPECT_FALSE(logged("changed-elsewhere"));
 }
 
+// An account whose e-mail is blank (the account server takes one) sends no announcement: the
+// data server would file it under nobody.
+TEST_F(RedEggSend_, AnAnnouncementThatNamesNoAccountIsNotSent)
+{
+    startBackend();
+    ASSERT_EQ(m_backend->registerAccount("   ", password, "无名"), 1);
+    openRedEgg("   ");
+    pickPhoto(landscapePhoto());
+    openRecipients();
+    addContact("李红", "13912345678");
+    pressSend();
+    settleSend();
+    EXPECT_EQ(alertMessage(), "网络忙，发送红鸡蛋MMS失败，请稍候重试。");
+    EXPECT_TRUE(outbox().empty());
+}
+
 TEST_F(RedEggSend_, AStoppedServerGivesTheBusyMessage)
 {
     openRedEgg();
