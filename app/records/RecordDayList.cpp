@@ -271,25 +271,41 @@ void RecordDayList::clickedButtonAtIndex(ui::Alert& alert, int index)
     m_pendingDelete.reset();
     if (index != 0)
         return;
-    Track_SqliteObject::mySql().deleteSource(id, m_kind.storeCode);
-    std::erase_if(m_rows, [id](const Row& r) { return r.id == id; });
+    Track_SqliteObject& store = Track_SqliteObject::mySql();
     m_checkID.reset();
+    if (!store.deleteSource(id, m_kind.storeCode)) {
+        // The row is still on the device, so it stays in the list.
+        ui::Alert::create("", deleteFailedMessage(store.lastWriteProblem()), {}, "好")->show();
+        reloadTable();
+        return;
+    }
+    std::erase_if(m_rows, [id](const Row& r) { return r.id == id; });
     reloadTable();
 }
 
-void RecordDayList::update(const Fields& map, std::optional<std::int64_t> recordId)
+std::string RecordDayList::saveFailedMessage(DatabaseProblem problem)
 {
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
-    if (m_kind.period)
-        savePeriod(map, recordId);
-    else if (recordId)
-        store.updateSource(map, m_kind.storeCode, *recordId);
-    else
-        store.addNewSource(map, m_kind.storeCode);
-    initDateSource();
+    return "保存失败：" + Database::describe(problem) + "，记录未能保存到本机。";
 }
 
-void RecordDayList::savePeriod(const Fields& map, std::optional<std::int64_t> recordId)
+std::string RecordDayList::deleteFailedMessage(DatabaseProblem problem)
+{
+    return "删除失败：" + Database::describe(problem) + "，记录仍保留在本机。";
+}
+
+DatabaseProblem RecordDayList::update(const Fields& map, std::optional<std::int64_t> recordId)
+{
+    Track_SqliteObject& store = Track_SqliteObject::mySql();
+    DatabaseProblem problem = DatabaseProblem::None;
+    if (m_kind.period)
+        problem = savePeriod(map, recordId);
+    else if (!(recordId ? store.updateSource(map, m_kind.storeCode, *recordId) : store.addNewSource(map, m_kind.storeCode)))
+        problem = store.lastWriteProblem();
+    initDateSource();
+    return problem;
+}
+
+DatabaseProblem RecordDayList::savePeriod(const Fields& map, std::optional<std::int64_t> recordId)
 {
     auto endOf = [&map](const char* dayKey, const char* timeKey) {
         DateFields at = calendar::parseDay(valueOf(map, dayKey)).value_or(DateFields {});
@@ -303,19 +319,24 @@ void RecordDayList::savePeriod(const Fields& map, std::optional<std::int64_t> re
         period.carried[field.storeKey] = valueOf(map, field.storeKey);
 
     Track_SqliteObject& store = Track_SqliteObject::mySql();
+    DatabaseProblem problem = DatabaseProblem::None;
     for (const PeriodSplit::Operation& op : PeriodSplit::split(period, m_day.m_date, recordId)) {
+        bool stored = false;
         switch (op.kind) {
         case PeriodSplit::Operation::Add:
-            store.addNewSource(op.fields, m_kind.storeCode);
+            stored = store.addNewSource(op.fields, m_kind.storeCode);
             break;
         case PeriodSplit::Operation::Update:
-            store.updateSource(op.fields, m_kind.storeCode, op.recordId);
+            stored = store.updateSource(op.fields, m_kind.storeCode, op.recordId);
             break;
         case PeriodSplit::Operation::Delete:
-            store.deleteSource(op.recordId, m_kind.storeCode);
+            stored = store.deleteSource(op.recordId, m_kind.storeCode);
             break;
         }
+        if (!stored && problem == DatabaseProblem::None)
+            problem = store.lastWriteProblem();
     }
+    return problem;
 }
 
 int RecordDayList::numberOfRows(ui::TableView&, int)

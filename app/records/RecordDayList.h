@@ -54,8 +54,12 @@ public:
     void changeButton();
     void deleteButton();
     // Saved by the editor: the store's field map of a record (or the save map of a period)
-    // and the record it edits, none for a new one.
-    void update(const Fields& map, std::optional<std::int64_t> recordId);
+    // and the record it edits, none for a new one. Gives what kept a write from being stored
+    // on the device, None when all of it was.
+    DatabaseProblem update(const Fields& map, std::optional<std::int64_t> recordId);
+    // The alerts of a save or a deletion the device could not store.
+    static std::string saveFailedMessage(DatabaseProblem problem);
+    static std::string deleteFailedMessage(DatabaseProblem problem);
     // Reads the shown day again.
     void initDateSource();
 
@@ -108,7 +112,7 @@ private:
     void openEditor(std::optional<std::size_t> index);
     void reloadTable();
     Fields handOff(const Row* row, const DateFields& when) const;
-    void savePeriod(const Fields& map, std::optional<std::int64_t> recordId);
+    DatabaseProblem savePeriod(const Fields& map, std::optional<std::int64_t> recordId);
 
     const RecordScreenKind& m_kind;
     BabyHeader m_header;

@@ -349,10 +349,22 @@ void RecordEditor::saveSource()
     const DateFields when = picked(0);
     map["Date"] = calendar::dayText(when);
     map["Time"] = calendar::timeText(when);
-    if (auto list = m_farClass.lock())
-        list->update(map, m_recordId);
+    handOver(map);
+}
+
+void RecordEditor::handOver(const Fields& map)
+{
+    const DatabaseProblem problem = [&] {
+        auto list = m_farClass.lock();
+        return list ? list->update(map, m_recordId) : DatabaseProblem::None;
+    }();
     m_wait->stopAnimating();
     m_busy.clear();
+    if (problem != DatabaseProblem::None) {
+        // Not stored: the editor stays with what was entered, so nothing typed is lost.
+        ui::Alert::create("", RecordDayList::saveFailedMessage(problem), {}, "好")->show();
+        return;
+    }
     DownPop();
 }
 
@@ -372,11 +384,7 @@ void RecordEditor::savePeriod(Fields map)
     map["endDate"] = calendar::dayText(end);
     map["startTime"] = calendar::timeText(start);
     map["endTime"] = calendar::timeText(end);
-    if (auto list = m_farClass.lock())
-        list->update(map, m_recordId);
-    m_wait->stopAnimating();
-    m_busy.clear();
-    DownPop();
+    handOver(map);
 }
 
 void RecordEditor::DownPop()

@@ -102,6 +102,9 @@ private:
     DateFields picked(std::size_t index) const;
     void saveSource();
     void savePeriod(Fields map);
+    // Gives the save to the list and closes the editor once the device has stored it; a save
+    // the device could not store says why and keeps the editor open.
+    void handOver(const Fields& map);
     void DownPop();
 
     const RecordScreenKind& m_kind;

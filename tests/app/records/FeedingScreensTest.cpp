@@ -127,6 +127,47 @@ TEST_F(FeedingScreens, AddEditAndDeleteLandInTheTableAndReachTheServer)
                     }));
 }
 
+// A save or a deletion the device cannot store (refused here by the database; a full disk or a
+// damaged file is refused the same way) says so, and nothing entered or listed is lost.
+TEST_F(FeedingScreens, ASaveOrDeleteTheDeviceCannotStoreSaysSoAndLosesNothing)
+{
+    launchWithBaby();
+    sql(std::string("INSERT INTO feeding (Date, Time, Volume) VALUES ('") + today + "', '08:00', '90');"
+        + "CREATE TRIGGER refused_add BEFORE INSERT ON feeding BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        + "CREATE TRIGGER refused_change BEFORE UPDATE ON feeding BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        + "CREATE TRIGGER refused_period BEFORE INSERT ON Sleeping BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    auto list = openFeeding();
+    ASSERT_TRUE(list);
+    auto editor = openAdd();
+    ASSERT_TRUE(editor);
+    typeInto(46, "120ml");
+    save();
+    EXPECT_EQ(alertMessage(), RecordDayList::saveFailedMessage(DatabaseProblem::WriteFailed));
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_EQ(visible<RecordEditor>(), editor);
+    EXPECT_EQ(editor->field(46)->text(), "120ml");
+    ASSERT_TRUE(host().tapTag(RecordEditor::Back));
+    host().advance(1.1);
+
+    expand(*list, 0);
+    ASSERT_TRUE(host().tapTag(RecordDayList::DeleteRow));
+    ASSERT_TRUE(host().alertPressText("是"));
+    EXPECT_EQ(alertMessage(), RecordDayList::deleteFailedMessage(DatabaseProblem::WriteFailed));
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(rows("SELECT Volume, Action FROM feeding"), (std::vector<std::vector<std::string>> { { "90", "A" } }));
+
+    // A period goes through the same check.
+    ASSERT_TRUE(host().tapTag(RecordDayList::Back));
+    host().advance(1.1);
+    ASSERT_TRUE(openList(Track::FirstColumn));
+    ASSERT_TRUE(openAdd());
+    save();
+    EXPECT_EQ(alertMessage(), RecordDayList::saveFailedMessage(DatabaseProblem::WriteFailed));
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_TRUE(visible<RecordEditor>());
+}
+
 TEST_F(FeedingScreens, RowsSortByTimeAndDeletingTheLastLeavesAnEmptyList)
 {
     launchWithBaby();
