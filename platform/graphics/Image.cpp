@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 #include <libexif/exif-data.h>
+#include <png.h>
+#include <zlib.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -48,11 +50,67 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
+void appendPNG(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
+}
+
+void flushPNG(png_structp) { }
+
+struct PngRows {
+    const unsigned char* pixels; // premultiplied ARGB32, native byte order
+    int stride;
+    std::uint8_t* row;           // one row of straight RGBA
+};
+
+// Straight-alpha RGBA of one row, rounded as the pixels were premultiplied.
+void unpremultiplied(const PngRows& rows, int y, int w)
+{
+    const auto* in = reinterpret_cast<const std::uint32_t*>(rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.stride);
+    std::uint8_t* out = rows.row;
+    for (int x = 0; x < w; ++x, out += 4) {
+        const std::uint32_t p = in[x];
+        const unsigned a = p >> 24;
+        if (a == 0) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            continue;
+        }
+        const auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(a == 255 ? c : (c * 255 + a / 2) / a); };
+        out[0] = straight((p >> 16) & 0xFF);
+        out[1] = straight((p >> 8) & 0xFF);
+        out[2] = straight(p & 0xFF);
+        out[3] = static_cast<std::uint8_t>(a);
+    }
+}
+
+// Screenshots are the usual PNGs written: the fastest deflate level and one cheap filter
+// encode a 640 x 960 frame in about a fifth of the time of the default level and the adaptive
+// filters, for a file about half as large again. Only plain C locals live here, since libpng's
+// errors return by longjmp.
+bool writeRGBA(int w, int h, const PngRows& rows, std::vector<std::uint8_t>* out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendPNG, flushPNG);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        unpremultiplied(rows, y, w);
+        png_write_row(png, rows.row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 // The PNG's declared size, read from its IHDR chunk before cairo allocates anything.
@@ -325,9 +383,12 @@ std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
 
 std::vector<std::uint8_t> Image::encodePNG() const
 {
-    std::vector<std::uint8_t> out;
     cairo_surface_flush(m_surface);
-    if (cairo_surface_write_to_png_stream(m_surface, writeChunk, &out) != CAIRO_STATUS_SUCCESS)
+    const int w = cairo_image_surface_get_width(m_surface), h = cairo_image_surface_get_height(m_surface);
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    PngRows rows { cairo_image_surface_get_data(m_surface), cairo_image_surface_get_stride(m_surface), row.data() };
+    if (w <= 0 || h <= 0 || !rows.pixels || !writeRGBA(w, h, rows, &out))
         return {};
     return out;
 }
