@@ -166,9 +166,10 @@ void Track::loadView()
         button->setTag(entry.tag);
         button->setTitle(entry.title);
         button->setTitleFont(ui::Font::boldSystemFont(13));
+        // The bar is light: the buttons wear the pink of its other buttons, white on pink.
         button->setTitleColor(ui::Color::white());
-        button->setBackgroundColor(ui::Color::white(1, 0.2));
-        button->setCornerRadius(5);
+        button->setBackgroundColor(ui::Color::rgb(0.843, 0.208, 0.451));
+        button->setCornerRadius(12);
         button->onTap = ui::weakAction(self, entry.open);
         right->addSubview(button);
     }
