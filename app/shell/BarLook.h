@@ -10,7 +10,8 @@ class NavigationBar;
 // so that the stacks a screen presents read like the shell's own bar.
 namespace BarLook {
 
-// The pink of the bar's titles and of the text buttons placed on the bar.
+// The app's pink: the bar's titles, the text buttons placed on the bar and the accents of the
+// app's own screens.
 inline constexpr ui::Color pink = ui::Color::rgb(0.8431, 0.2078, 0.451);
 
 void apply(ui::NavigationBar& bar);
