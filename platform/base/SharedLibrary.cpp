@@ -4,7 +4,7 @@
 
 namespace platform {
 
-SharedLibrary::SharedLibrary(std::initializer_list<const char*> names, const std::string& missing)
+SharedLibrary::SharedLibrary(std::span<const char* const> names, const std::string& missing)
 {
     for (const char* name : names) {
         if ((m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -13,7 +13,7 @@ class SharedLibrary {
 public:
     // Opens the first of `names` that loads; `missing` tells the user what to install when
     // none does.
-    SharedLibrary(std::initializer_list<const char*> names, const std::string& missing);
+    SharedLibrary(std::span<const char* const> names, const std::string& missing);
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
@@ -34,6 +34,33 @@ private:
     void* m_handle = nullptr;
     std::string m_name;
     std::string m_failure;
+};
+
+// The functions of a library, which is opened on the first call. `Functions` is a table of
+// pointers with static members `names` (the files to try) and `missing` (what to install),
+// and a constructor that looks its functions up in the SharedLibrary it is given.
+template<typename Functions>
+class LibraryFunctions {
+public:
+    // The table; nullptr when the library cannot be opened or lacks a function.
+    static const Functions* get()
+    {
+        const Opened& opened = open();
+        return opened.library.failure().empty() ? &opened.functions : nullptr;
+    }
+    // Why get() gives nullptr; empty while it does not.
+    static const std::string& unavailable() { return open().library.failure(); }
+
+private:
+    struct Opened {
+        SharedLibrary library { Functions::names, Functions::missing };
+        Functions functions { library };
+    };
+    static const Opened& open()
+    {
+        static const Opened opened;
+        return opened;
+    }
 };
 
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "platform/base/SharedLibrary.h"
+
 #include <SDL.h>
 
-#include <string>
+#include <array>
 
 namespace platform::host {
 
-// The SDL functions the window host calls.
+// The SDL functions the window host calls. SDL is opened when the first window opens: a
+// headless start never maps it nor the thirty-odd libraries (sound, X11, Wayland) it pulls in.
 struct SdlApi {
+    static constexpr std::array<const char*, 2> names { "libSDL2-2.0.so.0", "libSDL2.so" };
+    static constexpr const char* missing = "SDL is not installed (the libsdl2-2.0-0 package opens the window)";
+    explicit SdlApi(SharedLibrary& library);
+
     decltype(&::SDL_CreateRenderer) CreateRenderer = nullptr;
     decltype(&::SDL_CreateTexture) CreateTexture = nullptr;
     decltype(&::SDL_CreateWindow) CreateWindow = nullptr;
@@ -38,19 +45,10 @@ struct SdlApi {
     decltype(&::SDL_free) free = nullptr;
 };
 
-// SDL, opened when the first window opens: a headless start never maps it nor the thirty-odd
-// libraries (sound, X11, Wayland) it pulls in.
-class SdlLibrary {
-public:
-    // The functions, or nullptr when SDL cannot be opened; unavailable() then says why.
-    static const SdlApi* open();
-    static const std::string& unavailable();
-};
-
 // The functions of the open library; only for code that runs once a window has opened.
 inline const SdlApi& sdl()
 {
-    return *SdlLibrary::open();
+    return *LibraryFunctions<SdlApi>::get();
 }
 
 }

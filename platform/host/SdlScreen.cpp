@@ -9,8 +9,8 @@ namespace platform::host {
 
 std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string& error)
 {
-    if (!SdlLibrary::open()) {
-        error = "cannot start the display: " + SdlLibrary::unavailable();
+    if (!LibraryFunctions<SdlApi>::get()) {
+        error = "cannot start the display: " + LibraryFunctions<SdlApi>::unavailable();
         return nullptr;
     }
     // The framebuffer of the window is the one we draw into; SDL need not make a GL one.

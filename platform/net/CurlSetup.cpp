@@ -1,56 +1,38 @@
 #include "platform/net/CurlSetup.h"
 
-#include "platform/base/SharedLibrary.h"
-
 #include <cmath>
 
 namespace platform {
 
-namespace {
-
-struct LoadedCurl {
-    LoadedCurl()
-        : library({ "libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so" }, "libcurl is not installed (the libcurl4 package makes every request)")
-    {
-        library.resolve(functions.global_init, "curl_global_init");
-        library.resolve(functions.easy_init, "curl_easy_init");
-        library.resolve(functions.easy_cleanup, "curl_easy_cleanup");
-        library.resolve(functions.easy_reset, "curl_easy_reset");
-        library.resolve(functions.easy_setopt, "curl_easy_setopt");
-        library.resolve(functions.easy_getinfo, "curl_easy_getinfo");
-        library.resolve(functions.easy_perform, "curl_easy_perform");
-        library.resolve(functions.easy_strerror, "curl_easy_strerror");
-        library.resolve(functions.slist_append, "curl_slist_append");
-        library.resolve(functions.slist_free_all, "curl_slist_free_all");
-        library.resolve(functions.url, "curl_url");
-        library.resolve(functions.url_set, "curl_url_set");
-        library.resolve(functions.url_get, "curl_url_get");
-        library.resolve(functions.url_cleanup, "curl_url_cleanup");
-        library.resolve(functions.free, "curl_free");
-        if (library.failure().empty())
-            functions.global_init(CURL_GLOBAL_DEFAULT);
-    }
-    SharedLibrary library;
-    CurlApi functions;
-};
-
-const LoadedCurl& loaded()
+CurlApi::CurlApi(SharedLibrary& library)
 {
-    static const LoadedCurl curl;
-    return curl;
-}
-
+    library.resolve(global_init, "curl_global_init");
+    library.resolve(easy_init, "curl_easy_init");
+    library.resolve(easy_cleanup, "curl_easy_cleanup");
+    library.resolve(easy_reset, "curl_easy_reset");
+    library.resolve(easy_setopt, "curl_easy_setopt");
+    library.resolve(easy_getinfo, "curl_easy_getinfo");
+    library.resolve(easy_perform, "curl_easy_perform");
+    library.resolve(easy_strerror, "curl_easy_strerror");
+    library.resolve(slist_append, "curl_slist_append");
+    library.resolve(slist_free_all, "curl_slist_free_all");
+    library.resolve(url, "curl_url");
+    library.resolve(url_set, "curl_url_set");
+    library.resolve(url_get, "curl_url_get");
+    library.resolve(url_cleanup, "curl_url_cleanup");
+    library.resolve(free, "curl_free");
+    if (library.failure().empty())
+        global_init(CURL_GLOBAL_DEFAULT);
 }
 
 const CurlApi* CurlSetup::api()
 {
-    const LoadedCurl& curl = loaded();
-    return curl.library.failure().empty() ? &curl.functions : nullptr;
+    return LibraryFunctions<CurlApi>::get();
 }
 
 const std::string& CurlSetup::unavailable()
 {
-    return loaded().library.failure();
+    return LibraryFunctions<CurlApi>::unavailable();
 }
 
 void CurlSetup::SlistFree::operator()(curl_slist* list) const

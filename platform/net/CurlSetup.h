@@ -2,16 +2,23 @@
 
 #include "platform/net/HttpClient.h"
 
+#include "platform/base/SharedLibrary.h"
+
 #include <curl/curl.h>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 namespace platform {
 
-// The libcurl functions the app calls.
+// The libcurl functions the app calls; libcurl is initialised once they are looked up.
 struct CurlApi {
+    static constexpr std::array<const char*, 3> names { "libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so" };
+    static constexpr const char* missing = "libcurl is not installed (the libcurl4 package makes every request)";
+    explicit CurlApi(SharedLibrary& library);
+
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
