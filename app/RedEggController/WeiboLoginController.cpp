@@ -1,6 +1,7 @@
 #include "app/RedEggController/WeiboLoginController.h"
 
 #include "platform/services/WeiboClient.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -56,6 +57,10 @@ void WeiboLoginController::loadView()
     m_message->setFont(ui::Font::systemFont(13));
     root->addSubview(m_message);
 
+    m_spinner = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    m_spinner->setCenter({ 160, 250 });
+    root->addSubview(m_spinner);
+
     auto button = [&](double x, const char* title, int tag, void (WeiboLoginController::*action)()) {
         auto b = ui::Button::create({ x, 150, 120, 36 }, ui::ButtonType::RoundedRect);
         b->setTitle(title);
@@ -76,14 +81,25 @@ void WeiboLoginController::allow()
         m_message->setText("请输入帐号和密码");
         return;
     }
-    const auto result = m_engine->logIn(m_account->text(), m_password->text());
-    report(result);
+    report(waitingFor([&] { return m_engine->logIn(m_account->text(), m_password->text()); }));
 }
 
 void WeiboLoginController::refuse()
 {
-    const auto result = m_engine->deny();
-    report(result);
+    view();
+    report(waitingFor([&] { return m_engine->deny(); }));
+}
+
+template <typename Call>
+platform::WeiboClient::LoginResult WeiboLoginController::waitingFor(Call call)
+{
+    m_message->setText("");
+    m_spinner->startAnimating();
+    if (auto window = ui::Window::keyWindow())
+        window->displayNow();
+    auto result = call();
+    m_spinner->stopAnimating();
+    return result;
 }
 
 void WeiboLoginController::cancel()

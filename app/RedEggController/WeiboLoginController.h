@@ -9,6 +9,7 @@
 #include <string>
 
 namespace ui {
+class ActivityIndicator;
 class Label;
 class TextField;
 }
@@ -29,12 +30,16 @@ public:
     void refuse();
     void cancel();
     const std::shared_ptr<ui::Label>& messageLabel() const { return m_message; }
+    const std::shared_ptr<ui::ActivityIndicator>& spinner() const { return m_spinner; }
 
     void loadView() override;
     std::string className() const override { return "WeiboLoginController"; }
 
 private:
     WeiboLoginController() = default;
+    // The login's calls block the main thread: the spinner is drawn once before they start.
+    template <typename Call>
+    platform::WeiboClient::LoginResult waitingFor(Call call);
     void report(const platform::WeiboClient::LoginResult& result);
 
     std::shared_ptr<platform::WeiboClient> m_engine;
@@ -42,4 +47,5 @@ private:
     std::shared_ptr<ui::TextField> m_account;
     std::shared_ptr<ui::TextField> m_password;
     std::shared_ptr<ui::Label> m_message;
+    std::shared_ptr<ui::ActivityIndicator> m_spinner;
 };

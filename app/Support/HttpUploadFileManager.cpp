@@ -1,7 +1,7 @@
 #include "app/Support/HttpUploadFileManager.h"
 
 #include "platform/base/DeviceIdentifier.h"
-#include "platform/base/Hex.h"
+#include "common/Hex.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -27,7 +27,7 @@ void appendText(platform::HttpBody& body, std::string_view text)
 void appendEncoded(std::string& out, unsigned char c)
 {
     out += '%';
-    platform::hex::appendByte(out, c, platform::hex::Case::Upper);
+    velnor::common::hex::appendByte(out, c, velnor::common::hex::Case::Upper);
 }
 
 bool isUnreserved(unsigned char c)

@@ -43,10 +43,12 @@ DateFields splitHandOffDate(const std::string& text)
     return { parts[0], parts[1], parts[2], parts[3], parts[4] };
 }
 
-std::string rowTextOpening(const DateFields& d)
+// A single time opens unpadded; a period's rows show the month in two digits and the
+// handed-over "HH:mm" texts as they are.
+std::string rowTextOpening(const DateFields& d, bool period)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%d月%d日%d时%d分", d.month, d.day, d.hour, d.minute);
+    std::snprintf(text, sizeof text, period ? "%02d月%d日%02d时%02d分" : "%d月%d日%d时%d分", d.month, d.day, d.hour, d.minute);
     return text;
 }
 
@@ -127,7 +129,7 @@ void RecordEditor::addDateRow(ui::View& root, const RecordScreenKind::DateRow& s
     row.button->addSubview(row.text);
     root.addSubview(row.button);
 
-    row.picker = ui::DatePicker::create({ 0, 200, 320, 200 });
+    row.picker = ui::DatePicker::create(m_kind.pickerFrame);
     row.picker->setMode(ui::DatePickerMode::DateAndTime);
     row.picker->setMinuteInterval(minuteInterval);
     row.picker->setHidden(true);
@@ -234,7 +236,7 @@ void RecordEditor::initDate(const std::shared_ptr<RecordDayList>& list, const Fi
         }
         row.picker->setDate(calendar::toEpoch(row.handed), false);
         row.touched = false;
-        row.text->setText(rowTextOpening(row.handed));
+        row.text->setText(rowTextOpening(row.handed, m_kind.period));
     }
     m_header.setTexts(valueOf(map, "name"), valueOf(map, "age"), valueOf(map, "gender"));
     for (const auto& spec : m_kind.fields)

@@ -120,6 +120,9 @@ RecordScreenKind others()
     k.period = true;
     k.editorBackground = "other_add.png";
     k.dateRows = { DateRow { 41, "startTime", "StartTime", { 40, 140, 245, 40 } }, DateRow { 42, "endTime", "EndTime", { 40, 186, 245, 40 } } };
+    // The title takes the place of the first row, so the rows end at 226: the pickers open
+    // below them, down to the tab strip.
+    k.pickerFrame = { 0, 226, 320, 141 };
     k.fields = { Field { 48, "Title", "Title", { 120, 102, 158, 25 }, 20 } };
     k.remarkHandOffKey = "remark";
     return k;

@@ -47,6 +47,9 @@ struct RecordScreenKind : RecordKindInfo {
     bool period;                 // a start and an end, split by day on save
     std::string editorBackground;
     std::vector<DateRow> dateRows;
+    // Where a date row's picker shows: below every date row, so that a tap on a row never
+    // lands on an open picker.
+    platform::Rect pickerFrame { 0, 200, 320, 200 };
     std::vector<Field> fields;
     std::string remarkHandOffKey;
     platform::Rect remarkFrame;

@@ -44,27 +44,22 @@ void NetImageView::startLoad()
     }
     m_aiv->startAnimating();
     m_activity = std::make_unique<ui::NetworkActivity>();
-    m_imgData.clear();
     std::weak_ptr<NetImageView> weak = std::static_pointer_cast<NetImageView>(shared_from_this());
-    platform::HttpConnectionEvents events;
-    events.onData = [weak](const platform::HttpBody& chunk) {
-        if (auto self = weak.lock())
-            self->m_imgData.insert(self->m_imgData.end(), chunk.begin(), chunk.end());
-    };
-    events.onFinish = [weak] {
-        if (auto self = weak.lock())
-            self->finished();
-    };
-    events.onError = [weak](const platform::HttpError& error) {
-        if (auto self = weak.lock()) {
-            platform::Log::info("video class: thumbnail " + self->m_url + " failed: " + error.message);
-            self->failed();
-        }
-    };
     platform::HttpRequest request;
     request.url = m_url;
     request.timeout = requestTimeout;
-    m_connection = platform::HttpConnection::start(std::move(request), std::move(events));
+    m_connection = platform::HttpConnection::fetch(
+        std::move(request),
+        [weak](platform::HttpBody bytes) {
+            if (auto self = weak.lock())
+                self->finished(bytes);
+        },
+        [weak](const platform::HttpError& error) {
+            if (auto self = weak.lock()) {
+                platform::Log::info("video class: thumbnail " + self->m_url + " failed: " + error.message);
+                self->endLoad();
+            }
+        });
 }
 
 void NetImageView::endLoad()
@@ -80,17 +75,9 @@ void NetImageView::endLoad()
     }
 }
 
-void NetImageView::failed()
+void NetImageView::finished(const platform::HttpBody& bytes)
 {
     endLoad();
-    m_imgData.clear();
-}
-
-void NetImageView::finished()
-{
-    endLoad();
-    platform::HttpBody bytes = std::move(m_imgData);
-    m_imgData.clear();
     auto picture = platform::Image::decode(bytes);
     if (!picture) {
         platform::Log::info("video class: thumbnail " + m_url + " is not a picture");

@@ -44,8 +44,7 @@ protected:
     explicit NetImageView(ui::Rect frame);
 
 private:
-    void finished();
-    void failed();
+    void finished(const platform::HttpBody& bytes);
     void endLoad();
 
     std::string m_url;
@@ -53,6 +52,5 @@ private:
     std::weak_ptr<Wiki_Video> m_boss;
     std::shared_ptr<platform::HttpConnection> m_connection;
     std::unique_ptr<ui::NetworkActivity> m_activity;
-    platform::HttpBody m_imgData;
     std::shared_ptr<ui::ActivityIndicator> m_aiv;
 };

@@ -67,27 +67,22 @@ void Wiki_Video::download()
 {
     if (m_connection)
         return;
-    m_xmlData.clear();
     std::weak_ptr<Wiki_Video> weak = std::static_pointer_cast<Wiki_Video>(shared_from_this());
-    platform::HttpConnectionEvents events;
-    events.onData = [weak](const platform::HttpBody& chunk) {
-        if (auto self = weak.lock())
-            self->m_xmlData.insert(self->m_xmlData.end(), chunk.begin(), chunk.end());
-    };
-    events.onFinish = [weak] {
-        if (auto self = weak.lock())
-            self->listFinished();
-    };
-    events.onError = [weak](const platform::HttpError& error) {
-        if (auto self = weak.lock())
-            self->listFailed(error.message);
-    };
     platform::HttpRequest request;
     request.url = Settings::shared().accountServerBase() + listPath;
     request.timeout = listTimeout;
     m_activity = std::make_unique<ui::NetworkActivity>();
     platform::Log::info("video class: GET " + request.url);
-    m_connection = platform::HttpConnection::start(std::move(request), std::move(events));
+    m_connection = platform::HttpConnection::fetch(
+        std::move(request),
+        [weak](platform::HttpBody answer) {
+            if (auto self = weak.lock())
+                self->listFinished(answer);
+        },
+        [weak](const platform::HttpError& error) {
+            if (auto self = weak.lock())
+                self->listFailed(error.message);
+        });
 }
 
 void Wiki_Video::endListRequest()
@@ -105,15 +100,12 @@ void Wiki_Video::endListRequest()
 void Wiki_Video::listFailed(const std::string& why)
 {
     endListRequest();
-    m_xmlData.clear();
     platform::Log::info("video class: the list did not come: " + why);
     ui::Alert::create("错误", "无法连接网络", {}, "OK")->show();
 }
 
-void Wiki_Video::listFinished()
+void Wiki_Video::listFinished(const platform::HttpBody& answer)
 {
-    platform::HttpBody answer = std::move(m_xmlData);
-    m_xmlData.clear();
     auto list = VideoList::fromAnswer(answer);
     if (!list) {
         listFailed("the answer is not a video list with code 1");

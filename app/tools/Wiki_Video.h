@@ -68,7 +68,7 @@ public:
 private:
     Wiki_Video() = default;
     void showList();
-    void listFinished();
+    void listFinished(const platform::HttpBody& answer);
     void listFailed(const std::string& why);
     void endListRequest();
     std::shared_ptr<platform::Image> cachedThumbnail(int row) const;
@@ -78,7 +78,6 @@ private:
     VideoList m_list;
     std::vector<VideoThumbnail> m_pngArray;
     bool m_haveDownloaded = false;
-    platform::HttpBody m_xmlData;
     std::shared_ptr<platform::HttpConnection> m_connection;
     std::unique_ptr<ui::NetworkActivity> m_activity;
     std::shared_ptr<ui::ActivityIndicator> m_aiv;

@@ -1,6 +1,7 @@
 #include "backend/weibo/OAuthSignature.h"
 
 #include "backend/server/Base64.h"
+#include "common/Hex.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -11,7 +12,6 @@ namespace velnor::backend {
 
 std::string OAuthSignature::encode(std::string_view text)
 {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
@@ -19,8 +19,7 @@ std::string OAuthSignature::encode(std::string_view text)
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            common::hex::appendByte(out, c, common::hex::Case::Upper);
         }
     }
     return out;
@@ -28,18 +27,10 @@ std::string OAuthSignature::encode(std::string_view text)
 
 std::string OAuthSignature::decode(std::string_view text)
 {
-    auto hexValue = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    auto hexValue = common::hex::digitValue;
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {

@@ -1,12 +1,14 @@
 #include "platform/base/DeviceIdentifier.h"
 
-#include "platform/base/Hex.h"
+#include "common/Hex.h"
 #include "platform/base/Paths.h"
 
 #include <cctype>
 #include <fstream>
 #include <mutex>
 #include <random>
+
+namespace hex = velnor::common::hex;
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/base/Log.h"
 
-#include "platform/base/Hex.h"
+#include "common/Hex.h"
+#include "common/XmlWriter.h"
 
 #include <atomic>
 #include <cctype>
@@ -18,6 +19,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace hex = velnor::common::hex;
 
 namespace platform {
 
@@ -138,22 +141,6 @@ std::string percentEncoded(const std::string& s, bool plusForSpace, bool lowerHe
     return out;
 }
 
-std::string xmlEscaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 void rebuildForms(LogState& s)
 {
     s.forms.clear();
@@ -163,7 +150,7 @@ void rebuildForms(LogState& s)
         // Lower-case hex digits only; lowering the whole text would miss a secret with capitals.
         s.forms.insert(percentEncoded(secret, false, true));
         s.forms.insert(percentEncoded(secret, true));
-        s.forms.insert(xmlEscaped(secret));
+        s.forms.insert(velnor::common::XmlWriter::escape(secret));
     }
 }
 

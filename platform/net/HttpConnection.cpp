@@ -205,6 +205,18 @@ std::shared_ptr<HttpConnection> HttpConnection::start(HttpRequest request, HttpC
     return connection;
 }
 
+std::shared_ptr<HttpConnection> HttpConnection::fetch(HttpRequest request, std::function<void(HttpBody body)> onBody,
+    std::function<void(const HttpError& error)> onError)
+{
+    // Every event runs on the main thread, so the gathered body needs no lock.
+    auto body = std::make_shared<HttpBody>();
+    HttpConnectionEvents events;
+    events.onData = [body](const HttpBody& chunk) { body->insert(body->end(), chunk.begin(), chunk.end()); };
+    events.onFinish = [body, onBody = std::move(onBody)] { onBody(std::move(*body)); };
+    events.onError = std::move(onError);
+    return start(std::move(request), std::move(events));
+}
+
 HttpConnection::HttpConnection(std::shared_ptr<State> state)
     : m_state(std::move(state))
 {

@@ -33,6 +33,10 @@ struct HttpConnectionEvents {
 class HttpConnection {
 public:
     static std::shared_ptr<HttpConnection> start(HttpRequest request, HttpConnectionEvents events);
+    // For a caller that wants the whole answer at once: the body is gathered here and handed
+    // over when it is complete, or the error instead. Cancelling works as for start().
+    static std::shared_ptr<HttpConnection> fetch(HttpRequest request, std::function<void(HttpBody body)> onBody,
+        std::function<void(const HttpError& error)> onError);
 
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;

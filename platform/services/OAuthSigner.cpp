@@ -1,6 +1,6 @@
 #include "platform/services/OAuthSigner.h"
 
-#include "platform/base/Hex.h"
+#include "common/Hex.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -10,6 +10,8 @@
 #include <array>
 #include <chrono>
 #include <stdexcept>
+
+namespace hex = velnor::common::hex;
 
 namespace platform {
 

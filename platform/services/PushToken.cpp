@@ -1,6 +1,6 @@
 #include "platform/services/PushToken.h"
 
-#include "platform/base/Hex.h"
+#include "common/Hex.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 
@@ -8,6 +8,8 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+
+namespace hex = velnor::common::hex;
 
 namespace platform {
 

@@ -318,23 +318,19 @@ std::shared_ptr<WeiboCall> WeiboClient::startCall(HttpRequest request, Completio
     call->m_context = std::move(context);
     call->m_self = call;
     std::weak_ptr<WeiboCall> weak = call;
-    HttpConnectionEvents events;
-    events.onData = [weak](const HttpBody& chunk) {
-        if (auto c = weak.lock())
-            c->m_body.insert(c->m_body.end(), chunk.begin(), chunk.end());
-    };
-    events.onFinish = [weak]() {
-        if (auto c = weak.lock())
-            c->finish(c->m_body);
-    };
-    events.onError = [weak](const HttpError& error) {
-        if (auto c = weak.lock()) {
-            Log::info("weibo: the status call failed: " + error.message);
-            c->fail(unreachable);
-        }
-    };
     Log::info("weibo: posting a status");
-    call->m_connection = HttpConnection::start(std::move(request), std::move(events));
+    call->m_connection = HttpConnection::fetch(
+        std::move(request),
+        [weak](HttpBody body) {
+            if (auto c = weak.lock())
+                c->finish(body);
+        },
+        [weak](const HttpError& error) {
+            if (auto c = weak.lock()) {
+                Log::info("weibo: the status call failed: " + error.message);
+                c->fail(unreachable);
+            }
+        });
     return call;
 }
 

@@ -125,7 +125,6 @@ private:
     void complete(const nlohmann::json& answer);
 
     std::shared_ptr<HttpConnection> m_connection;
-    HttpBody m_body;
     WeiboClient::Completion m_completion;
     std::shared_ptr<void> m_context;
     std::shared_ptr<WeiboCall> m_self;

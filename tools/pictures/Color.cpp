@@ -1,21 +1,8 @@
 #include "tools/pictures/Color.h"
 
+#include "common/Hex.h"
+
 namespace velnor::pictures {
-
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}
 
 std::optional<Color> Color::fromHex(std::string_view text)
 {
@@ -23,8 +10,8 @@ std::optional<Color> Color::fromHex(std::string_view text)
         return std::nullopt;
     double parts[4] = {0, 0, 0, 1};
     for (std::size_t i = 1, part = 0; i < text.size(); i += 2, ++part) {
-        int high = hexDigit(text[i]);
-        int low = hexDigit(text[i + 1]);
+        int high = common::hex::digitValue(text[i]);
+        int low = common::hex::digitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         parts[part] = (high * 16 + low) / 255.0;

@@ -5,6 +5,8 @@
 #include "app/core/Settings.h"
 
 #include "platform/base/Keychain.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 
 #include "tests/support/BackendRows.h"
@@ -167,6 +169,34 @@ TEST_F(WeiboShare, CancellingTheLoginPostsNothingAndADenialAsksAgain)
     settlePost();
     EXPECT_TRUE(posts().empty());
     EXPECT_FALSE(host().alert());
+}
+
+TEST_F(WeiboShare, TheLoginFormDrawsItsSpinnerOnceBeforeItsCallsBlock)
+{
+    openWithPhoto();
+    share();
+    // A denial brings up a new form, so the form is looked up at each draw.
+    auto form = [&]() -> std::shared_ptr<WeiboLoginController> {
+        auto presented = std::dynamic_pointer_cast<ui::NavigationController>(shell().viewControllers().back()->presentedViewController());
+        return presented ? std::dynamic_pointer_cast<WeiboLoginController>(presented->topViewController()) : nullptr;
+    };
+    ASSERT_TRUE(form());
+    std::vector<bool> spinningAtDraw;
+    host().window().setDisplayHandler([&] {
+        auto shown = form();
+        spinningAtDraw.push_back(shown && shown->spinner()->isAnimating() && !shown->spinner()->isHidden());
+    });
+    ASSERT_TRUE(host().tapTag(WeiboLoginController::denyTag));
+    host().advance(1);
+    {
+        auto engine = platform::WeiboClient::create(m_backend->weiboBase(), m_backend->weiboConsumerKey(), m_backend->weiboConsumerSecret(), {});
+        ASSERT_EQ(engine->logIn("小红", "weibo-pass-1").outcome, platform::WeiboClient::LoginOutcome::Authorized);
+    }
+    logIn("小红", "wrong");
+    EXPECT_EQ(spinningAtDraw, (std::vector<bool> { true, true })) << "one draw with the spinner before each call";
+    ASSERT_TRUE(form());
+    EXPECT_FALSE(form()->spinner()->isAnimating());
+    host().window().setDisplayHandler({});
 }
 
 TEST_F(WeiboShare, AStoppedServerOrAWrongSecretGivesOneAlertAndTheRedEggAgain)

@@ -6,7 +6,11 @@
 #include "app/records/WeekBarChart.h"
 #include "app/shell/QuovisLogic.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/ui/Button.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Label.h"
 
 using velnor::test::RecordScreenHarness;
@@ -21,6 +25,28 @@ protected:
         return label ? label->text() : "(no label)";
     }
 };
+
+// The bar is light: a button drawn in light colours on it cannot be seen.
+TEST_F(ChartScreens, TheChartAndWeekButtonsStandOutOnTheNavigationBar)
+{
+    launchWithBaby();
+    ASSERT_TRUE(openHome());
+    auto frame = host().renderFrame();
+    ASSERT_TRUE(frame);
+    for (int tag : { Track::GrowthChart, Track::Week }) {
+        auto button = shell().visibleViewController()->navigationItem().rightView()->viewWithTag(tag);
+        ASSERT_TRUE(button) << tag;
+        const ui::Rect r = button->frameInWindow();
+        double darkest = 1;
+        for (int y = int(r.y * frame->scale()); y < int((r.y + r.height) * frame->scale()); ++y)
+            for (int x = int(r.x * frame->scale()); x < int((r.x + r.width) * frame->scale()); ++x) {
+                const std::uint32_t p = frame->pixel(x, y);
+                const double luminance = (0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF)) / 255;
+                darkest = std::min(darkest, luminance);
+            }
+        EXPECT_LT(darkest, 0.5) << tag << ": nothing of the button is darker than the bar";
+    }
+}
 
 TEST_F(ChartScreens, TheGrowthChartShowsTheLatestPercentilesAndLeavesOutWhatIsNoMeasurement)
 {

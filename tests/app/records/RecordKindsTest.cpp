@@ -177,6 +177,35 @@ TEST_F(RecordKinds, OtherEntriesCarryTheirTitleIntoEveryPiece)
     EXPECT_EQ(rowTexts(*list, 0), (std::vector<std::string> { title, "10:00pm", "11:59pm", "" }));
 }
 
+// A person closes a picker by tapping its row where the row's text is; no picker may lie
+// over a date row, or that tap would turn a wheel and change the time.
+TEST_F(RecordKinds, ATapOnAPeriodsDateRowClosesItsPickerAndKeepsThePickedTime)
+{
+    launchWithBaby();
+    ASSERT_TRUE(openHome());
+    for (int column : { sleepColumn, otherColumn }) {
+        auto list = openList(column);
+        ASSERT_TRUE(list) << column;
+        auto editor = openAdd();
+        ASSERT_TRUE(editor) << column;
+        EXPECT_EQ(editor->dateRowText(1), "12月18日09时00分") << "a period's rows open with two-digit hours and minutes";
+        for (int row : { RecordEditor::DateRow, RecordEditor::EndRow }) {
+            const std::size_t index = row == RecordEditor::DateRow ? 0 : 1;
+            ASSERT_TRUE(host().tapTag(row));
+            ASSERT_FALSE(editor->datePicker(index)->isHidden()) << column << " " << row;
+            ASSERT_TRUE(host().events().pickDate(at(12, 18, 1 + static_cast<int>(index), 0)));
+            ASSERT_TRUE(host().tapTag(row));
+            EXPECT_TRUE(editor->datePicker(index)->isHidden()) << column << " " << row;
+            EXPECT_EQ(editor->dateRowText(index), index == 0 ? "12月18日01时00分" : "12月18日02时00分") << column << " " << row;
+        }
+        save();
+        EXPECT_EQ(list->rows().size(), 1u) << column;
+        EXPECT_EQ(list->rows().at(0).value("EndTime"), "02:00") << column;
+        ASSERT_TRUE(host().tapPicture("return_bt_left.png"));
+        host().advance(Track::loadDelay + 0.1);
+    }
+}
+
 TEST_F(RecordKinds, DiaperColoursComeFromTheSwatchList)
 {
     launchWithBaby();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using velnor::test::LoopbackServer;
 
@@ -123,6 +125,30 @@ TEST(HttpConnection, FailureGivesOneErrorAndNoFinish)
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return r.ends > 0; }, 10));
     settle();
     EXPECT_EQ(r.events, std::vector<std::string>{"error"});
+}
+
+TEST(HttpConnection, AFetchHandsOverTheWholeAnswerOnceOrTheError)
+{
+    LoopbackServer server;
+    const std::string answer(300000, 'f');
+    server.answer("/whole", answer);
+    std::vector<std::string> ends;
+    std::string body;
+    auto fetched = HttpConnection::fetch(
+        post(server.url("/whole"), 10),
+        [&](HttpBody b) {
+            ends.push_back("body");
+            body.assign(b.begin(), b.end());
+        },
+        [&](const HttpError&) { ends.push_back("error"); });
+    auto failed = HttpConnection::fetch(
+        post("http://127.0.0.1:" + std::to_string(velnor::test::unusedLoopbackPort()) + "/x", 10),
+        [&](HttpBody) { ends.push_back("body"); }, [&](const HttpError&) { ends.push_back("error"); });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return ends.size() == 2; }, 10));
+    settle();
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<std::string>{"body", "error"}));
+    EXPECT_EQ(body, answer);
 }
 
 TEST(HttpConnection, NothingArrivesAfterCancelOrAfterTheHandleIsDropped)

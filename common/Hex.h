@@ -6,7 +6,7 @@
 #include <string>
 
 // Hexadecimal digits for the places that print bytes (tokens, nonces, %-escapes).
-namespace platform::hex {
+namespace velnor::common::hex {
 
 enum class Case { Lower, Upper };
 

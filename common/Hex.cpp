@@ -1,6 +1,6 @@
-#include "platform/base/Hex.h"
+#include "common/Hex.h"
 
-namespace platform::hex {
+namespace velnor::common::hex {
 
 int digitValue(char c)
 {
