@@ -32,19 +32,26 @@ namespace {
 // 2011-06-10 08:00 UTC; any fixed moment keeps the status bar's text the same.
 constexpr double start = 1307692800;
 
-// A folder for the program's sandboxes, removed at exit.
+// A folder for the program's sandboxes, removed with the program's statics at exit (an
+// atexit handler registered while the path was being made would run after the path is gone).
+struct BenchFolder {
+    BenchFolder()
+        : path(std::filesystem::temp_directory_path() / ("velnor-bench-start-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(path);
+    }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
 const std::filesystem::path& benchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() / ("velnor-bench-start-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(benchFolder(), ec);
-        });
-        return made;
-    }();
-    return folder;
+    static const BenchFolder folder;
+    return folder.path;
 }
 
 bool startAndDraw()

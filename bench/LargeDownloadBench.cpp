@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,8 +33,10 @@ constexpr std::size_t kContentBytes = 64 * 1024 - 64;
 // The account on a running backend, seeded once for the whole program.
 velnor::test::BackendProcess& backend()
 {
-    static auto* b = [] {
+    static velnor::test::BackendProcess* b = [] {
         auto* made = new velnor::test::BackendProcess();
+        // The server and its data folder (some 100 MB) go with the program.
+        std::atexit([] { delete b; });
         made->registerAccount(kMail, "secret-1", "mum");
         sqlite3* db = nullptr;
         sqlite3_open((made->dataDir() / "backend.sqlite").c_str(), &db);

@@ -3,9 +3,11 @@
 # profile, a due date and three stored tips, then docs/content.script.
 #   docs/content.sh [BUILD_DIR]       (default build, as scripts/run makes it)
 source "$(dirname "$0")/sandbox.sh" "$@"
-# The profile opens the tips; the due date picks the calendar's page (140 days to go on the
-# script's day).
-sandbox_sql "INSERT INTO User (uId, uName, uEmail, babyid, bBirthday) VALUES ('7', '小红', 'mama@example.cn', '11', '2027-05-07');
+# The profile opens the tips and fills the settings' account (the next launch moves the
+# password into the credential store); the due date picks the calendar's page (140 days to go
+# on the script's day).
+sandbox_sql "INSERT INTO User (uId, uName, uEmail, uPass, babyid, bBirthday)
+     VALUES ('7', '小红', 'mama@example.cn', 'secret1', '11', '2027-05-07');
    UPDATE BodyCheck SET Hospital = '协和医院';
    INSERT INTO pushmsg (msg, datestr, updt) VALUES
      ('欢迎使用Zarnet百宝袋！在这里记录宝宝的每一天。', '20261216090000', ''),

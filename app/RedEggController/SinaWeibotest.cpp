@@ -3,6 +3,7 @@
 #include "app/RedEggController/ComposeViewController.h"
 #include "app/RedEggController/WeiboLoginController.h"
 #include "app/core/Settings.h"
+#include "app/shell/BarLook.h"
 
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
@@ -91,7 +92,7 @@ void SinaWeibotest::presentLogin()
     auto form = WeiboLoginController::create(_engine,
         std::shared_ptr<WeiboLoginDelegate>(shared_from_this(), static_cast<WeiboLoginDelegate*>(this)));
     auto stack = ui::NavigationController::create(form);
-    stack->navigationBar()->setBackgroundImageNamed("Title_block.png", { 0, 0, 960, 44 });
+    BarLook::apply(*stack->navigationBar());
     presentViewController(stack, true);
 }
 

@@ -1,6 +1,7 @@
 #include "app/RedEggController/contactsNavigationController.h"
 
 #include "app/RedEggController/contactsController.h"
+#include "app/shell/BarLook.h"
 
 #include "platform/ui/NavigationBar.h"
 
@@ -8,8 +9,9 @@ std::shared_ptr<contactsNavigationController> contactsNavigationController::crea
 {
     auto nav = std::shared_ptr<contactsNavigationController>(new contactsNavigationController());
     nav->m_picker = contactsController::create();
+    // Before the stack shows its first screen: the bar takes its title colour when it shows one.
+    BarLook::apply(*nav->navigationBar());
     nav->setViewControllers({ nav->m_picker }, false);
-    nav->navigationBar()->setBackgroundImageNamed("Title_block.png", { 0, 0, 960, 44 });
     nav->m_picker->setDelegate(std::shared_ptr<contactsControllerDelegate>(nav, static_cast<contactsControllerDelegate*>(nav.get())));
     return nav;
 }

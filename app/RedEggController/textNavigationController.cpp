@@ -1,6 +1,7 @@
 #include "app/RedEggController/textNavigationController.h"
 
 #include "app/RedEggController/eggTextController.h"
+#include "app/shell/BarLook.h"
 
 #include "platform/ui/NavigationBar.h"
 
@@ -8,8 +9,9 @@ std::shared_ptr<textNavigationController> textNavigationController::create()
 {
     auto nav = std::shared_ptr<textNavigationController>(new textNavigationController());
     nav->m_editor = eggTextController::create();
+    // Before the stack shows its first screen: the bar takes its title colour when it shows one.
+    BarLook::apply(*nav->navigationBar());
     nav->setViewControllers({ nav->m_editor }, false);
-    nav->navigationBar()->setBackgroundImageNamed("Title_block.png", { 0, 0, 960, 44 });
     nav->m_editor->setDelegate(std::shared_ptr<eggTextControllerDelegate>(nav, static_cast<eggTextControllerDelegate*>(nav.get())));
     return nav;
 }

@@ -169,7 +169,9 @@ platform::HttpBody HttpUploadFileManager::generateFormData(const HttpParameterMa
     return body;
 }
 
-std::optional<std::string> HttpUploadFileManager::smartURLForString(const std::string& text)
+namespace {
+
+std::optional<std::string> usableAddress(const std::string& text)
 {
     std::string s = platform::text::trimmed(text);
     if (s.empty())
@@ -194,6 +196,19 @@ std::optional<std::string> HttpUploadFileManager::smartURLForString(const std::s
     if (!platform::HttpClient::isUsableAddress(encoded))
         return std::nullopt;
     return encoded;
+}
+
+}
+
+std::optional<std::string> HttpUploadFileManager::smartURLForString(const std::string& text)
+{
+    // An upload run asks for the same address once per row: the last answer is kept.
+    thread_local std::optional<std::pair<std::string, std::optional<std::string>>> last;
+    if (last && last->first == text)
+        return last->second;
+    auto address = usableAddress(text);
+    last.emplace(text, address);
+    return address;
 }
 
 std::string HttpUploadFileManager::percentEncode(std::string_view value)

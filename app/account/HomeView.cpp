@@ -17,6 +17,8 @@ void HomeView::loadView()
 {
     setView(ui::View::create({ 0, 0, ui::Window::width, ui::Window::height - ui::Window::statusBarHeight }));
     auto root = view();
+    // Opaque under its opaque picture: the window then leaves the shell below it undrawn.
+    root->setBackgroundColor(ui::Color::white());
     auto bg = ui::ImageView::create({ 0, 0, 320, 460 });
     bg->setImageNamed("Background.png");
     root->addSubview(bg);

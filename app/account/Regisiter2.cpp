@@ -1,5 +1,6 @@
 #include "app/account/Regisiter2.h"
 
+#include "app/account/PickerLook.h"
 #include "app/core/AppStatus.h"
 #include "app/shell/QuovisLogic.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 using Rule = AccountForm::Rule;
 using Code = FormAlert::Code;
-
-constexpr platform::Color pickerBarTint = platform::Color::rgb255(230, 90, 134);
 
 }
 
@@ -74,7 +73,7 @@ void Regisiter2::selectImage()
 {
     form().dropKeyboards();
     auto picker = platform::Services::shared().imagePicker();
-    picker->setBarTint(pickerBarTint);
+    picker->setBarTint(PickerLook::tint);
     auto self = weakSelf<Regisiter2>();
     std::string error;
     const bool shown = picker->present(

@@ -9,6 +9,7 @@
 #include "app/core/Settings.h"
 #include "app/records/RecordExchangeCommand.h"
 #include "app/server/Quovis.h"
+#include "app/shell/BarLook.h"
 #include "app/shell/QuovisNAV.h"
 
 #include "platform/base/Log.h"
@@ -57,7 +58,7 @@ void Setting_Reg::loadView()
     exporter->setTag(exportTag);
     exporter->setTitle("导出宝宝记录（邮件附件）");
     exporter->setTitleFont(ui::Font::systemFont(15));
-    exporter->setTitleColor(ui::Color::rgb(0.843, 0.208, 0.451));
+    exporter->setTitleColor(BarLook::pink);
     exporter->setBackgroundColor(ui::Color::white());
     exporter->setBorder(1, ui::Color::rgb(0.965, 0.647, 0.753));
     exporter->setCornerRadius(8);

@@ -49,6 +49,13 @@ SqliteStatement& SqliteStatement::bind(int index, const std::string& text)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindBorrowed(int index, std::string_view text)
+{
+    if (m_stmt)
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::bind(int index, std::int64_t number)
 {
     if (m_stmt)

@@ -29,6 +29,9 @@ public:
 
     // Parameters count from 1, as in SQLite. Text is bound as UTF-8.
     SqliteStatement& bind(int index, const std::string& text);
+    // Binds text without a copy: it must stay as it is until the statement has run (the bulk
+    // inserts of a download, where the copy costs as much as the parse).
+    SqliteStatement& bindBorrowed(int index, std::string_view text);
     SqliteStatement& bind(int index, const char* text) { return bind(index, std::string(text ? text : "")); }
     SqliteStatement& bind(int index, std::int64_t number);
     SqliteStatement& bind(int index, int number) { return bind(index, static_cast<std::int64_t>(number)); }

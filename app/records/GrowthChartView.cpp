@@ -1,5 +1,7 @@
 #include "app/records/GrowthChartView.h"
 
+#include "app/shell/BarLook.h"
+
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 
 namespace {
 
-const ui::Color accent = ui::Color::rgb(0.843, 0.208, 0.451);
+const ui::Color accent = BarLook::pink;
 const ui::Color outerBand = ui::Color::rgb(0.965, 0.647, 0.753, 0.25);
 const ui::Color innerBand = ui::Color::rgb(0.965, 0.647, 0.753, 0.45);
 const ui::Color gridColour = ui::Color::white(0.85);

@@ -6,6 +6,7 @@
 #include "app/records/Track_GrowthChart.h"
 #include "app/records/Track_SqliteObject.h"
 #include "app/records/Track_Week.h"
+#include "app/shell/BarLook.h"
 #include "app/shell/QuovisLogic.h"
 #include "app/shell/QuovisNAV.h"
 
@@ -166,9 +167,9 @@ void Track::loadView()
         button->setTag(entry.tag);
         button->setTitle(entry.title);
         button->setTitleFont(ui::Font::boldSystemFont(13));
-        // The bar is light: the buttons wear the pink of its other buttons, white on pink.
+        // Pink pills with white titles, as the picture buttons of the bar (添加, 保存) are.
         button->setTitleColor(ui::Color::white());
-        button->setBackgroundColor(ui::Color::rgb(0.843, 0.208, 0.451));
+        button->setBackgroundColor(BarLook::pink);
         button->setCornerRadius(12);
         button->onTap = ui::weakAction(self, entry.open);
         right->addSubview(button);

@@ -4,6 +4,7 @@
 #include "app/records/GrowthCurve.h"
 
 #include "app/core/AppStatus.h"
+#include "app/shell/BarLook.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -14,7 +15,7 @@ std::shared_ptr<ui::Label> captionLabel(ui::Rect frame, int tag)
 {
     auto label = ui::Label::create(frame);
     label->setFont(ui::Font::boldSystemFont(13));
-    label->setTextColor(ui::Color::rgb(0.843, 0.208, 0.451));
+    label->setTextColor(BarLook::pink);
     label->setTag(tag);
     return label;
 }

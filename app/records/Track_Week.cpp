@@ -1,6 +1,7 @@
 #include "app/records/Track_Week.h"
 
 #include "app/records/WeekBarChart.h"
+#include "app/shell/BarLook.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/WeakAction.h"
@@ -12,7 +13,7 @@
 namespace {
 
 const ui::Color sleepColour = ui::Color::rgb255(120, 140, 210);
-const ui::Color feedingColour = ui::Color::rgb(0.843, 0.208, 0.451);
+const ui::Color feedingColour = BarLook::pink;
 // The colours of the diaper swatches, index 0-4, and one for a colour outside them.
 const ui::Color diaperColours[WeekSummary::colours] = {
     ui::Color::rgb255(0xe8, 0xb8, 0x30), ui::Color::rgb255(0x7f, 0xa0, 0x40), ui::Color::rgb255(0x8b, 0x5a, 0x2b),

@@ -137,8 +137,10 @@ void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
     SqliteStatement& insert = insertFor(*record.kind);
     insert.reset();
     insert.bind(1, id);
+    // The record outlives the insert, so its values go in without a copy; every one is bound
+    // afresh before the next insert runs.
     for (std::size_t i = 0; i < record.values.size(); ++i)
-        insert.bind(static_cast<int>(i) + 3, record.values[i]);
+        insert.bindBorrowed(static_cast<int>(i) + 3, record.values[i]);
     if (insert.execute() && m_db->changes() > 0) {
         ++m_stored;
         if (m_restoring)

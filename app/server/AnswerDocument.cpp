@@ -7,6 +7,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+#include <libxml/dict.h>
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +41,47 @@ void refuseEntity(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*
 
 // Parse errors are expected (HTML pages, cut answers) and are not worth a line on stderr.
 void ignoreError(void*, xmlErrorPtr) { }
+
+// One parser per thread, reset for every answer: making a parser and its name dictionary
+// cost more than reading a short answer (an upload of a thousand rows reads a thousand). It
+// is made anew once its dictionary has grown, so answers full of odd names cannot make it
+// grow without end.
+class ReusedParser {
+public:
+    static xmlParserCtxtPtr forThisThread()
+    {
+        thread_local ReusedParser parser;
+        if (parser.m_ctxt && xmlDictSize(parser.m_ctxt->dict) > maxNames) {
+            xmlFreeParserCtxt(parser.m_ctxt);
+            parser.m_ctxt = nullptr;
+        }
+        if (!parser.m_ctxt)
+            parser.m_ctxt = made();
+        return parser.m_ctxt;
+    }
+    ~ReusedParser()
+    {
+        if (m_ctxt)
+            xmlFreeParserCtxt(m_ctxt);
+    }
+
+private:
+    static constexpr int maxNames = 4096;
+
+    static xmlParserCtxtPtr made()
+    {
+        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        if (!ctxt)
+            return nullptr;
+        ctxt->sax->internalSubset = refuseDoctype;
+        ctxt->sax->externalSubset = refuseDoctype;
+        ctxt->sax->entityDecl = refuseEntity;
+        ctxt->sax->serror = ignoreError;
+        return ctxt;
+    }
+
+    xmlParserCtxtPtr m_ctxt = nullptr;
+};
 
 std::string contentOf(xmlNodePtr node)
 {
@@ -178,23 +220,18 @@ AnswerDocument AnswerDocument::parse(std::string_view bytes)
         return AnswerDocument(nullptr);
     }
     initLibxml();
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    xmlParserCtxtPtr ctxt = ReusedParser::forThisThread();
     if (!ctxt)
         return AnswerDocument(nullptr);
     ParseGuard guard;
     ctxt->_private = &guard;
-    ctxt->sax->internalSubset = refuseDoctype;
-    ctxt->sax->externalSubset = refuseDoctype;
-    ctxt->sax->entityDecl = refuseEntity;
-    ctxt->sax->serror = ignoreError;
     // No XML_PARSE_NOENT (entities stay unexpanded), no DTD loading, no network, and
-    // libxml2's own limits on depth and text size (no XML_PARSE_HUGE).
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    xmlParseDocument(ctxt);
-    xmlDoc* doc = ctxt->myDoc;
-    bool ok = ctxt->wellFormed && !guard.refused && doc && xmlDocGetRootElement(doc);
-    ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
+    // libxml2's own limits on depth and text size (no XML_PARSE_HUGE). A document that is not
+    // well-formed gives none.
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ctxt->_private = nullptr;
+    bool ok = doc && !guard.refused && xmlDocGetRootElement(doc);
     if (!ok) {
         if (guard.refused)
             platform::Log::debug("answer refused: it declares a document type");

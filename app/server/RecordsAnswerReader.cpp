@@ -62,6 +62,8 @@ struct RecordsAnswerReader::State {
     std::vector<Child> children;
     std::vector<bool> oversized; // per child
     bool inField = false;
+    std::vector<bool> seen; // per field, while the children are checked
+    Record current;
     std::size_t bytesSinceRecordId = 0;
     int skippedOversized = 0;
 
@@ -137,9 +139,9 @@ struct RecordsAnswerReader::State {
 
     // Whether the children form records that each start at their RecordID (no field before
     // the first RecordID, no field twice in one record).
-    bool isGroupedByRecord() const
+    bool isGroupedByRecord()
     {
-        std::vector<bool> seen;
+        seen.clear();
         for (const Child& child : children) {
             if (child.field == recordIdField) {
                 seen.assign(fieldList->size(), false);
@@ -167,7 +169,8 @@ struct RecordsAnswerReader::State {
         if (children.empty())
             return;
         if (isGroupedByRecord()) {
-            Record record;
+            // One record object for every record of the answer: its lists keep their room.
+            Record& record = current;
             bool tooLarge = false;
             bool open = false;
             for (std::size_t i = 0; i < children.size(); ++i) {
@@ -175,7 +178,9 @@ struct RecordsAnswerReader::State {
                 if (child.field == recordIdField) {
                     if (open)
                         deliver(record, tooLarge);
-                    record = Record { kind, std::move(child.value), std::vector<std::string>(fieldList->size()) };
+                    record.kind = kind;
+                    record.recordId = std::move(child.value);
+                    record.values.assign(fieldList->size(), std::string());
                     tooLarge = oversized[i];
                     open = true;
                 } else {

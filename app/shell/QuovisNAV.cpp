@@ -1,5 +1,6 @@
 #include "app/shell/QuovisNAV.h"
 
+#include "app/shell/BarLook.h"
 #include "app/shell/QuovisNAVDelegate.h"
 
 #include "platform/ui/Button.h"
@@ -17,7 +18,6 @@ constexpr double stripCentreX = 160;
 constexpr double stripCentreY = 455.5;
 constexpr double barButtonWidth = 44;
 constexpr double barButtonHeight = 24;
-const ui::Color titlePink = ui::Color::rgb(0.8431, 0.2078, 0.451);
 
 // The shell's view starts under the status bar; the strip's numbers are window points.
 double inShell(double windowY)
@@ -38,7 +38,7 @@ std::shared_ptr<QuovisNAV> QuovisNAV::initWithRootViewController(const std::shar
 void QuovisNAV::loadView()
 {
     ui::NavigationController::loadView();
-    navigationBar()->setBackgroundImageNamed("Title_block.png", { 0, 0, 960, 44 });
+    BarLook::apply(*navigationBar());
 
     m_tab_bottom = ui::TabBar::create({ 0, inShell(stripTop), 0, stripHeight });
     m_tab_bottom->setDrawsItems(false);
@@ -120,7 +120,7 @@ bool QuovisNAV::shouldPushItem(ui::ViewController& controller)
     IfTopController();
     auto title = ui::Label::create({ 0, 0, 100, 30 }, controller.title());
     title->setFont(ui::Font::boldSystemFont(20));
-    title->setTextColor(titlePink);
+    title->setTextColor(BarLook::pink);
     title->setBackgroundColor(ui::Color::clear());
     title->setTextAlignment(ui::TextAlignment::Center);
     controller.navigationItem().setTitleView(title);

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 #include <libexif/exif-data.h>
+#include <png.h>
+#include <zlib.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -48,22 +50,80 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
+void appendPNG(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
+}
+
+void flushPNG(png_structp) { }
+
+struct PngRows {
+    const unsigned char* pixels; // premultiplied ARGB32, native byte order
+    int stride;
+    std::uint8_t* row;           // one row of straight RGBA
+};
+
+// Straight-alpha RGBA of one row, rounded as the pixels were premultiplied.
+void unpremultiplied(const PngRows& rows, int y, int w)
+{
+    const auto* in = reinterpret_cast<const std::uint32_t*>(rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.stride);
+    std::uint8_t* out = rows.row;
+    for (int x = 0; x < w; ++x, out += 4) {
+        const std::uint32_t p = in[x];
+        const unsigned a = p >> 24;
+        if (a == 0) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            continue;
+        }
+        const auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(a == 255 ? c : (c * 255 + a / 2) / a); };
+        out[0] = straight((p >> 16) & 0xFF);
+        out[1] = straight((p >> 8) & 0xFF);
+        out[2] = straight(p & 0xFF);
+        out[3] = static_cast<std::uint8_t>(a);
+    }
+}
+
+// Screenshots are the usual PNGs written: the fastest deflate level and one cheap filter
+// encode a 640 x 960 frame in about a fifth of the time of the default level and the adaptive
+// filters, for a file about half as large again. Only plain C locals live here, since libpng's
+// errors return by longjmp.
+bool writeRGBA(int w, int h, const PngRows& rows, std::vector<std::uint8_t>* out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendPNG, flushPNG);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        unpremultiplied(rows, y, w);
+        png_write_row(png, rows.row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 // The PNG's declared size, read from its IHDR chunk before cairo allocates anything.
+std::uint32_t bigEndian32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
 bool pngSizeAcceptable(const std::vector<std::uint8_t>& b)
 {
     if (b.size() < 24)
         return false;
-    auto be32 = [&](std::size_t at) {
-        return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
-    };
-    std::uint32_t w = be32(16), h = be32(20);
+    std::uint32_t w = bigEndian32(b, 16), h = bigEndian32(b, 20);
     return w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<long long>(w) * h <= maxPixels;
 }
 
@@ -196,9 +256,36 @@ void Image::orientationTransform(ImageOrientation o, double w, double h, double 
 
 Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientation)
     : m_surface(surface)
+    , m_pixelWidth(cairo_image_surface_get_width(surface))
+    , m_pixelHeight(cairo_image_surface_get_height(surface))
     , m_scale(scale > 0 ? scale : 1)
     , m_orientation(orientation)
 {
+}
+
+Image::Image(std::vector<std::uint8_t> png, int pixelWidth, int pixelHeight, double scale, std::string source)
+    : m_pixelWidth(pixelWidth)
+    , m_pixelHeight(pixelHeight)
+    , m_scale(scale > 0 ? scale : 1)
+    , m_pendingPNG(std::move(png))
+    , m_source(std::move(source))
+{
+}
+
+cairo_surface_t* Image::pixels() const
+{
+    std::call_once(m_decodeOnce, [this] {
+        if (m_surface)
+            return;
+        m_surface = decodePNG(m_pendingPNG);
+        if (!m_surface) {
+            // The header was sound but the rest is not: the picture stays blank, at its size.
+            Log::error("picture cannot be decoded: " + m_source);
+            m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight);
+        }
+        m_pendingPNG = {};
+    });
+    return m_surface;
 }
 
 Image::~Image()
@@ -232,6 +319,20 @@ std::shared_ptr<Image> Image::load(const std::filesystem::path& path, double sca
     return decode(bytes, scale);
 }
 
+std::shared_ptr<Image> Image::loadOnFirstUse(const std::filesystem::path& path, double scale)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!isPNG(bytes))
+        return decode(bytes, scale);
+    if (!pngSizeAcceptable(bytes))
+        return nullptr;
+    const int w = static_cast<int>(bigEndian32(bytes, 16)), h = static_cast<int>(bigEndian32(bytes, 20));
+    return std::shared_ptr<Image>(new Image(std::move(bytes), w, h, scale, path.string()));
+}
+
 std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale)
 {
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > maxSide || pixelHeight > maxSide)
@@ -255,8 +356,8 @@ std::shared_ptr<Image> Image::adopt(cairo_surface_t* surface, double scale, Imag
     return std::shared_ptr<Image>(new Image(surface, scale, orientation));
 }
 
-int Image::pixelWidth() const { return cairo_image_surface_get_width(m_surface); }
-int Image::pixelHeight() const { return cairo_image_surface_get_height(m_surface); }
+int Image::pixelWidth() const { return m_pixelWidth; }
+int Image::pixelHeight() const { return m_pixelHeight; }
 double Image::width() const { return pixelWidth() / m_scale; }
 double Image::height() const { return pixelHeight() / m_scale; }
 double Image::displayWidth() const { return turned(m_orientation) ? height() : width(); }
@@ -275,7 +376,7 @@ std::shared_ptr<Image> Image::upright() const
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
     cairo_transform(cr, &matrix);
-    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_set_source_surface(cr, pixels(), 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
@@ -289,9 +390,9 @@ std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
     int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
     q = std::clamp(q, 1, 100);
     int w = pixelWidth(), h = pixelHeight();
-    cairo_surface_flush(m_surface);
-    const unsigned char* src = cairo_image_surface_get_data(m_surface);
-    int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(pixels());
+    const unsigned char* src = cairo_image_surface_get_data(pixels());
+    int stride = cairo_image_surface_get_stride(pixels());
     // JPEG has no alpha: transparent parts are composed over white (premultiplied colour plus
     // the missing coverage in white).
     std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
@@ -325,9 +426,12 @@ std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
 
 std::vector<std::uint8_t> Image::encodePNG() const
 {
+    cairo_surface_flush(pixels());
+    const int w = cairo_image_surface_get_width(pixels()), h = cairo_image_surface_get_height(pixels());
     std::vector<std::uint8_t> out;
-    cairo_surface_flush(m_surface);
-    if (cairo_surface_write_to_png_stream(m_surface, writeChunk, &out) != CAIRO_STATUS_SUCCESS)
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    PngRows rows { cairo_image_surface_get_data(pixels()), cairo_image_surface_get_stride(pixels()), row.data() };
+    if (w <= 0 || h <= 0 || !rows.pixels || !writeRGBA(w, h, rows, &out))
         return {};
     return out;
 }
@@ -364,7 +468,7 @@ std::shared_ptr<Image> Image::scaled(int w, int h) const
         return nullptr;
     cairo_t* cr = cairo_create(result->surface());
     cairo_scale(cr, static_cast<double>(w) / pixelWidth(), static_cast<double>(h) / pixelHeight());
-    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_set_source_surface(cr, pixels(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
@@ -384,7 +488,7 @@ std::shared_ptr<Image> Image::cropped(int x, int y, int w, int h) const
     if (!result)
         return nullptr;
     cairo_t* cr = cairo_create(result->surface());
-    cairo_set_source_surface(cr, m_surface, -l, -t);
+    cairo_set_source_surface(cr, pixels(), -l, -t);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
@@ -425,9 +529,9 @@ std::uint32_t Image::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
         return 0;
-    cairo_surface_flush(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
-    int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(pixels());
+    const unsigned char* data = cairo_image_surface_get_data(pixels());
+    int stride = cairo_image_surface_get_stride(pixels());
     return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x];
 }
 

@@ -31,6 +31,11 @@ public:
     // PNG or JPEG bytes; none for anything else or for damaged data.
     static std::shared_ptr<Image> decode(const std::vector<std::uint8_t>& bytes, double scale = 1);
     static std::shared_ptr<Image> load(const std::filesystem::path& path, double scale = 1);
+    // As load, but a PNG's pixels are decoded when something first uses them (its size comes
+    // from its header): pictures of screens that are built but not yet seen cost no time or
+    // memory at start. A PNG whose header is sound but whose data is not stays blank, with an
+    // error in the log.
+    static std::shared_ptr<Image> loadOnFirstUse(const std::filesystem::path& path, double scale = 1);
     // A transparent bitmap of the given size in pixels.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
     // Takes ownership of a Cairo image surface.
@@ -79,14 +84,22 @@ public:
     // ARGB of one pixel (premultiplied alpha), for tests and hit checks.
     std::uint32_t pixel(int x, int y) const;
 
-    cairo_surface_t* surface() const { return m_surface; }
+    cairo_surface_t* surface() const { return pixels(); }
 
 private:
     Image(cairo_surface_t* surface, double scale, ImageOrientation orientation);
+    Image(std::vector<std::uint8_t> png, int pixelWidth, int pixelHeight, double scale, std::string source);
+    // The surface, decoded from the pending PNG on the first call.
+    cairo_surface_t* pixels() const;
 
-    cairo_surface_t* m_surface = nullptr;
+    mutable cairo_surface_t* m_surface = nullptr;
+    int m_pixelWidth = 0;
+    int m_pixelHeight = 0;
     double m_scale = 1;
     ImageOrientation m_orientation = ImageOrientation::Up;
+    mutable std::once_flag m_decodeOnce;
+    mutable std::vector<std::uint8_t> m_pendingPNG;
+    std::string m_source;
     mutable std::mutex m_reducedMutex;
     mutable std::shared_ptr<Image> m_reduced;
 };

@@ -77,7 +77,7 @@ std::shared_ptr<Image> ImageLibrary::named(const std::string& name)
     }
     double scale = 1;
     fs::path path = resolve(name, &scale);
-    std::shared_ptr<Image> image = path.empty() ? nullptr : Image::load(path, scale);
+    std::shared_ptr<Image> image = path.empty() ? nullptr : Image::loadOnFirstUse(path, scale);
     std::lock_guard lock(lib.mutex);
     if (!image && lib.reportedMissing.insert(name).second)
         Log::error("picture missing from the bundle: " + name);

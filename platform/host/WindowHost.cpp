@@ -2,6 +2,7 @@
 
 #include "platform/host/PlatformEvents.h"
 #include "platform/host/SdlScreen.h"
+#include "platform/host/SdlLibrary.h"
 #include "platform/host/ServicePanel.h"
 
 #include "platform/base/Clock.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 
@@ -61,7 +61,7 @@ bool WindowHost::open(std::string& error)
     if (!m_screen)
         return false;
     // SDL starts with text input on; it stays off until a field has focus.
-    SDL_StopTextInput();
+    sdl().StopTextInput();
     Clock::setShared(std::make_shared<RealClock>());
     RunLoop::main().adoptCurrentThread();
     m_window = ui::Window::create();
@@ -106,7 +106,7 @@ void WindowHost::close()
     m_open = false;
     m_closed = true;
     if (m_textInput)
-        SDL_StopTextInput();
+        sdl().StopTextInput();
     if (m_app)
         m_app->willTerminate();
     if (!Workers::joinAll(shutdownBoundSeconds))
@@ -126,7 +126,7 @@ void WindowHost::close()
     m_services.reset();
     RunLoop::main().reset();
     m_screen.reset();
-    SDL_Quit();
+    sdl().Quit();
 }
 
 int WindowHost::run()
@@ -162,10 +162,10 @@ bool WindowHost::step(double maxWaitSeconds)
 
     bool changed = false;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000))) {
+    if (sdl().WaitEventTimeout(&event, static_cast<int>(wait * 1000))) {
         handle(event);
         changed = true;
-        while (m_open && SDL_PollEvent(&event))
+        while (m_open && sdl().PollEvent(&event))
             handle(event);
     }
     if (!m_open)
@@ -389,11 +389,11 @@ void WindowHost::handleKey(const SDL_Event& event)
         break;
     case SDLK_v:
         // A paste goes in as one insertion, as on the phone.
-        if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && m_window->focusedInput() && SDL_HasClipboardText()) {
-            char* text = SDL_GetClipboardText();
+        if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && m_window->focusedInput() && sdl().HasClipboardText()) {
+            char* text = sdl().GetClipboardText();
             if (text) {
                 m_window->textInput(text);
-                SDL_free(text);
+                sdl().free(text);
             }
         }
         break;
@@ -474,12 +474,12 @@ void WindowHost::syncTextInput()
         Rect frame = input->frameInWindow();
         SDL_Rect rect { static_cast<int>(frame.x * SdlScreen::scale), static_cast<int>(frame.y * SdlScreen::scale),
             static_cast<int>(frame.width * SdlScreen::scale), static_cast<int>(frame.height * SdlScreen::scale) };
-        SDL_SetTextInputRect(&rect);
+        sdl().SetTextInputRect(&rect);
         if (!m_textInput)
-            SDL_StartTextInput();
+            sdl().StartTextInput();
         m_textInput = true;
     } else if (!input && m_textInput) {
-        SDL_StopTextInput();
+        sdl().StopTextInput();
         m_textInput = false;
     }
     // Only compared, never followed: the field may be gone by the next turn.

@@ -3,8 +3,6 @@
 #include "platform/base/Log.h"
 #include "platform/net/CurlSetup.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 
 namespace platform {
@@ -19,13 +17,13 @@ class ThreadHandle {
 public:
     ThreadHandle()
     {
-        CurlSetup::globalInit();
-        m_easy = curl_easy_init();
+        if (const CurlApi* curl = CurlSetup::api())
+            m_easy = curl->easy_init();
     }
     ~ThreadHandle()
     {
         if (m_easy)
-            curl_easy_cleanup(m_easy);
+            CurlSetup::api()->easy_cleanup(m_easy);
     }
     CURL* get() { return m_easy; }
 
@@ -76,21 +74,24 @@ std::size_t HttpClient::maxBodyBytes()
 
 bool HttpClient::isUsableAddress(const std::string& url)
 {
-    CURLU* u = curl_url();
+    const CurlApi* curl = CurlSetup::api();
+    if (!curl)
+        return false;
+    CURLU* u = curl->url();
     if (!u)
         return false;
-    bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = curl->url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;
     char* host = nullptr;
-    if (ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (ok && curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && curl->url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
         std::string s = scheme;
         ok = (s == "http" || s == "https") && host && *host;
     } else {
         ok = false;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(u);
+    curl->free(scheme);
+    curl->free(host);
+    curl->url_cleanup(u);
     return ok;
 }
 
@@ -100,21 +101,22 @@ std::optional<HttpBody> HttpClient::perform(const HttpRequest& request, HttpErro
     CURL* easy = handle.get();
     if (!easy) {
         if (error)
-            *error = {CURLE_FAILED_INIT, "no curl handle"};
+            *error = {CURLE_FAILED_INIT, CurlSetup::api() ? "no curl handle" : CurlSetup::unavailable()};
         return std::nullopt;
     }
+    const CurlApi& curl = *CurlSetup::api();
     // Reset keeps the open connection and the DNS cache; it drops the previous request's options.
-    curl_easy_reset(easy);
+    curl.easy_reset(easy);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     Collector collector;
     auto headers = CurlSetup::apply(easy, request, errorBuffer, HttpClient::maxBodyBytes());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
 
     if (Log::writesDebug())
         Log::debug(CurlSetup::describe(request));
-    CURLcode rc = curl_easy_perform(easy);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    CURLcode rc = curl.easy_perform(easy);
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     if (rc != CURLE_OK) {
         HttpError e = collector.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? HttpError{HttpError::TooLarge, "answer too large"} : CurlSetup::errorFor(rc, errorBuffer);
         Log::debug("request failed: " + e.message);

@@ -71,7 +71,7 @@ struct Transfer {
     void reportUploadSoFar()
     {
         curl_off_t up = 0;
-        if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK)
+        if (CurlSetup::api()->easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK)
             reportSent(up);
     }
 
@@ -82,10 +82,11 @@ struct Transfer {
         responded = true;
         reportUploadSoFar();
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
+        const CurlApi& curl = *CurlSetup::api();
+        if (curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
             length = -1;
         char* address = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
+        curl.easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
         std::string finalAddress = address ? address : "";
         std::int64_t expected = length;
         post([s = state, expected, finalAddress] { s->deliver(&HttpConnectionEvents::onResponse, expected, finalAddress); });
@@ -135,10 +136,11 @@ HttpError errorOf(const Transfer& transfer, CURLcode rc, const char* errorBuffer
 
 void run(const StatePtr& state, const HttpRequest& request, std::function<bool(std::string_view)> sink)
 {
-    CurlSetup::globalInit();
-    CURL* easy = curl_easy_init();
+    const CurlApi* curl = CurlSetup::api();
+    CURL* easy = curl ? curl->easy_init() : nullptr;
     if (!easy) {
-        RunLoop::main().post([state] { state->deliver(&HttpConnectionEvents::onError, HttpError{CURLE_FAILED_INIT, "no curl handle"}); state->end(); });
+        HttpError error { CURLE_FAILED_INIT, curl ? "no curl handle" : CurlSetup::unavailable() };
+        RunLoop::main().post([state, error] { state->deliver(&HttpConnectionEvents::onError, error); state->end(); });
         return;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {0};
@@ -150,19 +152,19 @@ void run(const StatePtr& state, const HttpRequest& request, std::function<bool(s
     transfer.maxBodyBytes = sink ? 0 : HttpClient::maxBodyBytes();
     transfer.sink = std::move(sink);
     auto headers = CurlSetup::apply(easy, request, errorBuffer, transfer.maxBodyBytes);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl->easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     Log::debug(CurlSetup::describe(request));
-    CURLcode rc = curl_easy_perform(easy);
+    CURLcode rc = curl->easy_perform(easy);
     if (rc == CURLE_OK) {
         transfer.reportResponse();
         transfer.reportUploadSoFar();
     }
-    curl_easy_cleanup(easy);
+    curl->easy_cleanup(easy);
     if (state->cancelled)
         return;
     if (rc == CURLE_OK) {

@@ -2,15 +2,15 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/graphics/Image.h"
 
 #include <cairo.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <array>
 #include <cctype>
-#include <dlfcn.h>
-#include <type_traits>
 #include <clocale>
 #include <cstring>
 
@@ -24,7 +24,27 @@ namespace {
 
 // libmpv and the ~230 libraries it pulls in are loaded when the first movie plays, not at
 // every start of the app: only the video class needs them.
-struct MpvLibrary {
+struct MpvApi {
+    static constexpr std::array<const char*, 3> names { "libmpv.so.2", "libmpv.so.1", "libmpv.so" };
+    static constexpr const char* missing = "libmpv is not installed (the libmpv2 package plays movies)";
+    explicit MpvApi(SharedLibrary& library)
+    {
+        library.resolve(set_option_string, "mpv_set_option_string");
+        library.resolve(error_string, "mpv_error_string");
+        library.resolve(create, "mpv_create");
+        library.resolve(initialize, "mpv_initialize");
+        library.resolve(render_context_create, "mpv_render_context_create");
+        library.resolve(set_wakeup_callback, "mpv_set_wakeup_callback");
+        library.resolve(render_context_set_update_callback, "mpv_render_context_set_update_callback");
+        library.resolve(render_context_free, "mpv_render_context_free");
+        library.resolve(terminate_destroy, "mpv_terminate_destroy");
+        library.resolve(command, "mpv_command");
+        library.resolve(set_property, "mpv_set_property");
+        library.resolve(wait_event, "mpv_wait_event");
+        library.resolve(render_context_update, "mpv_render_context_update");
+        library.resolve(render_context_render, "mpv_render_context_render");
+    }
+
     decltype(&::mpv_set_option_string) set_option_string = nullptr;
     decltype(&::mpv_error_string) error_string = nullptr;
     decltype(&::mpv_create) create = nullptr;
@@ -41,47 +61,16 @@ struct MpvLibrary {
     decltype(&::mpv_render_context_render) render_context_render = nullptr;
 };
 
-MpvLibrary g_mpv;
-
 // Loads libmpv once; the reason it cannot be used, or empty.
 const std::string& loadMpv()
 {
-    static const std::string failure = [] {
-        void* handle = nullptr;
-        for (const char* name : { "libmpv.so.2", "libmpv.so.1", "libmpv.so" })
-            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
-                break;
-        if (!handle) {
-            const char* why = dlerror();
-            return std::string("libmpv is not installed (the libmpv2 package plays movies): ") + (why ? why : "not found");
-        }
-        bool complete = true;
-        auto resolve = [&](auto& function, const char* symbol) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, symbol));
-            complete = complete && function;
-        };
-        resolve(g_mpv.set_option_string, "mpv_set_option_string");
-        resolve(g_mpv.error_string, "mpv_error_string");
-        resolve(g_mpv.create, "mpv_create");
-        resolve(g_mpv.initialize, "mpv_initialize");
-        resolve(g_mpv.render_context_create, "mpv_render_context_create");
-        resolve(g_mpv.set_wakeup_callback, "mpv_set_wakeup_callback");
-        resolve(g_mpv.render_context_set_update_callback, "mpv_render_context_set_update_callback");
-        resolve(g_mpv.render_context_free, "mpv_render_context_free");
-        resolve(g_mpv.terminate_destroy, "mpv_terminate_destroy");
-        resolve(g_mpv.command, "mpv_command");
-        resolve(g_mpv.set_property, "mpv_set_property");
-        resolve(g_mpv.wait_event, "mpv_wait_event");
-        resolve(g_mpv.render_context_update, "mpv_render_context_update");
-        resolve(g_mpv.render_context_render, "mpv_render_context_render");
-        return complete ? std::string() : std::string("the libmpv found lacks functions the player needs");
-    }();
-    return failure;
+    return LibraryFunctions<MpvApi>::unavailable();
 }
 
-const MpvLibrary& lib()
+// Only once loadMpv() came back empty.
+const MpvApi& lib()
 {
-    return g_mpv;
+    return *LibraryFunctions<MpvApi>::get();
 }
 
 bool isPlayableAddress(const std::string& address)

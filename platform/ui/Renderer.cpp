@@ -116,6 +116,47 @@ std::shared_ptr<platform::Image> snapshotFor(platform::Canvas& canvas, const Vie
     return image;
 }
 
+// The view's frame and alpha in the frame being drawn; false while it is hidden or a
+// transition plays on it.
+bool standsStill(const View& view, Rect& frame, double& alpha)
+{
+    frame = view.frame();
+    alpha = view.alpha();
+    if (t_pass.now >= 0 && !Animator::shared().empty())
+        Animator::shared().presentation(view, t_pass.now, frame, alpha);
+    return !view.isHidden() && !activeTransition(view, t_pass.now);
+}
+
+// Whether `view` stands still, whole and opaque, over every point of `area` (in its
+// superview's coordinates), so that nothing drawn before it can show.
+bool hidesEverythingUnder(const View& view, const Rect& area)
+{
+    Rect f;
+    double alpha = 0;
+    return standsStill(view, f, alpha) && alpha >= 1 && view.backgroundColor().alpha >= 1 && view.cornerRadius() <= 0
+        && f.x <= area.x && f.y <= area.y && f.maxX() >= area.maxX() && f.maxY() >= area.maxY();
+}
+
+// The front-most presented screen that hides all of the window but the status bar, or none.
+// What lies under it (the root screen and the screens presented before it) is not drawn: the
+// shell built under the welcome screen costs nothing to draw, nor its pictures to decode,
+// until the user sees it.
+const View* screenHidingWhatIsBelow(const Window& window)
+{
+    const View& layer = *window.modalLayer();
+    Rect f;
+    double alpha = 0;
+    if (!standsStill(layer, f, alpha) || alpha < 1 || f.x != 0 || f.y != 0)
+        return nullptr;
+    const double top = window.isStatusBarHidden() ? 0 : Window::statusBarHeight;
+    const Rect belowStatusBar { 0, top, Window::width, Window::height - top };
+    const auto& screens = layer.subviews();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if (hidesEverythingUnder(**it, belowStatusBar))
+            return it->get();
+    return nullptr;
+}
+
 }
 
 void Renderer::drawTree(platform::Canvas& canvas, const View& view)
@@ -204,9 +245,27 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
         if (auto alert = window.visibleAlert())
             alert->layoutPanel(window.size());
         // Everything but the alert layer, then the keyboard and the focus ring, then alerts.
-        for (const auto& child : top->subviews())
-            if (child != window.alertLayer())
+        const View* cover = screenHidingWhatIsBelow(window);
+        bool pastModalLayer = false;
+        for (const auto& child : top->subviews()) {
+            if (child == window.alertLayer())
+                continue;
+            if (child == window.modalLayer()) {
+                pastModalLayer = true;
+                if (cover) {
+                    // The layer stands still at the window's origin and draws nothing itself.
+                    bool reached = false;
+                    for (const auto& screen : child->subviews()) {
+                        reached = reached || screen.get() == cover;
+                        if (reached)
+                            drawTree(canvas, *screen);
+                    }
+                    continue;
+                }
+            }
+            if (!cover || pastModalLayer)
                 drawTree(canvas, *child);
+        }
         drawKeyboard(canvas, window);
         drawFocusRing(canvas, window);
         drawTree(canvas, *window.alertLayer());

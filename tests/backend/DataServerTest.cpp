@@ -146,6 +146,7 @@ TEST_F(DataServerTest, CheckupDatesBringOneReminderEach)
     size_t tips = all().values("/Response/AlertMessage/Date").size();
 
     // A check-up tomorrow is due now; one next year is not due yet; one in the past gets none.
+    // The dates are taken once: a run that passes midnight still compares the dates it sent.
     auto day = [](int offsetDays) {
         std::time_t t = std::time(nullptr) + offsetDays * 86400;
         std::tm local {};
@@ -167,7 +168,7 @@ TEST_F(DataServerTest, CheckupDatesBringOneReminderEach)
     ASSERT_EQ(after.size(), tips + 1);
     bool found = false;
     for (const auto& message : after)
-        found = found || (message.find(day(1)) != std::string::npos && message.find("妇幼保健院") != std::string::npos);
+        found = found || (message.find(values["InitialCheckup"]) != std::string::npos && message.find("妇幼保健院") != std::string::npos);
     EXPECT_TRUE(found);
 
     // The same dates sent again give no second reminder.
@@ -176,7 +177,7 @@ TEST_F(DataServerTest, CheckupDatesBringOneReminderEach)
 
     XmlAnswer stored(data("DownloadAlertUserProfile.php", {{"UserID", kEmail}}).body);
     EXPECT_EQ(stored.value("/Response/AlertUserProfile/Hospital"), "妇幼保健院");
-    EXPECT_EQ(stored.value("/Response/AlertUserProfile/InitialCheckup"), day(1));
+    EXPECT_EQ(stored.value("/Response/AlertUserProfile/InitialCheckup"), values["InitialCheckup"]);
     EXPECT_EQ(stored.value("/Response/AlertUserProfile/RCheckup_7th"), "");
 }
 

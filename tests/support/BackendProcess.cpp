@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -24,8 +25,12 @@ namespace {
 constexpr auto kStartLimit = std::chrono::seconds(30);
 constexpr auto kStopLimit = std::chrono::seconds(15);
 
+// VELNOR_BACKEND_BINARY runs another build of the server (scripts/bench measures the one
+// before a change against the one after it).
 std::string backendPath()
 {
+    if (const char* other = std::getenv("VELNOR_BACKEND_BINARY"); other && *other)
+        return other;
     return std::string(VELNOR_BINARY_DIR) + "/bin/velnor-backend";
 }
 

@@ -16,7 +16,7 @@ Track_SqliteObject::SourceArray rows(const std::vector<std::array<std::string, 4
     std::int64_t id = 1;
     for (const auto& r : records) {
         out[0].emplace_back(r[0]);
-        out[1].emplace_back(Value(id++));
+        out[1].emplace_back(id++);
         out[2].emplace_back(r[1]);
         out[3].emplace_back(r[2]);
         out[4].emplace_back(r[3]);

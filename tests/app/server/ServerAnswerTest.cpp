@@ -167,10 +167,23 @@ TEST(ServerAnswer, HostileAnswersAreRefused)
         deep,
         huge,
     };
+    // One parser serves answer after answer: none of these may spoil the next one.
+    const std::string good = "<?xml version=\"1.0\" encoding=\"GBK\"?><Response><Result>1</Result><Content>\xB1\xA6</Content></Response>";
     for (auto& answer : cases) {
         auto doc = AnswerDocument::parse(answer);
         EXPECT_FALSE(doc.isValid()) << answer.substr(0, 120);
         EXPECT_EQ(doc.dataServerCode(), 0);
         EXPECT_EQ(doc.value("/Response/Content").find("PRIVATE-MARKER"), std::string::npos);
+        auto next = AnswerDocument::parse(good);
+        EXPECT_EQ(next.dataServerCode(), 1) << answer.substr(0, 120);
+        EXPECT_EQ(next.value("/Response/Content"), "宝");
     }
+    // Answers full of names never seen before, enough to make the kept parser start afresh.
+    for (int round = 0; round < 3; ++round) {
+        std::string names = "<Response><Result>1</Result>";
+        for (int i = 0; i < 3000; ++i)
+            names += "<n" + std::to_string(round) + "x" + std::to_string(i) + "/>";
+        EXPECT_EQ(AnswerDocument::parse(names + "</Response>").dataServerCode(), 1);
+    }
+    EXPECT_EQ(AnswerDocument::parse(good).dataServerCode(), 1);
 }

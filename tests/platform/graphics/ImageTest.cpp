@@ -1,11 +1,13 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "tests/support/TempHome.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <libexif/exif-data.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -44,6 +46,13 @@ TEST(Image, PngAndJpegRoundTripsKeepTheirPixels)
     EXPECT_EQ(png->width(), 32); // points at scale 2
     EXPECT_EQ(png->pixel(5, 5), img->pixel(5, 5));
     EXPECT_EQ(png->pixel(60, 30), img->pixel(60, 30));
+    // A translucent pixel keeps its colour through the straight alpha of the file.
+    auto glass = Image::create(4, 4);
+    Canvas(*glass).fillRect({ 0, 0, 4, 4 }, Color::rgb(0.2, 0.6, 1, 0.5));
+    auto back = Image::decode(glass->encodePNG());
+    ASSERT_NE(back, nullptr);
+    for (int shift : { 0, 8, 16, 24 })
+        EXPECT_NEAR(channel(back->pixel(1, 1), shift), channel(glass->pixel(1, 1), shift), 1) << shift;
 
     auto bytes = img->encodeJPEG(1.0);
     ASSERT_GT(bytes.size(), 3u);
@@ -151,6 +160,30 @@ TEST(Image, DamagedOrForeignBytesGiveNoImage)
     auto huge = png;
     huge[16] = 0x7F; // width's high byte
     EXPECT_EQ(Image::decode(huge), nullptr);
+}
+
+TEST(Image, APictureLoadedForFirstUseHasItsSizeAtOnceAndItsPixelsWhenUsed)
+{
+    velnor::test::TempDir dir("velnor-image");
+    auto png = sample(64, 32, false)->encodePNG();
+    auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir.path() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return dir.path() / name;
+    };
+    auto whole = Image::loadOnFirstUse(write("whole.png", png), 2);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->pixelWidth(), 64);
+    EXPECT_EQ(whole->height(), 16);
+    EXPECT_EQ(whole->pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(whole->pixel(60, 5), 0xFF0000FFu);
+    // A sound header over a damaged body: the size holds and the picture stays blank.
+    auto cut = Image::loadOnFirstUse(write("cut.png", std::vector<std::uint8_t>(png.begin(), png.begin() + 60)));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->pixelWidth(), 64);
+    EXPECT_EQ(cut->pixel(5, 5), 0u);
+    // No PNG header, or a missing file: nothing, as with load.
+    EXPECT_EQ(Image::loadOnFirstUse(write("foreign.png", { 'G', 'I', 'F', '8', '9', 'a' })), nullptr);
+    EXPECT_EQ(Image::loadOnFirstUse(dir.path() / "absent.png"), nullptr);
 }
 
 TEST(Image, ScaledAndCroppedCopies)

@@ -19,17 +19,20 @@
 #include <SDL.h>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
-// A private X server for the test, on a display number nobody uses.
+// A private X server for the test. Xvfb picks a free display itself and writes its number
+// to a pipe once it takes connections, so neither a busy machine nor another test's server
+// starting at the same moment can make the test use a display that is not its own.
 class XvfbServer {
 public:
     XvfbServer()
@@ -37,28 +40,38 @@ public:
         std::string program = find("Xvfb");
         if (program.empty())
             return;
-        for (int display = 90 + getpid() % 50; display < 200; ++display) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))
-                || std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                continue;
-            m_display = ":" + std::to_string(display);
-            break;
-        }
-        if (m_display.empty())
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
             return;
-        std::vector<std::string> args { program, m_display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" };
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The write end goes to the child as descriptor 3, the only copy that survives exec.
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        std::vector<std::string> args { program, "-displayfd", "3", "-screen", "0", "800x1000x24", "-nolisten", "tcp" };
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (spawned != 0) {
             m_pid = 0;
+            close(ready[0]);
             return;
         }
-        std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
-        for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        m_ready = std::filesystem::exists(socket);
+        // The number and a newline once it is ready; end of file when it gave up. The bound
+        // only ends a wait for a server that hangs.
+        std::string number;
+        pollfd waiting { ready[0], POLLIN, 0 };
+        char c;
+        while (poll(&waiting, 1, 60'000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+            m_display = ":" + number;
+            m_ready = true;
+        }
     }
 
     ~XvfbServer()

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using namespace ui;
@@ -257,4 +260,83 @@ TEST(Renderer, TheStatusBarShowsNetworkActivityWhileAnyLoadHoldsIt)
     second.reset();
     EXPECT_FALSE(NetworkActivity::isIndicatorVisible());
     EXPECT_EQ(lightIn(*renderer.render(*s.window), indicator), 0);
+}
+
+namespace {
+
+// A view that counts how often it is drawn.
+class CountingView : public View {
+public:
+    explicit CountingView(Rect frame)
+        : View(frame)
+    {
+    }
+    void draw(platform::Canvas& canvas) const override
+    {
+        ++draws;
+        View::draw(canvas);
+    }
+    mutable int draws = 0;
+};
+
+TEST(Renderer, AScreenPresentedOpaqueOverTheWholeWindowLeavesWhatIsUnderItUndrawn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(View&)> change;
+        bool belowDrawn;
+    };
+    const std::vector<Case> cases {
+        { "opaque, still, over all but the status bar", [](View&) {}, false },
+        { "translucent", [](View& v) { v.setAlpha(0.5); }, true },
+        { "clear background", [](View& v) { v.setBackgroundColor(Color::clear()); }, true },
+        { "half-transparent background", [](View& v) { v.setBackgroundColor(Color::rgb(0, 0, 1, 0.5)); }, true },
+        { "rounded corners", [](View& v) { v.setCornerRadius(6); }, true },
+        { "shorter than the window", [](View& v) { v.setFrame({ 0, 20, 320, 400 }); }, true },
+        { "hidden", [](View& v) { v.setHidden(true); }, true },
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        auto below = std::make_shared<CountingView>(Rect { 0, 0, 320, 460 });
+        below->setBackgroundColor(Color::rgb(1, 0, 0));
+        s.controller->view()->addSubview(below);
+        auto cover = ViewController::create();
+        s.controller->presentViewController(cover, false);
+        cover->view()->setBackgroundColor(Color::rgb(0, 0, 1));
+        c.change(*cover->view());
+        Renderer renderer;
+        auto frame = renderer.render(*s.window);
+        EXPECT_EQ(below->draws > 0, c.belowDrawn) << c.what;
+        if (!c.belowDrawn) {
+            EXPECT_EQ(frame->pixel(2 * 160, 2 * 300), 0xFF0000FFu) << c.what;
+            EXPECT_GT(lightIn(*frame, { 100, 0, 120, 20 }), 20) << "the status bar is still drawn";
+        }
+    }
+}
+
+TEST(Renderer, WhileAPresentationMovesInTheScreenUnderItIsDrawn)
+{
+    auto clock = std::make_shared<SteppedClock>();
+    platform::Clock::setShared(clock);
+    auto window = Window::create();
+    auto root = ViewController::create();
+    window->setRootViewController(root);
+    auto below = std::make_shared<CountingView>(Rect { 0, 0, 320, 460 });
+    root->view()->addSubview(below);
+    Renderer renderer;
+    renderer.render(*window);
+    auto cover = ViewController::create();
+    cover->view()->setBackgroundColor(Color::rgb(0, 0, 1));
+    root->presentViewController(cover, true);
+    clock->at += 0.1;
+    const int before = below->draws;
+    renderer.render(*window);
+    EXPECT_GT(below->draws, before);
+    clock->at += 1;
+    const int moved = below->draws;
+    renderer.render(*window);
+    EXPECT_EQ(below->draws, moved);
+    platform::Clock::setShared(std::make_shared<platform::RealClock>());
+}
+
 }
