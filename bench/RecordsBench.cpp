@@ -13,6 +13,7 @@
 #include "app/core/SqliteDatabase.h"
 #include "app/records/Track_SqliteObject.h"
 #include "app/server/Quovis.h"
+#include "app/server/RecordsAnswerReader.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "tests/support/BackendProcess.h"
@@ -435,6 +436,23 @@ void BM_StoreDownload_BareParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
 BENCHMARK(BM_StoreDownload_BareParse)->Unit(benchmark::kMillisecond);
+
+// The app's streaming reader of the answer with a sink that only counts: the download's part
+// above the insert, which the bare parse above bounds from below.
+void BM_StoreDownload_ReaderOnly(benchmark::State& state)
+{
+    const std::string xml = downloadAnswer();
+    for (auto _ : state) {
+        int records = 0;
+        RecordsAnswerReader reader([&records](RecordsAnswerReader::Record&) { ++records; });
+        reader.feed(xml);
+        const auto outcome = reader.finish();
+        if (!outcome.complete || records != downloadRecords)
+            state.SkipWithError("answer not read");
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_ReaderOnly)->Unit(benchmark::kMillisecond);
 
 // The floor of parse + insert: a bare libxml2 SAX parse of the answer that binds each record's
 // fields as they end and inserts it, in one transaction; no checks, no layouts, no limits.
