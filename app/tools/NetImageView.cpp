@@ -4,9 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/graphics/Image.h"
-#include "platform/net/HttpConnection.h"
 #include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/NetworkActivity.h"
 
 std::shared_ptr<NetImageView> NetImageView::initWithFrame(ui::Rect frame, std::shared_ptr<platform::Image> defaultImg,
     const std::string& urlString, int index, std::weak_ptr<Wiki_Video> boss)
@@ -31,7 +29,7 @@ NetImageView::~NetImageView() = default;
 
 void NetImageView::startLoad()
 {
-    if (m_connection)
+    if (m_fetch.isRunning())
         return;
     if (!platform::HttpClient::isUsableAddress(m_url)) {
         platform::Log::info("video class: thumbnail address is not http or https, not loaded: " + m_url);
@@ -43,12 +41,11 @@ void NetImageView::startLoad()
         addSubview(m_aiv);
     }
     m_aiv->startAnimating();
-    m_activity = std::make_unique<ui::NetworkActivity>();
     std::weak_ptr<NetImageView> weak = std::static_pointer_cast<NetImageView>(shared_from_this());
     platform::HttpRequest request;
     request.url = m_url;
     request.timeout = requestTimeout;
-    m_connection = platform::HttpConnection::fetch(
+    m_fetch.start(
         std::move(request),
         [weak](platform::HttpBody bytes) {
             if (auto self = weak.lock())
@@ -64,10 +61,7 @@ void NetImageView::startLoad()
 
 void NetImageView::endLoad()
 {
-    if (m_connection)
-        m_connection->cancel();
-    m_connection.reset();
-    m_activity.reset();
+    m_fetch.end();
     if (m_aiv) {
         m_aiv->stopAnimating();
         m_aiv->removeFromSuperview();

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "app/tools/NetworkFetch.h"
+
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
 
 #include <memory>
 #include <string>
 
-namespace platform {
-class HttpConnection;
-}
-
 namespace ui {
 class ActivityIndicator;
-class NetworkActivity;
 }
 
 class Wiki_Video;
@@ -34,7 +31,7 @@ public:
 
     const std::string& NIUrl() const { return m_url; }
     int index() const { return m_index; }
-    bool isLoading() const { return m_connection != nullptr; }
+    bool isLoading() const { return m_fetch.isRunning(); }
     const std::shared_ptr<ui::ActivityIndicator>& aiv() const { return m_aiv; }
 
     static constexpr int tag = 7777;
@@ -50,7 +47,6 @@ private:
     std::string m_url;
     int m_index = 0;
     std::weak_ptr<Wiki_Video> m_boss;
-    std::shared_ptr<platform::HttpConnection> m_connection;
-    std::unique_ptr<ui::NetworkActivity> m_activity;
+    NetworkFetch m_fetch;
     std::shared_ptr<ui::ActivityIndicator> m_aiv;
 };

@@ -7,13 +7,11 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/graphics/Image.h"
-#include "platform/net/HttpConnection.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NetworkActivity.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
@@ -65,15 +63,14 @@ void Wiki_Video::myinit()
 
 void Wiki_Video::download()
 {
-    if (m_connection)
+    if (m_fetch.isRunning())
         return;
     std::weak_ptr<Wiki_Video> weak = std::static_pointer_cast<Wiki_Video>(shared_from_this());
     platform::HttpRequest request;
     request.url = Settings::shared().accountServerBase() + listPath;
     request.timeout = listTimeout;
-    m_activity = std::make_unique<ui::NetworkActivity>();
     platform::Log::info("video class: GET " + request.url);
-    m_connection = platform::HttpConnection::fetch(
+    m_fetch.start(
         std::move(request),
         [weak](platform::HttpBody answer) {
             if (auto self = weak.lock())
@@ -87,10 +84,7 @@ void Wiki_Video::download()
 
 void Wiki_Video::endListRequest()
 {
-    if (m_connection)
-        m_connection->cancel();
-    m_connection.reset();
-    m_activity.reset();
+    m_fetch.end();
     if (m_aiv) {
         m_aiv->stopAnimating();
         m_aiv->removeFromSuperview();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tools/NetworkFetch.h"
 #include "app/tools/VideoClassCache.h"
 #include "app/tools/VideoList.h"
 
@@ -13,13 +14,11 @@
 #include <vector>
 
 namespace platform {
-class HttpConnection;
 class Image;
 }
 
 namespace ui {
 class ActivityIndicator;
-class NetworkActivity;
 class TableView;
 }
 
@@ -78,8 +77,7 @@ private:
     VideoList m_list;
     std::vector<VideoThumbnail> m_pngArray;
     bool m_haveDownloaded = false;
-    std::shared_ptr<platform::HttpConnection> m_connection;
-    std::unique_ptr<ui::NetworkActivity> m_activity;
+    NetworkFetch m_fetch;
     std::shared_ptr<ui::ActivityIndicator> m_aiv;
     std::shared_ptr<ui::TableView> m_videoTable;
     std::shared_ptr<Wiki_Player> m_wikiPlayer;
