@@ -16,12 +16,7 @@ protected:
     void registerAndUploadOnTheFirstDevice()
     {
         launch();
-        ASSERT_TRUE(host().tapPicture("logon_bt.png"));
-        fill(QuickReg::emailTag, "mama@example.cn");
-        fill(QuickReg::passwordTag, "secret1");
-        fill(QuickReg::userNameTag, "小红");
-        ASSERT_TRUE(host().pressReturn());
-        ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+        ASSERT_NO_FATAL_FAILURE(quickRegister());
         ASSERT_EQ(alertMessage(), "恭喜，注册成功！");
         ASSERT_TRUE(host().alertPress(0));
         sql("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "

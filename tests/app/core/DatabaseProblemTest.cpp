@@ -59,16 +59,6 @@ public:
         ASSERT_TRUE(Database::checkpoint());
     }
 
-    void quickRegister()
-    {
-        ASSERT_TRUE(host().tapPicture("logon_bt.png"));
-        fill(QuickReg::emailTag, "mama@example.cn");
-        fill(QuickReg::passwordTag, "secret1");
-        fill(QuickReg::userNameTag, "小红");
-        ASSERT_TRUE(host().pressReturn());
-        ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
-    }
-
     void login(const std::string& email, const std::string& password)
     {
         ASSERT_TRUE(host().tapPicture("login_bt.png"));

@@ -25,26 +25,6 @@ protected:
         return openList(Track::FirstColumn + 1);
     }
 
-    // The texts of the labels of a row of the visible list.
-    std::vector<std::string> rowTexts(RecordDayList& list, int row)
-    {
-        std::vector<std::string> texts;
-        tableOf(list)->scrollToRow({ 0, row });
-        if (auto cell = tableOf(list)->cellForRow({ 0, row }))
-            for (const auto& view : cell->contentView()->subviews())
-                if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label != cell->textLabel() && label != cell->detailTextLabel())
-                    texts.push_back(label->text());
-        return texts;
-    }
-
-    std::shared_ptr<RecordEditor> openEdit(RecordDayList& list, int row)
-    {
-        expand(list, row);
-        EXPECT_TRUE(host().tapTag(RecordDayList::EditRow));
-        host().advance(0.2);
-        return visible<RecordEditor>();
-    }
-
     static double at(int year, int month, int day, int hour, int minute)
     {
         return platform::calendar::toEpoch({ year, month, day, hour, minute });

@@ -41,27 +41,8 @@ protected:
         ASSERT_TRUE(host().tap(frame.x + frame.width / 2, frame.y + 5));
     }
 
-    std::vector<std::string> rowTexts(RecordDayList& list, int row)
-    {
-        std::vector<std::string> texts;
-        tableOf(list)->scrollToRow({ 0, row });
-        if (auto cell = tableOf(list)->cellForRow({ 0, row }))
-            for (const auto& view : cell->contentView()->subviews()) {
-                if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label != cell->textLabel() && label != cell->detailTextLabel())
-                    texts.push_back(label->text());
-                if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view); image && image->frame().x > 0)
-                    texts.push_back(image->pictureName());
-            }
-        return texts;
-    }
-
-    std::shared_ptr<RecordEditor> openEdit(RecordDayList& list, int row)
-    {
-        expand(list, row);
-        EXPECT_TRUE(host().tapTag(RecordDayList::EditRow));
-        host().advance(0.2);
-        return visible<RecordEditor>();
-    }
+    // Rows of these kinds carry pictures (the diaper colour) beside their labels.
+    std::vector<std::string> rowTexts(RecordDayList& list, int row) { return RecordScreenHarness::rowTexts(list, row, RowContent::LabelsAndPictures); }
 
     // The record home's marks of a column on the day it shows.
     static std::vector<std::pair<double, double>> marks(const Track& track, int column)

@@ -12,7 +12,10 @@
 #include "app/records/Track.h"
 
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -78,6 +81,34 @@ protected:
             return nullptr;
         };
         return find(list.view());
+    }
+
+    // Expands a row and taps its edit button; gives the editor it opens.
+    std::shared_ptr<RecordEditor> openEdit(RecordDayList& list, int row)
+    {
+        expand(list, row);
+        EXPECT_TRUE(host().tapTag(RecordDayList::EditRow));
+        host().advance(0.2);
+        return visible<RecordEditor>();
+    }
+
+    enum class RowContent { Labels, LabelsAndPictures };
+
+    // The texts of the labels of a row of the visible list, and with LabelsAndPictures the
+    // names of the pictures placed in it (not its background).
+    std::vector<std::string> rowTexts(RecordDayList& list, int row, RowContent content = RowContent::Labels)
+    {
+        std::vector<std::string> texts;
+        tableOf(list)->scrollToRow({ 0, row });
+        if (auto cell = tableOf(list)->cellForRow({ 0, row }))
+            for (const auto& view : cell->contentView()->subviews()) {
+                if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label != cell->textLabel() && label != cell->detailTextLabel())
+                    texts.push_back(label->text());
+                if (content == RowContent::LabelsAndPictures)
+                    if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view); image && image->frame().x > 0)
+                        texts.push_back(image->pictureName());
+            }
+        return texts;
     }
 
     // Taps add and gives the editor it opens.

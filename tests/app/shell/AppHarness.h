@@ -3,6 +3,7 @@
 // The whole app on the headless host in a fresh sandbox, for the shell, account and launch
 // tests: set the servers, maybe a stored profile, launch at a local time, then drive it.
 
+#include "app/account/QuickReg.h"
 #include "app/core/AppStatus.h"
 #include "app/core/Database.h"
 #include "app/core/Settings.h"
@@ -135,6 +136,17 @@ protected:
     {
         ASSERT_TRUE(m_host->focusTag(tag)) << tag;
         ASSERT_TRUE(m_host->type(text));
+    }
+
+    // Fills and confirms the welcome screen's quick registration as mama@example.cn.
+    void quickRegister()
+    {
+        ASSERT_TRUE(m_host->tapPicture("logon_bt.png"));
+        fill(QuickReg::emailTag, "mama@example.cn");
+        fill(QuickReg::passwordTag, "secret1");
+        fill(QuickReg::userNameTag, "小红");
+        ASSERT_TRUE(m_host->pressReturn());
+        ASSERT_TRUE(m_host->tapTag(QuickReg::confirmButtonTag));
     }
 
     // The centre of a tab of the strip in window points.
