@@ -11,6 +11,8 @@
 #include "platform/base/Paths.h"
 #include "platform/graphics/Image.h"
 
+#include "tests/support/SpawnedProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,13 +21,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -84,40 +82,23 @@ ExecResult execToFirstFrame(int run)
 {
     ExecResult result;
     const auto home = benchFolder() / ("exec-" + std::to_string(run));
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-        return result;
     const std::string binary = std::string(VELNOR_BINARY_DIR) + "/bin/velnor";
-    std::vector<std::string> args { binary, "--headless", "--control", "--home", home.string(), "--now", "2011-06-10T08:00" };
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string command = "screenshot " + (home / "first.png").string() + "\nquit\n";
     const auto begin = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (rc == 0 && write(in[1], command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+    const auto program = velnor::test::SpawnedProgram::start(
+        { binary, "--headless", "--control", "--home", home.string(), "--now", "2011-06-10T08:00" }, velnor::test::SpawnedProgram::Output::Pipe, "/dev/null");
+    const pid_t pid = program.pid;
+    if (pid > 0 && write(program.input, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
         std::string line;
         char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
+        while (read(program.output, &c, 1) == 1 && c != '\n')
             line.push_back(c);
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         result.ok = line.rfind("{\"ok\":true", 0) == 0;
     }
-    close(in[1]);
-    close(out[0]);
     if (pid > 0) {
+        close(program.input);
+        close(program.output);
         int status = 0;
         rusage usage {};
         wait4(pid, &status, 0, &usage);

@@ -1,18 +1,15 @@
 #include "tests/backend/TestClient.h"
 #include "tests/support/BackendProcess.h"
+#include "tests/support/SpawnedProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace velnor::test {
 
@@ -36,31 +33,15 @@ TEST(BackendProcess, StartsOnAFreePortAndStopsCleanlyOnSigtermWhileAConnectionIs
 TEST(BackendProcess, BackendStopsWhenItsStandardInputCloses)
 {
     TempDir data;
-    int input[2];
-    int output[2];
-    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    std::string path = std::string(VELNOR_BINARY_DIR) + "/bin/velnor-backend";
-    std::string dir = data.path().string();
-    std::vector<std::string> arguments {path, "--data", dir, "--exit-with-stdin"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
+    const std::string path = std::string(VELNOR_BINARY_DIR) + "/bin/velnor-backend";
+    const SpawnedProgram program = SpawnedProgram::start({ path, "--data", data.path().string(), "--exit-with-stdin" }, SpawnedProgram::Output::Pipe);
+    const pid_t pid = program.pid;
+    ASSERT_GT(pid, 0);
     char first[64] = {};
-    ASSERT_GT(::read(output[0], first, sizeof first - 1), 0);
+    ASSERT_GT(::read(program.output, first, sizeof first - 1), 0);
     EXPECT_EQ(std::string(first).rfind("listening on http://127.0.0.1:", 0), 0u);
 
-    ::close(input[1]);
+    ::close(program.input);
     int status = -1;
     pid_t done = 0;
     for (int i = 0; i < 1000 && done == 0; ++i) {
@@ -74,7 +55,7 @@ TEST(BackendProcess, BackendStopsWhenItsStandardInputCloses)
         ADD_FAILURE() << "the backend kept running";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ::close(output[0]);
+    ::close(program.output);
 }
 
 TEST(BackendProcess, RefusesABadCommandLine)

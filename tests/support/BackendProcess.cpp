@@ -1,22 +1,21 @@
 #include "tests/support/BackendProcess.h"
 
+#include "tests/support/SpawnedProgram.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace velnor::test {
 
@@ -84,39 +83,12 @@ void BackendProcess::start(const std::vector<std::string>& extraFlags)
     std::vector<std::string> arguments {
         backendPath(), "--listen", "127.0.0.1:0", "--data", dataDir().string(), "--exit-with-stdin"};
     arguments.insert(arguments.end(), extraFlags.begin(), extraFlags.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    int stdinFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw std::runtime_error("cannot make a pipe for velnor-backend");
-    if (::pipe2(stdinFds, O_CLOEXEC) != 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        throw std::runtime_error("cannot make a pipe for velnor-backend");
-    }
-    std::string log = logFile().string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, stdinFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    ::close(stdinFds[0]);
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        ::close(stdinFds[1]);
+    const SpawnedProgram program = SpawnedProgram::start(arguments, SpawnedProgram::Output::Pipe, logFile().string());
+    if (program.pid < 0)
         throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    m_pid = pid;
-    m_stdout = pipeFds[0];
-    m_stdin = stdinFds[1];
+    m_pid = program.pid;
+    m_stdout = program.output;
+    m_stdin = program.input;
 
     std::string line;
     try {

@@ -8,6 +8,7 @@
 #include "app/records/Track_SqliteObject.h"
 #include "tests/app/server/CannedDataServer.h"
 #include "tests/support/BackendProcess.h"
+#include "tests/support/SpawnedProgram.h"
 #include "tests/support/TempHome.h"
 
 #include "platform/base/Workers.h"
@@ -22,11 +23,8 @@
 #include <thread>
 
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -285,25 +283,12 @@ class VelnorProcess {
 public:
     VelnorProcess(const std::filesystem::path& home, const std::string& dataBase)
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
         const std::string binary = std::string(VELNOR_BINARY_DIR) + "/bin/velnor";
-        std::vector<std::string> args { binary, "--headless", "--control", "--home", home.string(), "--data-server", dataBase };
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[0]);
-        m_stdin = fds[1];
-        if (rc != 0)
+        const auto program = velnor::test::SpawnedProgram::start(
+            { binary, "--headless", "--control", "--home", home.string(), "--data-server", dataBase }, velnor::test::SpawnedProgram::Output::Discard);
+        m_pid = program.pid;
+        m_stdin = program.input;
+        if (m_pid < 0)
             throw std::runtime_error("velnor did not start");
     }
     ~VelnorProcess()
