@@ -208,6 +208,12 @@ TEST_F(DatabaseProblems, AFullDiskGivesNoRegistrationLoginOrSaveAsSuccess)
     std::string why;
     if (!documentsOnSmallDisk(m_home->documents(), why))
         GTEST_SKIP() << why;
+    // The mount is taken away (lazily: the app may still hold files on it) before the sandbox is
+    // removed, which could not remove a folder with a file system on it.
+    struct Unmount {
+        fs::path folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount { m_home->documents() };
     BackendProcess backend;
     useServers(backend.accountBase(), backend.dataBase());
     ASSERT_EQ(backend.registerAccount("papa@example.cn", "secret2", "小明"), 1);
