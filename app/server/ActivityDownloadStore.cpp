@@ -9,11 +9,26 @@
 
 #include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
+#include "platform/base/Workers.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace {
+
+// A batch goes to the writer at this many records or bytes of text, whichever comes first;
+// with the batches waiting in the queue, the download holds a few megabytes at most.
+constexpr std::size_t batchRecords = 256;
+constexpr std::size_t batchBytes = std::size_t(256) << 10;
+constexpr std::size_t batchesWaiting = 4;
+
+std::size_t textBytes(const RecordsAnswerReader::Record& record)
+{
+    std::size_t bytes = record.recordId.size();
+    for (const std::string& value : record.values)
+        bytes += value.size();
+    return bytes;
+}
 
 // A RecordID the app can take as its key: decimal digits only (white space around them
 // allowed), within range. Anything else would land on a wrong row or on no row at all.
@@ -50,12 +65,13 @@ std::string insertSql(const RecordKindInfo& kind)
 ActivityDownloadStore::ActivityDownloadStore(std::string userId, std::size_t maxRecordBytes)
     : m_userId(std::move(userId))
     , m_now(platform::calendar::localDateTimeNow())
-    , m_reader([this](RecordsAnswerReader::Record& record) { store(record); }, maxRecordBytes)
+    , m_reader([this](RecordsAnswerReader::Record& record) { take(record); }, maxRecordBytes)
 {
 }
 
 ActivityDownloadStore::~ActivityDownloadStore()
 {
+    endWriter(false);
     // Statements go before the transaction rolls back and the connection closes.
     for (auto& insert : m_inserts)
         insert.reset();
@@ -114,17 +130,84 @@ void ActivityDownloadStore::makeRoomFor(const RecordKindInfo& kind, std::int64_t
         return;
     mover.move->reset();
     mover.move->bind(1, mover.nextFree).bind(2, serverId);
-    if (mover.move->execute()) {
-        platform::Log::info("restore: local " + kind.table + " row " + std::to_string(serverId) + " moved to " + std::to_string(mover.nextFree));
-        ++mover.nextFree;
+    if (!mover.move->execute()) {
+        // The server's record would be skipped as a local one: the restore is not complete.
+        failWrite("the local " + kind.table + " row " + std::to_string(serverId) + " could not make room");
+        return;
     }
+    platform::Log::info("restore: local " + kind.table + " row " + std::to_string(serverId) + " moved to " + std::to_string(mover.nextFree));
+    ++mover.nextFree;
+}
+
+void ActivityDownloadStore::take(RecordsAnswerReader::Record& record)
+{
+    // Records of an answer that already reads as a failure are not worth a write.
+    if (m_databaseFailed || (m_reader.hasCode() && m_reader.code() != 1))
+        return;
+    m_batchBytes += textBytes(record);
+    m_batch.push_back(std::move(record));
+    if (m_batch.size() >= batchRecords || m_batchBytes >= batchBytes)
+        handOver();
+}
+
+void ActivityDownloadStore::handOver()
+{
+    if (!m_handed)
+        startWriter();
+    // A queue the writer abandoned means the database could not be written.
+    if (!m_handed->push(std::move(m_batch)))
+        m_databaseFailed = true;
+    m_batch = Batch();
+    m_batch.reserve(batchRecords);
+    m_batchBytes = 0;
+}
+
+void ActivityDownloadStore::startWriter()
+{
+    m_handed = std::make_shared<HandoffQueueOfBatches>(batchesWaiting);
+    auto ended = std::make_shared<std::promise<void>>();
+    m_writerEnded = ended->get_future();
+    platform::Workers::spawn("download store", [this, ended] {
+        // Told last, however the writer ends: after it, the store may be gone.
+        struct Ending {
+            std::promise<void>& promise;
+            ~Ending() { promise.set_value(); }
+        } ending { *ended };
+        writeHandedBatches();
+    });
+}
+
+void ActivityDownloadStore::endWriter(bool keep)
+{
+    if (!m_handed)
+        return;
+    if (keep)
+        m_handed->close();
+    else
+        m_handed->abandon();
+    m_writerEnded.wait();
+    m_handed.reset();
+}
+
+void ActivityDownloadStore::writeHandedBatches()
+{
+    while (std::optional<Batch> batch = m_handed->pop()) {
+        write(*batch);
+        if (m_databaseFailed) {
+            m_handed->abandon();
+            return;
+        }
+    }
+}
+
+void ActivityDownloadStore::write(Batch& batch)
+{
+    for (RecordsAnswerReader::Record& record : batch)
+        store(record);
 }
 
 void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
 {
-    // Records of an answer that already reads as a failure are not worth a write.
-    if (m_reader.hasCode() && m_reader.code() != 1)
-        return;
     if (!openDatabase())
         return;
     std::int64_t id = 0;
@@ -134,6 +217,8 @@ void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
     }
     if (m_restoring)
         makeRoomFor(*record.kind, id);
+    if (m_databaseFailed)
+        return;
     SqliteStatement& insert = insertFor(*record.kind);
     insert.reset();
     insert.bind(1, id);
@@ -141,11 +226,24 @@ void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
     // afresh before the next insert runs.
     for (std::size_t i = 0; i < record.values.size(); ++i)
         insert.bindBorrowed(static_cast<int>(i) + 3, record.values[i]);
-    if (insert.execute() && m_db->changes() > 0) {
+    // A row the database refuses (a full disk, a damaged file) fails the whole download: a
+    // restore that lacks records must not read as complete.
+    if (!insert.execute()) {
+        failWrite("a " + record.kind->element + " record could not be stored");
+        return;
+    }
+    if (m_db->changes() > 0) {
         ++m_stored;
         if (m_restoring)
             m_movers[static_cast<std::size_t>(record.kind->storeCode)].stored.insert(id);
     }
+}
+
+void ActivityDownloadStore::failWrite(const std::string& what)
+{
+    if (!m_databaseFailed)
+        platform::Log::error("download: " + what + "; nothing of the answer is kept");
+    m_databaseFailed = true;
 }
 
 bool ActivityDownloadStore::feed(std::string_view chunk)
@@ -156,6 +254,13 @@ bool ActivityDownloadStore::feed(std::string_view chunk)
 int ActivityDownloadStore::finish()
 {
     const RecordsAnswerReader::Outcome outcome = m_reader.finish();
+    const bool keep = outcome.complete && outcome.code == 1;
+    // The last records: to the writer when there is one, else written here.
+    if (keep && !m_batch.empty() && m_handed)
+        handOver();
+    endWriter(keep);
+    if (keep && !m_databaseFailed)
+        write(m_batch);
     m_skippedOversized = outcome.skippedOversized;
     if (m_skippedOversized)
         platform::Log::info("download: " + std::to_string(m_skippedOversized) + " records beyond the size of one record were skipped");

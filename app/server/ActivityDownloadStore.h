@@ -2,14 +2,19 @@
 
 #include "app/server/RecordsAnswerReader.h"
 
+#include "platform/base/HandoffQueue.h"
+
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SqliteDatabase;
 class SqliteStatement;
@@ -20,13 +25,17 @@ class SqliteTransaction;
 // transaction that is committed only when the answer ended sound with code 1. A damaged
 // answer, a document type, another root or another code stores nothing. A row whose RecordID
 // exists locally is skipped (the local row wins), as is a record without a usable RecordID and
-// one beyond the per-record limit.
+// one beyond the per-record limit. A row the database refuses stores nothing of the answer.
 //
 // While the account's restore is pending, every row of its tables was made on this device: a
 // local row that holds a record id the server uses moves to a free id above every id seen so
 // far (again, if a later record needs that one), so the server's record is stored too and the
 // local one goes to the server later as the new record it is. Storing the records ends the
 // pending restore, in the same transaction.
+//
+// Reading and writing overlap: the answer is read on the calling thread and its records go in
+// batches to a writer worker that owns the connection, so a large download takes about as long
+// as its inserts alone. Few records (less than a batch) are written on the calling thread.
 //
 //   ActivityDownloadStore store(userId);      // or (userId, maxRecordBytes)
 //   store.feed(chunk); ...                    // as the bytes arrive
@@ -53,10 +62,24 @@ public:
     int skippedOversized() const { return m_skippedOversized; }
 
 private:
+    using Batch = std::vector<RecordsAnswerReader::Record>;
+    using HandoffQueueOfBatches = platform::HandoffQueue<Batch>;
+
+    // Reading side (the calling thread).
+    void take(RecordsAnswerReader::Record& record);
+    void handOver();
+    void startWriter();
+    // keep: the writer stores what it was handed before it ends; otherwise it drops the rest.
+    void endWriter(bool keep);
+
+    // Writing side (the writer, or the calling thread when there is none).
+    void write(Batch& batch);
+    void writeHandedBatches();
     void store(RecordsAnswerReader::Record& record);
     bool openDatabase();
     SqliteStatement& insertFor(const RecordKindInfo& kind);
     void makeRoomFor(const RecordKindInfo& kind, std::int64_t serverId);
+    void failWrite(const std::string& what);
 
     // Per kind, while restoring: the ids this download stored and the next free id.
     struct Mover {
@@ -69,10 +92,16 @@ private:
     std::string m_userId;
     std::string m_now;
     RecordsAnswerReader m_reader;
+
+    Batch m_batch;
+    std::size_t m_batchBytes = 0;
+    std::shared_ptr<HandoffQueueOfBatches> m_handed;
+    std::future<void> m_writerEnded;
+
     std::unique_ptr<SqliteDatabase> m_db;
     std::unique_ptr<SqliteTransaction> m_transaction;
     std::array<std::unique_ptr<SqliteStatement>, 5> m_inserts;
-    bool m_databaseFailed = false;
+    std::atomic<bool> m_databaseFailed = false;
     bool m_restoring = false;
     std::array<Mover, 5> m_movers;
     int m_stored = 0;

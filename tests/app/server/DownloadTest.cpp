@@ -193,6 +193,49 @@ TEST_F(Download, AnAnswerFedInPiecesIsStoredAsAWholeAndARecordBeyondTheLimitIsSk
     EXPECT_EQ(rows[1].volume, "30");
 }
 
+// Thousands of records are written while the answer is still being read; when the answer or
+// the database then fails, or the store is left before the end, none of them is kept.
+TEST_F(Download, ALargeAnswerThatFailsAfterManyRecordsKeepsNone)
+{
+    std::string records;
+    for (int i = 1; i <= 3000; ++i)
+        records += feeding(std::to_string(i), std::to_string(i));
+    const std::string answer = answerOf(records + "<Growth><RecordID>1</RecordID><Height>52</Height></Growth>");
+    auto feedInPieces = [](ActivityDownloadStore& store, std::string_view text) {
+        int accepted = 0;
+        for (std::size_t at = 0; at < text.size(); at += 4096)
+            accepted += store.feed(text.substr(at, 4096));
+        return accepted;
+    };
+    auto storedRows = [] {
+        SqliteDatabase db = Database::open();
+        SqliteStatement count = db.prepare("SELECT (SELECT COUNT(*) FROM feeding) + (SELECT COUNT(*) FROM Growth)");
+        return count.step() ? count.integer(0) : -1;
+    };
+    {
+        ActivityDownloadStore cut("mum@example.com");
+        feedInPieces(cut, std::string_view(answer).substr(0, answer.size() - 30));
+        EXPECT_EQ(cut.finish(), 0);
+    }
+    EXPECT_EQ(storedRows(), 0) << "cut before its end";
+    {
+        ActivityDownloadStore left("mum@example.com");
+        feedInPieces(left, std::string_view(answer).substr(0, answer.size() / 2));
+    }
+    EXPECT_EQ(storedRows(), 0) << "left before its end";
+
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.executeScript("CREATE TRIGGER refused BEFORE INSERT ON feeding WHEN NEW.RecordID = 100 "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    }
+    ActivityDownloadStore refused("mum@example.com");
+    const int pieces = static_cast<int>((answer.size() + 4095) / 4096);
+    EXPECT_LT(feedInPieces(refused, answer), pieces) << "the reading stops once the database has refused a row";
+    EXPECT_EQ(refused.finish(), 0);
+    EXPECT_EQ(storedRows(), 0) << "a row the database refused";
+}
+
 class RecordingDelegate : public QuovisDelegate {
 public:
     void DownloadActivitiesFinish(bool finished) override { results.push_back(finished); }
