@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 
 namespace {
 
@@ -152,29 +153,38 @@ void ActivityDownloadStore::take(RecordsAnswerReader::Record& record)
 
 void ActivityDownloadStore::handOver()
 {
-    if (!m_handed)
-        startWriter();
+    if (!m_handed && (m_writerless || !startWriter()))
+        write(m_batch);
     // A queue the writer abandoned means the database could not be written.
-    if (!m_handed->push(std::move(m_batch)))
+    else if (!m_handed->push(std::move(m_batch)))
         m_databaseFailed = true;
     m_batch = Batch();
     m_batch.reserve(batchRecords);
     m_batchBytes = 0;
 }
 
-void ActivityDownloadStore::startWriter()
+bool ActivityDownloadStore::startWriter()
 {
     m_handed = std::make_shared<HandoffQueueOfBatches>(batchesWaiting);
     auto ended = std::make_shared<std::promise<void>>();
     m_writerEnded = ended->get_future();
-    platform::Workers::spawn("download store", [this, ended] {
-        // Told last, however the writer ends: after it, the store may be gone.
-        struct Ending {
-            std::promise<void>& promise;
-            ~Ending() { promise.set_value(); }
-        } ending { *ended };
-        writeHandedBatches();
-    });
+    try {
+        platform::Workers::spawn("download store", [this, ended] {
+            // Told last, however the writer ends: after it, the store may be gone.
+            struct Ending {
+                std::promise<void>& promise;
+                ~Ending() { promise.set_value(); }
+            } ending { *ended };
+            writeHandedBatches();
+        });
+    } catch (const std::system_error& e) {
+        // No thread to spare: the records are written here, as they are read.
+        platform::Log::info(std::string("download: stored without a writer thread: ") + e.what());
+        m_handed.reset();
+        m_writerless = true;
+        return false;
+    }
+    return true;
 }
 
 void ActivityDownloadStore::endWriter(bool keep)

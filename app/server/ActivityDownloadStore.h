@@ -68,7 +68,8 @@ private:
     // Reading side (the calling thread).
     void take(RecordsAnswerReader::Record& record);
     void handOver();
-    void startWriter();
+    // False when no thread could be started; the calling thread then writes every batch.
+    bool startWriter();
     // keep: the writer stores what it was handed before it ends; otherwise it drops the rest.
     void endWriter(bool keep);
 
@@ -97,6 +98,7 @@ private:
     std::size_t m_batchBytes = 0;
     std::shared_ptr<HandoffQueueOfBatches> m_handed;
     std::future<void> m_writerEnded;
+    bool m_writerless = false;
 
     std::unique_ptr<SqliteDatabase> m_db;
     std::unique_ptr<SqliteTransaction> m_transaction;

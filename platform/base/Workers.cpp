@@ -68,6 +68,16 @@ void Workers::spawn(std::string name, std::function<void()> body)
     reapFinished(lock, r);
     r.workers.emplace_back();
     Worker* self = &r.workers.back();
+    // A thread the system cannot make leaves no entry behind that would never end.
+    struct Unlisted {
+        Registry& r;
+        bool started = false;
+        ~Unlisted()
+        {
+            if (!started)
+                r.workers.pop_back();
+        }
+    } unlisted { r };
     self->thread = std::thread([self, name = std::move(name), body = std::move(body)] {
         try {
             body();
@@ -83,6 +93,7 @@ void Workers::spawn(std::string name, std::function<void()> body)
         }
         reg.changed.notify_all();
     });
+    unlisted.started = true;
 }
 
 bool Workers::joinAll(double boundSeconds)

@@ -9,6 +9,7 @@ namespace platform {
 // the automation's `settle` and shutdown can wait for all of them with joinAll().
 class Workers {
 public:
+    // Throws std::system_error when the system cannot start a thread.
     static void spawn(std::string name, std::function<void()> body);
     // Waits up to `boundSeconds` for every worker to end and joins those that did.
     // Returns true when none is left running.
