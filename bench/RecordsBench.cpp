@@ -437,8 +437,8 @@ void BM_StoreDownload_BareParse(benchmark::State& state)
 }
 BENCHMARK(BM_StoreDownload_BareParse)->Unit(benchmark::kMillisecond);
 
-// The app's streaming reader of the answer with a sink that only counts: the download's part
-// above the insert, which the bare parse above bounds from below.
+// The app's streaming reader of the answer with a sink that only counts: the part of the
+// download that runs beside the inserts, on the calling thread, while a writer stores.
 void BM_StoreDownload_ReaderOnly(benchmark::State& state)
 {
     const std::string xml = downloadAnswer();
