@@ -153,7 +153,7 @@ void ActivityDownloadStore::take(RecordsAnswerReader::Record& record)
 
 void ActivityDownloadStore::handOver()
 {
-    if (!m_handed && (m_writerless || !startWriter()))
+    if (!m_handed && (m_writerless || m_databaseFailed || !startWriter()))
         write(m_batch);
     // A queue the writer abandoned means the database could not be written.
     else if (!m_handed->push(std::move(m_batch)))
@@ -165,6 +165,10 @@ void ActivityDownloadStore::handOver()
 
 bool ActivityDownloadStore::startWriter()
 {
+    // The connection and its transaction are made here, off the writer's path, which is the
+    // longer one; a database that cannot be written needs no thread at all.
+    if (!openDatabase())
+        return false;
     m_handed = std::make_shared<HandoffQueueOfBatches>(batchesWaiting);
     auto ended = std::make_shared<std::promise<void>>();
     m_writerEnded = ended->get_future();

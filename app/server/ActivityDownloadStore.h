@@ -68,7 +68,8 @@ private:
     // Reading side (the calling thread).
     void take(RecordsAnswerReader::Record& record);
     void handOver();
-    // False when no thread could be started; the calling thread then writes every batch.
+    // False when the database cannot be written or no thread could be started; the calling
+    // thread then writes (or drops) every batch.
     bool startWriter();
     // keep: the writer stores what it was handed before it ends; otherwise it drops the rest.
     void endWriter(bool keep);
