@@ -6,6 +6,7 @@
 #include "backend/server/ShutdownWatch.h"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -49,11 +50,15 @@ int main(int argc, char** argv)
     }
 
     // Under many large downloads at once glibc would keep an arena per request thread, each
-    // holding what its largest answer needed: a few arenas, and large blocks (the answers)
-    // mapped on their own so that they go back to the system when freed.
-    mallopt(M_ARENA_MAX, 2);
+    // holding what its largest answer needed: a few arenas (eight: with two, the request
+    // threads queued on their locks), and large blocks (the answers) mapped on their own so
+    // that they go back to the system when freed.
+    mallopt(M_ARENA_MAX, 8);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    // SQLite counts every allocation under one global mutex, which all request threads then
+    // queue on; nothing reads those counts. Set before SQLite starts.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     ShutdownWatch::blockStopSignals();
     // A client that closes its end mid-answer must not end the process.

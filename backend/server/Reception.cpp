@@ -4,6 +4,7 @@
 #include "backend/server/RequestScan.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kTickMillis = 100;
 constexpr size_t kReadChunk = 64 * 1024;
+// How long a worker that has answered waits for the same client's next request.
+constexpr int kLingerMillis = 2;
 
 }
 
@@ -65,6 +68,12 @@ void Reception::stop()
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection->fd(), nullptr);
         release(std::move(connection));
     }
+}
+
+bool Reception::isRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running;
 }
 
 Reception::Counts Reception::counts() const
@@ -219,10 +228,33 @@ void Reception::handOver(std::unique_ptr<Connection> connection)
     m_dispatch([this, raw] { serveOne(std::unique_ptr<Connection>(raw)); });
 }
 
+bool Reception::nextRequestFollows(Connection& connection)
+{
+    if (!connection.pending.empty())
+        return RequestScan::of(connection.pending, m_limits) == RequestScan::State::Ready;
+    pollfd watched { connection.fd(), POLLIN, 0 };
+    if (::poll(&watched, 1, kLingerMillis) != 1 || !(watched.revents & POLLIN))
+        return false;
+    char buffer[kReadChunk];
+    ssize_t n = ::recv(connection.fd(), buffer, sizeof buffer, 0);
+    // A close or an error is left for the reception to see; the bytes read are kept for it.
+    if (n <= 0)
+        return false;
+    connection.pending.append(buffer, static_cast<size_t>(n));
+    return RequestScan::of(connection.pending, m_limits) == RequestScan::State::Ready;
+}
+
 void Reception::serveOne(std::unique_ptr<Connection> connection)
 {
     bool keep = m_serve(*connection);
     connection->dropTaken();
+    // A busy client sends its next request right after its answer: taken here, it skips the
+    // trip through the reception thread and back to a worker. Whatever is not a whole request
+    // by then goes to the reception, which keeps the deadlines.
+    while (keep && isRunning() && nextRequestFollows(*connection)) {
+        keep = m_serve(*connection);
+        connection->dropTaken();
+    }
     std::lock_guard lock(m_mutex);
     if (!keep || !m_running) {
         release(std::move(connection));

@@ -56,6 +56,9 @@ private:
     void wait(std::unique_ptr<Connection> connection);
     void handOver(std::unique_ptr<Connection> connection);
     void serveOne(std::unique_ptr<Connection> connection);
+    // Whether a whole next request is there, or comes within a moment of the answer.
+    bool nextRequestFollows(Connection& connection);
+    bool isRunning() const;
     void release(std::unique_ptr<Connection> connection);
     bool underPressure() const { return m_open * 2 >= m_limits.maxConnections; }
     bool dropLongestIdle();
