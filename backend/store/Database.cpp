@@ -120,10 +120,12 @@ Database::Database(const std::filesystem::path& file)
     m_db.exec("PRAGMA synchronous=NORMAL");
     m_db.exec("PRAGMA foreign_keys=ON");
     createSchema();
+    m_checkpointer = std::make_unique<Checkpointer>(m_file, m_db);
 }
 
 Database::~Database()
 {
+    m_checkpointer.reset();
     std::lock_guard lock(m_readersMutex);
     m_idleReaders.clear();
 }
@@ -200,36 +202,42 @@ void Database::writeGrouped(const std::function<void(common::SqliteDatabase&)>& 
         std::rethrow_exception(mine.error);
 }
 
+void Database::runCached(const std::string& sql)
+{
+    CachedStatement statement(*this, sql);
+    statement->run();
+}
+
 void Database::commitGroup(const std::vector<PendingWrite*>& group)
 {
+    // A commit runs many times a second while the others wait on it: its statements are
+    // prepared once instead of parsed at every use.
     auto guard = lock();
-    if (group.size() == 1) {
-        // Alone: no savepoint needed to keep it apart from others.
-        try {
-            Transaction transaction(m_db);
-            (*group.front()->work)(m_db);
-            transaction.commit();
-        } catch (...) {
-            group.front()->error = std::current_exception();
-        }
-        return;
-    }
     try {
-        Transaction transaction(m_db);
-        for (PendingWrite* write : group) {
-            m_db.exec("SAVEPOINT one_write");
-            try {
-                (*write->work)(m_db);
-                m_db.exec("RELEASE one_write");
-            } catch (...) {
-                write->error = std::current_exception();
-                m_db.exec("ROLLBACK TO one_write");
-                m_db.exec("RELEASE one_write");
+        runCached("BEGIN IMMEDIATE");
+        if (group.size() == 1) {
+            // Alone: no savepoint needed to keep it apart from others.
+            (*group.front()->work)(m_db);
+        } else {
+            for (PendingWrite* write : group) {
+                runCached("SAVEPOINT one_write");
+                try {
+                    (*write->work)(m_db);
+                    runCached("RELEASE one_write");
+                } catch (...) {
+                    write->error = std::current_exception();
+                    runCached("ROLLBACK TO one_write");
+                    runCached("RELEASE one_write");
+                }
             }
         }
-        transaction.commit();
+        runCached("COMMIT");
     } catch (...) {
-        // The commit itself failed: none of the writes is kept.
+        // The transaction itself failed: none of the writes is kept.
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (...) {
+        }
         for (PendingWrite* write : group)
             if (!write->error)
                 write->error = std::current_exception();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/store/Checkpointer.h"
 #include "common/SqliteDatabase.h"
 #include "common/SqliteStatement.h"
 
@@ -26,6 +27,7 @@ class ReadConnection;
 // - Uploads write through writeGrouped: writes that arrive while one is being committed wait
 //   and go together in the next transaction, one commit for many requests; each still fails
 //   or succeeds alone.
+// - The log is folded into the file by a checkpointer thread, never inside a commit.
 class Database {
 public:
     explicit Database(const std::filesystem::path& file);
@@ -62,6 +64,7 @@ private:
     void createSchema();
     void giveBack(std::unique_ptr<Reader> reader);
     void commitGroup(const std::vector<PendingWrite*>& group);
+    void runCached(const std::string& sql);
 
     std::filesystem::path m_file;
     common::SqliteDatabase m_db;
@@ -75,6 +78,8 @@ private:
     std::condition_variable m_groupDone;
     std::deque<PendingWrite*> m_pendingWrites;
     bool m_committing = false;
+
+    std::unique_ptr<Checkpointer> m_checkpointer;
 };
 
 // A lease of a reading connection (see Database::read).

@@ -2,9 +2,12 @@
 
 #include "tests/support/TempHome.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -48,6 +51,40 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.integer(0), 16 * 45);
     EXPECT_EQ(count.integer(1), 0);
+}
+
+// No commit folds the log into the file (the uploads waiting on the writer would wait for it
+// too); the checkpointer does, once the log has grown, and every row stays readable.
+TEST(BackendDatabase, TheLogIsFoldedBesideTheCommitsAndNothingIsLost)
+{
+    TempDir dir;
+    const auto file = dir.path() / "backend.sqlite";
+    backend::Database db(file);
+    {
+        auto guard = db.lock();
+        db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
+        common::SqliteStatement autocheckpoint(db.connection(), "PRAGMA wal_autocheckpoint");
+        ASSERT_TRUE(autocheckpoint.step());
+        EXPECT_EQ(autocheckpoint.integer(0), 0);
+    }
+    // Each write dirties a page or more: far past the fold's threshold of frames.
+    const std::string text(3000, 'x');
+    for (int i = 0; i < 2 * backend::Checkpointer::kFramesPerFold; ++i)
+        db.writeGrouped([&](common::SqliteDatabase& connection) {
+            common::SqliteStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
+            insert.bind(1, static_cast<std::int64_t>(i)).bind(2, text).run();
+        });
+
+    // Folded pages are in the file itself: it grows past the log's first fold.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::file_size(file) < 3000u * backend::Checkpointer::kFramesPerFold && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(std::filesystem::file_size(file), 3000u * backend::Checkpointer::kFramesPerFold);
+
+    auto reader = db.read();
+    common::SqliteStatement count(reader.connection(), "SELECT count(*) FROM t");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 2 * backend::Checkpointer::kFramesPerFold);
 }
 
 }

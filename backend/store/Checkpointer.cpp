@@ -1,0 +1,57 @@
+#include "backend/store/Checkpointer.h"
+
+#include <sqlite3.h>
+
+namespace velnor::backend {
+
+Checkpointer::Checkpointer(const std::filesystem::path& file, common::SqliteDatabase& writer)
+    : m_db(file)
+    , m_writer(writer)
+{
+    // A connection that has read nothing has not opened the log and would fold nothing.
+    m_db.exec("SELECT count(*) FROM sqlite_master");
+    sqlite3_wal_autocheckpoint(m_writer.handle(), 0);
+    sqlite3_wal_hook(m_writer.handle(), &Checkpointer::onCommit, this);
+    m_thread = std::thread([this] { loop(); });
+}
+
+Checkpointer::~Checkpointer()
+{
+    sqlite3_wal_hook(m_writer.handle(), nullptr, nullptr);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+int Checkpointer::onCommit(void* self, sqlite3*, const char*, int frames)
+{
+    if (frames < kFramesPerFold)
+        return SQLITE_OK;
+    auto* checkpointer = static_cast<Checkpointer*>(self);
+    {
+        std::lock_guard lock(checkpointer->m_mutex);
+        checkpointer->m_due = true;
+    }
+    checkpointer->m_wake.notify_one();
+    return SQLITE_OK;
+}
+
+void Checkpointer::loop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_due || m_stopping; });
+        if (m_stopping)
+            return;
+        m_due = false;
+        lock.unlock();
+        // A fold that fails or stops short leaves the log as it is: the next one goes on.
+        sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
+
+}
