@@ -121,10 +121,17 @@ Database::Database(const std::filesystem::path& file)
     m_db.exec("PRAGMA foreign_keys=ON");
     createSchema();
     m_checkpointer = std::make_unique<Checkpointer>(m_file, m_db);
+    m_committer = std::thread([this] { commitLoop(); });
 }
 
 Database::~Database()
 {
+    {
+        std::lock_guard group(m_groupMutex);
+        m_stopping = true;
+    }
+    m_writesArrived.notify_one();
+    m_committer.join();
     m_checkpointer.reset();
     std::lock_guard lock(m_readersMutex);
     m_idleReaders.clear();
@@ -181,25 +188,33 @@ void Database::writeGrouped(const std::function<void(common::SqliteDatabase&)>& 
     PendingWrite mine { &work };
     std::unique_lock group(m_groupMutex);
     m_pendingWrites.push_back(&mine);
-    while (!mine.done) {
-        if (m_committing) {
-            m_groupDone.wait(group);
-            continue;
-        }
-        // Nobody is committing: this thread takes every write waiting, its own included.
-        m_committing = true;
+    if (m_pendingWrites.size() == 1)
+        m_writesArrived.notify_one();
+    mine.finished.wait(group, [&mine] { return mine.done; });
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+void Database::commitLoop()
+{
+    // Under load the next group is there when a commit ends: no thread has to wake up
+    // before the connection writes again.
+    std::unique_lock group(m_groupMutex);
+    for (;;) {
+        m_writesArrived.wait(group, [this] { return m_stopping || !m_pendingWrites.empty(); });
+        if (m_pendingWrites.empty())
+            return;
         std::vector<PendingWrite*> batch(m_pendingWrites.begin(), m_pendingWrites.end());
         m_pendingWrites.clear();
         group.unlock();
         commitGroup(batch);
         group.lock();
-        for (PendingWrite* write : batch)
+        // Told under the lock: a write may end, and its record go, as soon as it sees done.
+        for (PendingWrite* write : batch) {
             write->done = true;
-        m_committing = false;
-        m_groupDone.notify_all();
+            write->finished.notify_one();
+        }
     }
-    if (mine.error)
-        std::rethrow_exception(mine.error);
 }
 
 void Database::runCached(const std::string& sql)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,9 +25,9 @@ class ReadConnection;
 // - Reads of the busiest requests (the account of a data request, a download) take a
 //   connection of their own from a small pool: WAL lets them run beside each other and beside
 //   the writer, each on the last committed state.
-// - Uploads write through writeGrouped: writes that arrive while one is being committed wait
-//   and go together in the next transaction, one commit for many requests; each still fails
-//   or succeeds alone.
+// - Uploads write through writeGrouped: a committer thread takes every write waiting into one
+//   transaction, one commit for many requests, and goes straight on with those that arrived
+//   meanwhile; each write still fails or succeeds alone.
 // - The log is folded into the file by a checkpointer thread, never inside a commit.
 class Database {
 public:
@@ -59,10 +60,13 @@ private:
         const std::function<void(common::SqliteDatabase&)>* work;
         bool done = false;
         std::exception_ptr error;
+        // Its writer waits on this alone, so a commit wakes only the writes it carried.
+        std::condition_variable finished;
     };
 
     void createSchema();
     void giveBack(std::unique_ptr<Reader> reader);
+    void commitLoop();
     void commitGroup(const std::vector<PendingWrite*>& group);
     void runCached(const std::string& sql);
 
@@ -75,9 +79,10 @@ private:
     std::vector<std::unique_ptr<Reader>> m_idleReaders;
 
     std::mutex m_groupMutex;
-    std::condition_variable m_groupDone;
+    std::condition_variable m_writesArrived;
     std::deque<PendingWrite*> m_pendingWrites;
-    bool m_committing = false;
+    bool m_stopping = false;
+    std::thread m_committer;
 
     std::unique_ptr<Checkpointer> m_checkpointer;
 };
