@@ -68,13 +68,18 @@ AccountStore::Outcome AccountStore::create(Account& account)
 
 std::optional<Account> AccountStore::findByEmail(const std::string& email)
 {
-    // Every data-server request looks its account up: on a reading connection of its own.
+    if (auto cached = m_cache.find(email))
+        return cached;
+    const auto readAt = m_cache.generation();
     auto reader = m_db.read();
     CachedStatement statement(reader, std::string("SELECT ") + kAccountColumns + " FROM account WHERE email = ?1");
     statement->bind(1, email);
+    // An e-mail not found is not kept: its account may be created by the next request.
     if (!statement->step())
         return std::nullopt;
-    return readAccount(*statement);
+    Account account = readAccount(*statement);
+    m_cache.keep(account, readAt);
+    return account;
 }
 
 AccountStore::Outcome AccountStore::updateProfile(const Account& account)
@@ -93,6 +98,7 @@ AccountStore::Outcome AccountStore::updateProfile(const Account& account)
     s.run();
     bool found = db.changes() > 0;
     transaction.commit();
+    m_cache.forgetAll();
     return found ? Outcome::Done : Outcome::NotFound;
 }
 
@@ -102,6 +108,7 @@ void AccountStore::setPasswordHash(std::int64_t accountId, const std::string& ha
     SqliteStatement s(m_db.connection(), "UPDATE account SET password_hash = ?2 WHERE id = ?1");
     s.bind(1, accountId).bind(2, hash);
     s.run();
+    m_cache.forgetAll();
 }
 
 void AccountStore::setPushToken(std::int64_t accountId, const std::string& token)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/store/Account.h"
+#include "backend/store/AccountCache.h"
 #include "backend/store/Database.h"
 
 #include <cstdint>
@@ -8,24 +10,6 @@
 #include <vector>
 
 namespace velnor::backend {
-
-struct Account {
-    std::int64_t id = 0;
-    std::string email;
-    std::string username;
-    std::string passwordHash;
-    std::string mobile;
-    std::string nickname;
-    std::string sex;
-    std::string age;
-    std::string parent;
-    std::string parentNickname;
-    std::string parentSex;
-    std::string parentMobile;
-    std::string isiphoneuser;
-    std::string type = "normal";
-    std::int64_t created = 0;
-};
 
 struct Baby {
     std::int64_t id = 0;
@@ -64,6 +48,7 @@ public:
 
 private:
     Database& m_db;
+    AccountCache m_cache;
 };
 
 }

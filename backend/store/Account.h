@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velnor::backend {
+
+// An account of the account server as the store holds it.
+struct Account {
+    std::int64_t id = 0;
+    std::string email;
+    std::string username;
+    std::string passwordHash;
+    std::string mobile;
+    std::string nickname;
+    std::string sex;
+    std::string age;
+    std::string parent;
+    std::string parentNickname;
+    std::string parentSex;
+    std::string parentMobile;
+    std::string isiphoneuser;
+    std::string type = "normal";
+    std::int64_t created = 0;
+};
+
+}
