@@ -28,15 +28,26 @@ Checkpointer::~Checkpointer()
 
 int Checkpointer::onCommit(void* self, sqlite3*, const char*, int frames)
 {
-    if (frames < kFramesPerFold)
-        return SQLITE_OK;
     auto* checkpointer = static_cast<Checkpointer*>(self);
+    // The log starts again from its first frame once a fold has taken all of it.
+    if (frames < checkpointer->m_framesAtLastCall)
+        checkpointer->m_framesAtLastCall = 0;
+    if (frames - checkpointer->m_framesAtLastCall < kFramesPerFold)
+        return SQLITE_OK;
+    checkpointer->m_framesAtLastCall = frames;
     {
         std::lock_guard lock(checkpointer->m_mutex);
         checkpointer->m_due = true;
     }
     checkpointer->m_wake.notify_one();
     return SQLITE_OK;
+}
+
+void Checkpointer::catchUp()
+{
+    if (!m_writerFoldsRest.exchange(false))
+        return;
+    sqlite3_wal_checkpoint_v2(m_writer.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Checkpointer::loop()
@@ -49,7 +60,8 @@ void Checkpointer::loop()
         m_due = false;
         lock.unlock();
         // A fold that fails or stops short leaves the log as it is: the next one goes on.
-        sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+            m_writerFoldsRest = true;
         lock.lock();
     }
 }

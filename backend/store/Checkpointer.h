@@ -2,6 +2,7 @@
 
 #include "common/SqliteDatabase.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -14,6 +15,11 @@ namespace velnor::backend {
 // filled the log, while every upload waiting on the writer waits for it too. The writer
 // connection tells it, through its WAL hook, how long the log has grown; at `framesPerFold`
 // frames the checkpointer runs a passive checkpoint (it never blocks the writer or readers).
+//
+// A log the writer keeps writing to is never all folded by then, and SQLite starts it over
+// only when it is: under steady uploads it would grow without end. So the writer, between
+// two transactions, folds what the last background fold left behind (a few frames), and its
+// next transaction starts the log from the beginning.
 class Checkpointer {
 public:
     static constexpr int kFramesPerFold = 1000;
@@ -24,6 +30,10 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
+    // For the writer's thread, outside a transaction and holding the writer connection: after a
+    // background fold, folds what was logged while it ran.
+    void catchUp();
+
 private:
     static int onCommit(void* self, struct sqlite3*, const char*, int frames);
     void loop();
@@ -32,7 +42,12 @@ private:
     common::SqliteDatabase& m_writer;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    // The log's length when a fold was last asked for: only the frames written since then
+    // make the next one due, instead of every commit once the log is long.
+    int m_framesAtLastCall = 0;
     bool m_due = false;
+    // A background fold ended: what was logged while it ran is for the writer to fold.
+    std::atomic<bool> m_writerFoldsRest = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -228,6 +228,7 @@ void Database::commitGroup(const std::vector<PendingWrite*>& group)
     // A commit runs many times a second while the others wait on it: its statements are
     // prepared once instead of parsed at every use.
     auto guard = lock();
+    m_checkpointer->catchUp();
     try {
         runCached("BEGIN IMMEDIATE");
         if (group.size() == 1) {

@@ -87,4 +87,34 @@ TEST(BackendDatabase, TheLogIsFoldedBesideTheCommitsAndNothingIsLost)
     EXPECT_EQ(count.integer(0), 2 * backend::Checkpointer::kFramesPerFold);
 }
 
+// Under writes that never pause, the log is still started over from its beginning after
+// folds: its file stays a few folds long instead of growing with every write.
+TEST(BackendDatabase, TheLogStaysShortUnderSteadyWrites)
+{
+    TempDir dir;
+    const auto file = dir.path() / "backend.sqlite";
+    backend::Database db(file);
+    {
+        auto guard = db.lock();
+        db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
+    }
+    // About four pages a write, ten folds' worth of frames in all.
+    constexpr std::uintmax_t kPage = 4096;
+    const std::string text(4 * kPage - 200, 'x');
+    const int writes = 10 * backend::Checkpointer::kFramesPerFold / 4;
+    for (int i = 0; i < writes; ++i)
+        db.writeGrouped([&](common::SqliteDatabase& connection) {
+            common::SqliteStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
+            insert.bind(1, static_cast<std::int64_t>(i)).bind(2, text).run();
+        });
+    auto log = file;
+    log += "-wal";
+    EXPECT_LT(std::filesystem::file_size(log), 4 * backend::Checkpointer::kFramesPerFold * (kPage + 24));
+
+    auto reader = db.read();
+    common::SqliteStatement count(reader.connection(), "SELECT count(*) FROM t");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), writes);
+}
+
 }
