@@ -61,6 +61,10 @@ httplib::Server::Handler ApiRoutes::guard(Family family, httplib::Server::Handle
         }
         try {
             handler(request, response);
+        } catch (const BrokenForm& error) {
+            Log::info(request.path + ": " + error.what());
+            response.status = 400;
+            response.set_content(failureOf(family), XmlAnswers::kContentType);
         } catch (const FieldError& error) {
             Log::info(request.path + ": " + error.what());
             response.set_content(failureOf(family), XmlAnswers::kContentType);

@@ -4,6 +4,7 @@
 #include "backend/data/DataServer.h"
 #include "backend/server/ApiRoutes.h"
 #include "backend/server/Log.h"
+#include "backend/server/MultipartForm.h"
 #include "backend/server/OverviewPage.h"
 #include "backend/server/XmlAnswers.h"
 #include "backend/weibo/WeiboServer.h"
@@ -67,8 +68,14 @@ void BackendServer::configure()
     // on every request.
     m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (!isCompressed(request))
+        if (!isCompressed(request)) {
+            // The account and data servers read their forms themselves. The library hands its
+            // own request to this hook as const, but the hook runs before the body is read,
+            // which is where the content type has to be set aside.
+            if (!failureFor(request.path).empty())
+                MultipartForm::setAside(const_cast<httplib::Request&>(request));
             return httplib::Server::HandlerResponse::Unhandled;
+        }
         Log::info(request.path + ": refused a compressed body");
         response.status = 415;
         std::string failure = failureFor(request.path);

@@ -1,5 +1,6 @@
 #include "backend/server/RequestFields.h"
 
+#include "backend/server/MultipartForm.h"
 #include "common/Utf8.h"
 
 #include <httplib.h>
@@ -13,6 +14,14 @@ RequestFields RequestFields::of(const httplib::Request& request)
         fields.m_values[name].push_back({value, false});
     for (const auto& [name, part] : request.files)
         fields.m_values[name].push_back({part.content, !part.filename.empty()});
+    if (auto type = MultipartForm::setAsideType(request)) {
+        auto boundary = MultipartForm::boundary(*type);
+        auto parts = boundary ? MultipartForm::parse(request.body, *boundary) : std::nullopt;
+        if (!parts)
+            throw BrokenForm("the multipart form is broken");
+        for (auto& part : *parts)
+            fields.m_values[part.name].push_back({std::move(part.content), part.file});
+    }
     return fields;
 }
 

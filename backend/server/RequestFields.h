@@ -18,6 +18,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A multipart body that is not a whole form: the request gets a failure answer with status 400.
+class BrokenForm : public FieldError {
+public:
+    using FieldError::FieldError;
+};
+
 // The named values of one request: the query of a GET, the parts of a multipart form
 // (with any query values beside them) or a URL-encoded form.
 class RequestFields {

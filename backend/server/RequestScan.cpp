@@ -1,30 +1,12 @@
 #include "backend/server/RequestScan.h"
 
+#include "backend/server/HeaderText.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string>
 
 namespace velnor::backend {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-}
 
 RequestScan::State RequestScan::of(std::string_view bytes, const ConnectionLimits& limits)
 {
@@ -49,10 +31,10 @@ RequestScan::State RequestScan::of(std::string_view bytes, const ConnectionLimit
         if (colon == std::string_view::npos)
             continue;
         std::string_view name = text.substr(0, colon);
-        std::string_view value = trimmed(text.substr(colon + 1));
-        if (sameName(name, "Transfer-Encoding") || sameName(name, "Expect"))
+        std::string_view value = HeaderText::trimmed(text.substr(colon + 1));
+        if (HeaderText::sameName(name, "Transfer-Encoding") || HeaderText::sameName(name, "Expect"))
             return State::Ready;
-        if (sameName(name, "Content-Length")) {
+        if (HeaderText::sameName(name, "Content-Length")) {
             auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), length);
             if (error != std::errc() || rest != value.data() + value.size())
                 return State::Ready; // the server's own reader answers the bad length

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace velnor::backend {
+
+// The small text rules of HTTP and MIME header lines.
+struct HeaderText {
+    // Header and parameter names compare without regard to ASCII case.
+    static bool sameName(std::string_view a, std::string_view b);
+    // The value without the blanks (and a line's carriage return) around it.
+    static std::string_view trimmed(std::string_view text);
+};
+
+}
