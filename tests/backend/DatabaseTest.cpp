@@ -9,10 +9,37 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace velnor::test {
+
+namespace {
+
+// A table of numbered rows with some text each, written in grouped writes of one row.
+void createRows(backend::Database& db)
+{
+    auto guard = db.lock();
+    db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
+}
+
+void writeRow(backend::Database& db, int n, const std::string& text)
+{
+    db.writeGrouped([&](common::SqliteDatabase& connection) {
+        common::SqliteStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
+        insert.bind(1, static_cast<std::int64_t>(n)).bind(2, text).run();
+    });
+}
+
+std::int64_t rowCount(backend::Database& db)
+{
+    auto reader = db.read();
+    common::SqliteStatement count(reader.connection(), "SELECT count(*) FROM t");
+    return count.step() ? count.integer(0) : -1;
+}
+
+}
 
 // Many writers at once share commits, yet each write stands or falls alone, and reads on
 // their own connections see every committed one.
@@ -20,10 +47,7 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
 {
     TempDir dir;
     backend::Database db(dir.path() / "backend.sqlite");
-    {
-        auto guard = db.lock();
-        db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY)");
-    }
+    createRows(db);
     std::atomic<int> refused { 0 };
     std::vector<std::thread> writers;
     for (int w = 0; w < 16; ++w)
@@ -60,9 +84,9 @@ TEST(BackendDatabase, TheLogIsFoldedBesideTheCommitsAndNothingIsLost)
     TempDir dir;
     const auto file = dir.path() / "backend.sqlite";
     backend::Database db(file);
+    createRows(db);
     {
         auto guard = db.lock();
-        db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
         common::SqliteStatement autocheckpoint(db.connection(), "PRAGMA wal_autocheckpoint");
         ASSERT_TRUE(autocheckpoint.step());
         EXPECT_EQ(autocheckpoint.integer(0), 0);
@@ -70,21 +94,14 @@ TEST(BackendDatabase, TheLogIsFoldedBesideTheCommitsAndNothingIsLost)
     // Each write dirties a page or more: far past the fold's threshold of frames.
     const std::string text(3000, 'x');
     for (int i = 0; i < 2 * backend::Checkpointer::kFramesPerFold; ++i)
-        db.writeGrouped([&](common::SqliteDatabase& connection) {
-            common::SqliteStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
-            insert.bind(1, static_cast<std::int64_t>(i)).bind(2, text).run();
-        });
+        writeRow(db, i, text);
 
     // Folded pages are in the file itself: it grows past the log's first fold.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::filesystem::file_size(file) < 3000u * backend::Checkpointer::kFramesPerFold && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(std::filesystem::file_size(file), 3000u * backend::Checkpointer::kFramesPerFold);
-
-    auto reader = db.read();
-    common::SqliteStatement count(reader.connection(), "SELECT count(*) FROM t");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.integer(0), 2 * backend::Checkpointer::kFramesPerFold);
+    EXPECT_EQ(rowCount(db), 2 * backend::Checkpointer::kFramesPerFold);
 }
 
 // Under writes that never pause, the log is still started over from its beginning after
@@ -94,27 +111,17 @@ TEST(BackendDatabase, TheLogStaysShortUnderSteadyWrites)
     TempDir dir;
     const auto file = dir.path() / "backend.sqlite";
     backend::Database db(file);
-    {
-        auto guard = db.lock();
-        db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
-    }
+    createRows(db);
     // About four pages a write, ten folds' worth of frames in all.
     constexpr std::uintmax_t kPage = 4096;
     const std::string text(4 * kPage - 200, 'x');
     const int writes = 10 * backend::Checkpointer::kFramesPerFold / 4;
     for (int i = 0; i < writes; ++i)
-        db.writeGrouped([&](common::SqliteDatabase& connection) {
-            common::SqliteStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
-            insert.bind(1, static_cast<std::int64_t>(i)).bind(2, text).run();
-        });
+        writeRow(db, i, text);
     auto log = file;
     log += "-wal";
     EXPECT_LT(std::filesystem::file_size(log), 4 * backend::Checkpointer::kFramesPerFold * (kPage + 24));
-
-    auto reader = db.read();
-    common::SqliteStatement count(reader.connection(), "SELECT count(*) FROM t");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.integer(0), writes);
+    EXPECT_EQ(rowCount(db), writes);
 }
 
 }
