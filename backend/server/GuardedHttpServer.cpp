@@ -40,6 +40,9 @@ GuardedHttpServer::GuardedHttpServer(const Clock& clock, const ConnectionLimits&
         // connection carries no further request.
         if (response.status >= 400)
             closeAfterThisAnswer();
+        // The answer goes out before the line about it is written.
+        if (t_current)
+            t_current->flush();
         if (m_logger)
             m_logger(request, response);
     });
@@ -90,8 +93,9 @@ bool GuardedHttpServer::serveRequest(Connection& connection)
     t_current = &stream;
     bool closed = false;
     bool answered = process_request(stream, false, closed, {});
+    bool sent = stream.flush();
     t_current = nullptr;
-    return answered && !closed && !stream.broken();
+    return answered && sent && !closed && !stream.broken();
 }
 
 void GuardedHttpServer::closeAfterThisAnswer()

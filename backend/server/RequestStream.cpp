@@ -15,6 +15,9 @@ namespace {
 // and the clock read again after each.
 constexpr int kWaitSliceMillis = 100;
 
+// Writes up to this size together are held for one send: an answer's head and a short body.
+constexpr std::size_t kHeldBytes = 16 * 1024;
+
 }
 
 RequestStream::RequestStream(Connection& connection, const Clock& clock, const ConnectionLimits& limits, StalledWorkers& stalls)
@@ -76,6 +79,9 @@ ssize_t RequestStream::read(char* ptr, size_t size)
         m_consumed += n;
         return static_cast<ssize_t>(n);
     }
+    // A client may wait for what is held (a 100 Continue) before it sends.
+    if (!flush())
+        return -1;
     for (;;) {
         ssize_t n = ::recv(m_connection.fd(), ptr, size, 0);
         if (n >= 0) {
@@ -92,6 +98,30 @@ ssize_t RequestStream::read(char* ptr, size_t size)
 }
 
 ssize_t RequestStream::write(const char* ptr, size_t size)
+{
+    if (m_held.size() + size <= kHeldBytes) {
+        m_held.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    if (!flush())
+        return -1;
+    return send(ptr, size);
+}
+
+bool RequestStream::flush()
+{
+    std::size_t sent = 0;
+    while (sent < m_held.size()) {
+        ssize_t n = send(m_held.data() + sent, m_held.size() - sent);
+        if (n < 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    m_held.clear();
+    return true;
+}
+
+ssize_t RequestStream::send(const char* ptr, size_t size)
 {
     if (m_writeDeadline == 0)
         m_writeDeadline = m_clock.millis() + m_limits.answerMillis;

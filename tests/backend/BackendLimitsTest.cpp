@@ -83,6 +83,20 @@ TEST_F(BackendLimitsTest, BodiesAreBoundHoweverTheyAreSent)
     EXPECT_EQ(backend->registerAccount("dad@example.com", "pw", "dad"), 1) << "the server still answers";
 }
 
+// A client that waits for the interim answer before it sends its body gets it, then its answer.
+TEST_F(BackendLimitsTest, AClientThatAsksToContinueIsToldToAndAnswered)
+{
+    std::string body = TestClient::multipart(feedingRow("1", "继续"));
+    RawConnection connection(backend->port());
+    ASSERT_TRUE(connection.send(uploadHead("Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n")));
+    std::string interim = connection.readAnswer(20'000);
+    EXPECT_EQ(interim.substr(0, 12), "HTTP/1.1 100") << interim;
+    ASSERT_TRUE(connection.send(body));
+    std::string answer = interim.find("<Result>") == std::string::npos ? connection.readAnswer(20'000) : interim;
+    EXPECT_NE(answer.find("<Result>1</Result>"), std::string::npos) << answer.substr(0, 200);
+    EXPECT_EQ(storedIds(), std::vector<std::string> {"1"});
+}
+
 TEST_F(BackendLimitsTest, OneRecordsFieldsAreBound)
 {
     struct Case {
