@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 namespace velnor::backend {
 
 namespace {
@@ -11,11 +13,6 @@ namespace {
 constexpr const char* kSetAsideHeader = "X-Velnor-Form-Type";
 constexpr std::string_view kFormType = "multipart/form-data";
 constexpr std::string_view kCrlf = "\r\n";
-
-bool startsWithName(std::string_view text, std::string_view name)
-{
-    return text.size() >= name.size() && HeaderText::sameName(text.substr(0, name.size()), name);
-}
 
 // The `;`-separated parameters after a header value's first item, each as name and value
 // (quotes taken off). False when one is not `name=value`.
@@ -40,8 +37,9 @@ bool forEachParameter(std::string_view text, Visit visit)
             value = text.substr(1, close - 1);
             text.remove_prefix(close + 1);
         } else {
-            value = HeaderText::trimmed(text.substr(0, text.find(';')));
-            text.remove_prefix(std::min(text.size(), text.find(';')));
+            size_t end = std::min(text.size(), text.find(';'));
+            value = HeaderText::trimmed(text.substr(0, end));
+            text.remove_prefix(end);
         }
         visit(name, value);
     }
@@ -84,7 +82,7 @@ void MultipartForm::setAside(httplib::Request& request)
 {
     request.headers.erase(kSetAsideHeader);
     auto type = request.headers.find("Content-Type");
-    if (type == request.headers.end() || !startsWithName(type->second, kFormType))
+    if (type == request.headers.end() || !HeaderText::startsWithName(type->second, kFormType))
         return;
     std::string value = type->second;
     request.headers.erase(type);
@@ -101,7 +99,7 @@ std::optional<std::string> MultipartForm::setAsideType(const httplib::Request& r
 
 std::optional<std::string> MultipartForm::boundary(std::string_view contentType)
 {
-    if (!startsWithName(contentType, kFormType))
+    if (!HeaderText::startsWithName(contentType, kFormType))
         return std::nullopt;
     std::optional<std::string> found;
     bool wellFormed = forEachParameter(contentType, [&](std::string_view name, std::string_view value) {
@@ -118,7 +116,7 @@ std::optional<std::vector<MultipartForm::Part>> MultipartForm::parse(std::string
     const std::string delimiter = "--" + std::string(boundary);
     const std::string next = "\r\n" + delimiter;
     // Whatever stands before the first delimiter is a preamble, which readers ignore.
-    size_t at = body.rfind(delimiter, 0) == 0 ? delimiter.size() : body.find(next);
+    size_t at = body.starts_with(delimiter) ? delimiter.size() : body.find(next);
     if (at == std::string_view::npos)
         return std::nullopt;
     if (at != delimiter.size())
@@ -126,7 +124,7 @@ std::optional<std::vector<MultipartForm::Part>> MultipartForm::parse(std::string
     std::vector<Part> parts;
     for (;;) {
         std::string_view rest = body.substr(at);
-        if (rest.rfind("--", 0) == 0)
+        if (rest.starts_with("--"))
             return parts; // the closing delimiter; an epilogue after it is ignored too
         // Blanks may stand between a delimiter and its line end.
         size_t lineEnd = rest.find(kCrlf);

@@ -13,8 +13,9 @@ namespace velnor::backend {
 // Folds the write-ahead log back into the database on a thread of its own, so that no
 // commit pays for it: SQLite would otherwise run the checkpoint inside the commit that
 // filled the log, while every upload waiting on the writer waits for it too. The writer
-// connection tells it, through its WAL hook, how long the log has grown; at `framesPerFold`
-// frames the checkpointer runs a passive checkpoint (it never blocks the writer or readers).
+// connection tells it, through its WAL hook, how long the log has grown; each time it has grown
+// by `kFramesPerFold` frames the checkpointer runs a passive checkpoint (it never blocks the
+// writer or readers).
 //
 // A log the writer keeps writing to is never all folded by then, and SQLite starts it over
 // only when it is: under steady uploads it would grow without end. So the writer, between

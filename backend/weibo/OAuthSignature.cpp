@@ -1,6 +1,7 @@
 #include "backend/weibo/OAuthSignature.h"
 
 #include "backend/server/Base64.h"
+#include "backend/server/HeaderText.h"
 #include "common/Hex.h"
 
 #include <openssl/evp.h>
@@ -72,9 +73,7 @@ std::map<std::string, std::string> OAuthSignature::parseHeader(const std::string
 {
     std::map<std::string, std::string> out;
     std::string_view text(header);
-    if (text.size() < 6 || !std::equal(text.begin(), text.begin() + 6, "OAuth ", [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
+    if (!HeaderText::startsWithName(text, "OAuth "))
         return out;
     text.remove_prefix(6);
     while (!text.empty()) {
