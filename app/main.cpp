@@ -1,14 +1,14 @@
 // The `velnor` executable: reads its flags and settings, sets up the sandbox and the log,
 // computes the registration level (which creates the database on first use) and, headless,
 // reports the sandbox and the level.
-#include "app/AppVersion.h"
-#include "app/core/CommandLine.h"
-#include "app/core/Database.h"
-#include "app/core/AppStatus.h"
-#include "app/core/Settings.h"
-#include "app/core/VelnorBabyLiteAppDelegate.h"
-#include "app/records/RecordExchangeCommand.h"
-#include "app/server/Quovis.h"
+#include "app/model/core/AppVersion.h"
+#include "app/model/core/CommandLine.h"
+#include "app/model/core/Database.h"
+#include "app/model/core/AppStatus.h"
+#include "app/model/core/Settings.h"
+#include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
+#include "app/model/records/RecordExchangeCommand.h"
+#include "app/model/server/Quovis.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"

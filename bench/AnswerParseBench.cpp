@@ -1,7 +1,7 @@
 // Parsing a 1 MB data-server answer and reading its parallel lists, against a bare libxml2
 // parse of the same bytes.
 
-#include "app/server/AnswerDocument.h"
+#include "app/model/server/AnswerDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>

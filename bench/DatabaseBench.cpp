@@ -1,7 +1,7 @@
 // What the database costs the operations that call it first: the check that the file and its
 // WishList are there, and the registration level read at launch and on the home screen.
-#include "app/core/Database.h"
-#include "app/server/Quovis.h"
+#include "app/model/core/Database.h"
+#include "app/model/server/Quovis.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Paths.h"
 

@@ -1,7 +1,7 @@
 // 1,000 sequential small multipart POSTs from one thread to a loopback server: the app's
 // HttpPost against a bare libcurl loop that reuses one handle, same bodies, same server.
 
-#include "app/Support/HttpUploadFileManager.h"
+#include "app/model/Support/HttpUploadFileManager.h"
 
 #include "platform/base/Paths.h"
 #include "tests/support/ServeInBackground.h"

@@ -4,12 +4,12 @@
 // same answer whole into memory and stores it from there, as answers below the limit are.
 // Figures: peak_MB is the growth of the resident set's high-water mark during one download.
 
-#include "app/Support/HttpUploadFileManager.h"
-#include "app/core/Database.h"
-#include "app/core/Settings.h"
-#include "app/core/SqliteDatabase.h"
-#include "app/server/Quovis.h"
-#include "app/server/QuovisDelegate.h"
+#include "app/model/Support/HttpUploadFileManager.h"
+#include "app/model/core/Database.h"
+#include "app/model/core/Settings.h"
+#include "app/model/core/SqliteDatabase.h"
+#include "app/model/server/Quovis.h"
+#include "app/model/server/QuovisDelegate.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Workers.h"
 #include "platform/net/HttpClient.h"

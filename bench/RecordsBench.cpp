@@ -6,14 +6,14 @@
 //   prepared statement in one transaction (the goal's floor), and against a bare streaming
 //   parse that inserts each record as it ends (the floor of parse + insert).
 
-#include "app/Support/HttpUploadFileManager.h"
-#include "app/core/AppStatus.h"
-#include "app/core/Database.h"
-#include "app/core/Settings.h"
-#include "app/core/SqliteDatabase.h"
-#include "app/records/Track_SqliteObject.h"
-#include "app/server/Quovis.h"
-#include "app/server/RecordsAnswerReader.h"
+#include "app/model/Support/HttpUploadFileManager.h"
+#include "app/model/core/AppStatus.h"
+#include "app/model/core/Database.h"
+#include "app/model/core/Settings.h"
+#include "app/model/core/SqliteDatabase.h"
+#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/server/Quovis.h"
+#include "app/model/server/RecordsAnswerReader.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "tests/support/BackendProcess.h"

@@ -1,6 +1,6 @@
 // Server answers as the app reads them: parsed, then read by the paths of the download, the
 // alert messages, the login and the baby calls.
-#include "app/server/AnswerDocument.h"
+#include "app/model/server/AnswerDocument.h"
 
 #include <cstddef>
 #include <cstdint>

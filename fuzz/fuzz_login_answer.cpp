@@ -1,5 +1,5 @@
 // The login answer, read as text split at double quotes.
-#include "app/server/LoginAnswer.h"
+#include "app/model/server/LoginAnswer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,11 +3,11 @@
 // again after each input so the tables stay small. The input's first byte picks the piece
 // size, whether a restore is pending (local rows then make room for the server's ids) and
 // whether a small per-record limit applies; the rest is the answer.
-#include "app/core/Database.h"
-#include "app/core/RestorePending.h"
-#include "app/core/SqliteDatabase.h"
-#include "app/records/RecordKind.h"
-#include "app/server/ActivityDownloadStore.h"
+#include "app/model/core/Database.h"
+#include "app/model/core/RestorePending.h"
+#include "app/model/core/SqliteDatabase.h"
+#include "app/model/records/RecordKind.h"
+#include "app/model/server/ActivityDownloadStore.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"

@@ -1,7 +1,0 @@
-#include "app/AppVersion.h"
-
-namespace velnor {
-
-const char* appVersion() { return "0.1.0"; }
-
-}

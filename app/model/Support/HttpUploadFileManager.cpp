@@ -1,0 +1,399 @@
+#include "app/model/Support/HttpUploadFileManager.h"
+
+#include "platform/base/DeviceIdentifier.h"
+#include "common/Hex.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/HttpConnection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// How much of an answer goes to the debug log.
+constexpr std::size_t loggedAnswerCodePoints = 2000;
+
+void appendText(platform::HttpBody& body, std::string_view text)
+{
+    body.insert(body.end(), text.begin(), text.end());
+}
+
+void appendEncoded(std::string& out, unsigned char c)
+{
+    out += '%';
+    velnor::common::hex::appendByte(out, c, velnor::common::hex::Case::Upper);
+}
+
+bool isUnreserved(unsigned char c)
+{
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+// Characters with a meaning in addresses: they stay as the caller wrote them.
+bool isReserved(unsigned char c)
+{
+    return std::string_view(":/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isEscapeAt(const std::string& s, std::size_t i)
+{
+    return i + 2 < s.size() && s[i] == '%' && std::isxdigit(static_cast<unsigned char>(s[i + 1])) && std::isxdigit(static_cast<unsigned char>(s[i + 2]));
+}
+
+std::string lowered(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+platform::HttpBody readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    platform::HttpBody bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {};
+    return bytes;
+}
+
+platform::HttpBody partBytes(const std::string& name, const HttpParameter& value)
+{
+    switch (value.kind()) {
+    case HttpParameter::Kind::Text:
+        return platform::HttpBody(value.text().begin(), value.text().end());
+    case HttpParameter::Kind::File: {
+        auto bytes = readFile(value.path());
+        if (bytes.empty())
+            platform::Log::debug("form part " + name + ": file unreadable or empty, sent without bytes");
+        return bytes;
+    }
+    case HttpParameter::Kind::Image:
+        if (!value.image()) {
+            platform::Log::debug("form part " + name + ": no image, sent without bytes");
+            return {};
+        }
+        return value.image()->encodeJPEG(1.0);
+    }
+    return {};
+}
+
+void logAnswer(const std::optional<platform::HttpBody>& body)
+{
+    if (!platform::Log::writesDebug())
+        return;
+    if (!body) {
+        platform::Log::debug("answer: none");
+        return;
+    }
+    std::string text(body->begin(), body->end());
+    // Checked whole, before cutting, so that a cut cannot leave part of a secret behind.
+    if (platform::Log::containsSecret(text)) {
+        platform::Log::debug("answer: [holds a secret, left out]");
+        return;
+    }
+    bool cut = platform::text::length(text) > loggedAnswerCodePoints;
+    platform::Log::debug("answer (" + std::to_string(body->size()) + " bytes): " + platform::text::cut(text, loggedAnswerCodePoints) + (cut ? "..." : ""));
+}
+
+platform::HttpRequest postRequest(const std::string& address, const HttpParameterMap& params)
+{
+    platform::HttpRequest request;
+    request.method = platform::HttpMethod::Post;
+    request.url = address;
+    request.headers = {{"Content-Type", "multipart/form-data; boundary=" + HttpUploadFileManager::generateBoundaryString()}};
+    request.body = HttpUploadFileManager::generateFormData(params);
+    return request;
+}
+
+std::optional<platform::HttpBody> performLogged(const platform::HttpRequest& request)
+{
+    auto body = platform::HttpClient::perform(request);
+    logAnswer(body);
+    return body;
+}
+
+}
+
+std::optional<platform::HttpBody> HttpUploadFileManager::HttpGet(const std::string& url)
+{
+    auto address = smartURLForString(url);
+    if (!address) {
+        platform::Log::debug("GET refused: unusable address");
+        return std::nullopt;
+    }
+    platform::HttpRequest request;
+    request.url = *address;
+    return performLogged(request);
+}
+
+std::optional<platform::HttpBody> HttpUploadFileManager::HttpPost(const std::string& url, const HttpParameterMap& params)
+{
+    auto address = smartURLForString(url);
+    if (!address) {
+        platform::Log::debug("POST refused: unusable address");
+        return std::nullopt;
+    }
+    return performLogged(postRequest(*address, params));
+}
+
+std::string HttpUploadFileManager::generateBoundaryString()
+{
+    return platform::DeviceIdentifier::get();
+}
+
+platform::HttpBody HttpUploadFileManager::generateFormData(const HttpParameterMap& params)
+{
+    const std::string boundary = generateBoundaryString();
+    platform::HttpBody body;
+    for (auto& [name, value] : params) {
+        appendText(body, "--" + boundary + "\r\n");
+        appendText(body, "Content-Disposition: form-data; name=\"" + name + "\"");
+        if (value.kind() != HttpParameter::Kind::Text) {
+            std::string fileName = value.kind() == HttpParameter::Kind::File ? value.path().filename().string() : name;
+            appendText(body, "; filename=\"" + fileName + "\"\r\nContent-Type: application/octet-stream");
+        }
+        appendText(body, "\r\n\r\n");
+        auto bytes = partBytes(name, value);
+        body.insert(body.end(), bytes.begin(), bytes.end());
+        appendText(body, "\r\n");
+    }
+    appendText(body, "--" + boundary + "--\r\n");
+    return body;
+}
+
+namespace {
+
+std::optional<std::string> usableAddress(const std::string& text)
+{
+    std::string s = platform::text::trimmed(text);
+    if (s.empty())
+        return std::nullopt;
+    auto separator = s.find("://");
+    if (separator == std::string::npos) {
+        s = "http://" + s;
+    } else {
+        std::string scheme = lowered(s.substr(0, separator));
+        if (scheme != "http" && scheme != "https")
+            return std::nullopt;
+    }
+    std::string encoded;
+    encoded.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (isUnreserved(c) || isReserved(c) || isEscapeAt(s, i))
+            encoded += static_cast<char>(c);
+        else
+            appendEncoded(encoded, c);
+    }
+    if (!platform::HttpClient::isUsableAddress(encoded))
+        return std::nullopt;
+    return encoded;
+}
+
+}
+
+std::optional<std::string> HttpUploadFileManager::smartURLForString(const std::string& text)
+{
+    // An upload run asks for the same address once per row: the last answer is kept.
+    thread_local std::optional<std::pair<std::string, std::optional<std::string>>> last;
+    if (last && last->first == text)
+        return last->second;
+    auto address = usableAddress(text);
+    last.emplace(text, address);
+    return address;
+}
+
+std::string HttpUploadFileManager::percentEncode(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        if (isUnreserved(c))
+            out += static_cast<char>(c);
+        else
+            appendEncoded(out, c);
+    }
+    return out;
+}
+
+std::string HttpUploadFileManager::buildQuery(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    std::string query;
+    for (auto& [name, value] : pairs) {
+        if (!query.empty())
+            query += '&';
+        query += percentEncode(name) + '=' + percentEncode(value);
+    }
+    return query;
+}
+
+void HttpUploadFileManagerDelegate::HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer)
+{
+    platform::HttpBody body;
+    answer.read([&body](std::string_view piece) {
+        body.insert(body.end(), piece.begin(), piece.end());
+        return true;
+    });
+    HttpUploadFileManagerDidFinish(body);
+}
+
+std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initWithURL(const std::string& url, const HttpParameterMap& params)
+{
+    std::shared_ptr<HttpUploadFileManager> manager(new HttpUploadFileManager());
+    manager->m_self = manager;
+    manager->start(url, params, false);
+    return manager;
+}
+
+std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initSpooledWithURL(const std::string& url, const HttpParameterMap& params)
+{
+    std::shared_ptr<HttpUploadFileManager> manager(new HttpUploadFileManager());
+    manager->m_self = manager;
+    manager->start(url, params, true);
+    return manager;
+}
+
+HttpUploadFileManager::~HttpUploadFileManager()
+{
+    if (m_connect)
+        m_connect->cancel();
+}
+
+void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap& params, bool spooled)
+{
+    m_upThis = m_upFromNow = m_upTotal = 0;
+    m_receiveThis = m_receiveFromNow = m_receiveTotal = 0;
+    if (m_connect)
+        m_connect->cancel();
+    m_connect.reset();
+    m_data.clear();
+    m_spool.reset();
+    m_finish = false;
+
+    std::weak_ptr<HttpUploadFileManager> weak = m_self;
+    // Reported from the loop, so that the caller has set the delegate by then.
+    auto failLater = [weak](platform::HttpError error) {
+        platform::RunLoop::main().post([weak, error] {
+            if (auto self = weak.lock())
+                self->fail(error);
+        });
+    };
+    auto address = smartURLForString(url);
+    if (!address) {
+        platform::Log::debug("POST refused: unusable address");
+        failLater({platform::HttpError::BadAddress, "unusable address"});
+        return;
+    }
+    platform::HttpConnectionEvents events;
+    if (spooled) {
+        std::string problem;
+        m_spool = platform::BodySpool::create(platform::Paths::documents(), &problem);
+        if (!m_spool) {
+            platform::Log::error("POST not sent: " + problem);
+            failLater({platform::HttpError::NotKept, problem});
+            return;
+        }
+        events.bodySink = [spool = m_spool](std::string_view chunk) { return spool->append(chunk); };
+    } else {
+        m_data.reserve(2048);
+    }
+
+    events.onResponse = [weak](std::int64_t expected, const std::string& finalAddress) {
+        if (auto self = weak.lock(); self && !self->m_finish) {
+            self->m_receiveTotal = expected;
+            platform::Log::debug("answer length " + std::to_string(expected) + " from " + finalAddress);
+        }
+    };
+    events.onSent = [weak](std::int64_t thisStep, std::int64_t soFar, std::int64_t total) {
+        if (auto self = weak.lock())
+            self->sent(thisStep, soFar, total);
+    };
+    events.onData = [weak](const platform::HttpBody& chunk) {
+        if (auto self = weak.lock())
+            self->received(chunk);
+    };
+    events.onFinish = [weak] {
+        if (auto self = weak.lock())
+            self->finish();
+    };
+    events.onError = [weak](const platform::HttpError& error) {
+        if (auto self = weak.lock())
+            self->fail(error);
+    };
+    m_connect = platform::HttpConnection::start(postRequest(*address, params), std::move(events));
+}
+
+void HttpUploadFileManager::sent(std::int64_t thisStep, std::int64_t soFar, std::int64_t total)
+{
+    if (m_finish)
+        return;
+    m_upThis = thisStep;
+    m_upFromNow = soFar;
+    m_upTotal = total;
+    if (auto d = delegate())
+        d->HttpUploadFileManagerUpData(thisStep, soFar, total);
+}
+
+void HttpUploadFileManager::received(const platform::HttpBody& chunk)
+{
+    if (m_finish)
+        return;
+    m_data.insert(m_data.end(), chunk.begin(), chunk.end());
+    auto length = static_cast<std::int64_t>(chunk.size());
+    m_receiveFromNow += length;
+    m_receiveThis = length;
+    if (auto d = delegate())
+        d->HttpUploadFileManagerReceiveData(length, m_receiveFromNow, m_receiveTotal);
+}
+
+void HttpUploadFileManager::finish()
+{
+    if (m_finish)
+        return;
+    platform::Log::debug("didFinishLoading");
+    if (m_spool)
+        platform::Log::debug("answer (" + std::to_string(m_spool->size()) + " bytes, kept in a file)");
+    else
+        logAnswer(m_data);
+    if (auto d = delegate()) {
+        // Held here: a delegate that stops the request drops the manager's copy.
+        if (auto spool = m_spool)
+            d->HttpUploadFileManagerDidFinishSpooled(*spool);
+        else
+            d->HttpUploadFileManagerDidFinish(m_data);
+    }
+    m_finish = true;
+    stop();
+}
+
+void HttpUploadFileManager::fail(const platform::HttpError& error)
+{
+    if (m_finish)
+        return;
+    platform::Log::debug("request failed: " + error.message);
+    if (auto d = delegate())
+        d->HttpUploadFileManagerError(error);
+    m_finish = true;
+    stop();
+}
+
+void HttpUploadFileManager::stop()
+{
+    if (m_connect)
+        m_connect->cancel();
+    m_connect.reset();
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_spool.reset();
+    m_finish = true;
+    // Released last: this may be the final reference, and the object must outlive the calls above.
+    auto keep = std::move(m_self);
+}

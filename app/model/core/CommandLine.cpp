@@ -1,0 +1,170 @@
+#include "app/model/core/CommandLine.h"
+
+#include "app/model/core/Settings.h"
+
+#include <cstring>
+
+namespace {
+
+struct SettingFlag {
+    const char* flag;
+    const char* setting;
+};
+
+constexpr SettingFlag settingFlags[] = {
+    { "--account-server", Settings::AccountServerBase },
+    { "--data-server", Settings::DataServerBase },
+    { "--weibo-api", Settings::WeiboApiHost },
+    { "--weibo-key", Settings::WeiboConsumerKey },
+    { "--weibo-secret", Settings::WeiboConsumerSecret },
+    { "--store-link", Settings::StorePageLink },
+    { "--http-timeout", Settings::HttpTimeout },
+};
+
+}
+
+bool CommandLine::parse(int argc, const char* const* argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return parse(arguments);
+}
+
+bool CommandLine::parse(const std::vector<std::string>& arguments)
+{
+    m_error.clear();
+    std::size_t first = 0;
+    if (!arguments.empty() && (arguments[0] == "export" || arguments[0] == "import")) {
+        m_command = arguments[0] == "export" ? Command::Export : Command::Import;
+        first = 1;
+    }
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        std::string flag = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (auto equals = flag.find('='); flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = flag.substr(equals + 1);
+            flag.erase(equals);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            m_error = flag + " needs a value";
+            return std::nullopt;
+        };
+        auto noValue = [&] {
+            if (inlineValue)
+                m_error = flag + " takes no value";
+            return !inlineValue;
+        };
+
+        if (m_command != Command::Run && flag.rfind("--", 0) != 0) {
+            if (!takeCommandArgument(flag))
+                return false;
+        } else if (m_command == Command::Export && flag == "--out") {
+            auto v = value();
+            if (!v)
+                return false;
+            if (v->empty()) {
+                m_error = "--out needs a .zip file or a folder";
+                return false;
+            }
+            m_exportTarget = *v;
+        } else if (flag == "--headless") {
+            if (!noValue())
+                return false;
+            m_headless = true;
+        } else if (flag == "--version") {
+            if (!noValue())
+                return false;
+            m_version = true;
+        } else if (flag == "--help" || flag == "-h") {
+            if (!noValue())
+                return false;
+            m_help = true;
+        } else if (flag == "--verbose") {
+            if (!noValue())
+                return false;
+            m_verbose = true;
+        } else if (flag == "--home" || flag == "--bundle") {
+            auto v = value();
+            if (!v)
+                return false;
+            if (v->empty()) {
+                m_error = flag + " needs a folder";
+                return false;
+            }
+            (flag == "--home" ? m_home : m_bundle) = std::filesystem::path(*v);
+        } else {
+            const SettingFlag* setting = nullptr;
+            for (const auto& candidate : settingFlags)
+                if (flag == candidate.flag)
+                    setting = &candidate;
+            if (!setting) {
+                m_error = "unknown flag " + flag + " (see --help)";
+                return false;
+            }
+            auto v = value();
+            if (!v)
+                return false;
+            m_settings[setting->setting] = *v;
+        }
+    }
+    return checkCommand();
+}
+
+bool CommandLine::takeCommandArgument(const std::string& argument)
+{
+    if (m_command == Command::Import && m_importSource.empty()) {
+        m_importSource = argument;
+        return true;
+    }
+    m_error = "unexpected argument " + argument + " (see --help)";
+    return false;
+}
+
+bool CommandLine::checkCommand()
+{
+    if (m_help)
+        return true;
+    if (m_command == Command::Export && m_exportTarget.empty()) {
+        m_error = "export needs --out FILE.zip or --out DIR";
+        return false;
+    }
+    if (m_command == Command::Import && m_importSource.empty()) {
+        m_error = "import needs the file or folder to read (an export's .zip, folder or one of its CSV files)";
+        return false;
+    }
+    return true;
+}
+
+std::string CommandLine::usage()
+{
+    return "usage: velnor [flags]\n"
+           "  --home DIR              the sandbox folder (default $VELNOR_HOME, else $XDG_DATA_HOME/velnor)\n"
+           "  --bundle DIR            the read-only bundle (default share/velnor/bundle beside the program)\n"
+           "  --headless              run without a window\n"
+           "  --control               headless: read automation commands from stdin, answer JSON lines\n"
+           "  --script FILE           headless: run the automation commands of FILE\n"
+           "  --now YYYY-MM-DDTHH:MM  headless: start the virtual clock at this local time\n"
+           "  --window                open the window (the default when a display is there)\n"
+           "  --photos DIR            the photo library the image picker offers\n"
+           "  --verbose               copy the debug log to stderr\n"
+           "  --version               print the version and the credential store, then exit\n"
+           "  --help                  print this text\n"
+           "  push [--home DIR] JSON  deliver a push payload to the running app of that sandbox\n"
+           "  export [--home DIR] --out FILE.zip|DIR\n"
+           "                          write the records, check-up profile and wish list as CSV files\n"
+           "  import [--home DIR] FILE.zip|DIR|FILE.csv\n"
+           "                          add the rows of an export as new records (none twice)\n"
+           "settings (override Library/settings.ini and the environment):\n"
+           "  --account-server URL    AccountServerBase    (VELNOR_ACCOUNT_SERVER_BASE)\n"
+           "  --data-server URL       DataServerBase       (VELNOR_DATA_SERVER_BASE)\n"
+           "  --store-link URL        StorePageLink        (VELNOR_STORE_PAGE_LINK)\n"
+           "  --weibo-api URL         WeiboApiHost         (VELNOR_WEIBO_API)\n"
+           "  --weibo-key KEY         WeiboConsumerKey     (VELNOR_WEIBO_KEY)\n"
+           "  --weibo-secret SECRET   WeiboConsumerSecret  (VELNOR_WEIBO_SECRET)\n"
+           "  --http-timeout SECONDS  HttpTimeout          (VELNOR_HTTP_TIMEOUT)\n";
+}

@@ -1,0 +1,98 @@
+#include "app/model/records/GrowthCurve.h"
+
+#include "app/model/records/RecordTime.h"
+
+#include "platform/base/Calendar.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+int dayNumber(const DateFields& day)
+{
+    // Days since 1970-01-01 of a calendar day, by the civil-from-days rule (no time zone).
+    const int y = day.year - (day.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (day.month + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + day.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::string text(const Track_SqliteObject::SourceArray& rows, std::size_t column, std::size_t row)
+{
+    return column < rows.size() && row < rows[column].size() ? Track_SqliteObject::textOf(rows[column][row]) : std::string();
+}
+
+}
+
+std::optional<double> GrowthCurve::number(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+GrowthCurve::Measurements GrowthCurve::read(const std::string& birthday)
+{
+    return fromRows(birthday, Track_SqliteObject::mySql().GetKindSource(2));
+}
+
+GrowthCurve::Measurements GrowthCurve::fromRows(const std::string& birthday, const Track_SqliteObject::SourceArray& rows)
+{
+    Measurements out;
+    auto born = platform::calendar::parseDay(birthday);
+    if (!born || rows.empty())
+        return out;
+    struct Entry {
+        int age;
+        int minute;
+        std::optional<double> kg;
+        std::optional<double> cm;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < rows[0].size(); ++i) {
+        auto day = platform::calendar::parseDay(text(rows, 0, i));
+        if (!day)
+            continue;
+        const int age = dayNumber(*day) - dayNumber(*born);
+        if (age < 0 || age > GrowthStandard::lastDay)
+            continue;
+        auto pounds = number(text(rows, 4, i));
+        entries.push_back({ age, RecordTime::parseTime(text(rows, 2, i)).value_or(0),
+            pounds ? std::optional<double>(*pounds * kilogramsPerPound) : std::nullopt, number(text(rows, 3, i)) });
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return std::tie(a.age, a.minute) < std::tie(b.age, b.minute); });
+    for (const auto& e : entries) {
+        if (e.kg)
+            out.weight.push_back({ e.age, *e.kg });
+        if (e.cm)
+            out.length.push_back({ e.age, *e.cm });
+    }
+    return out;
+}
+
+std::string GrowthCurve::percentileText(GrowthStandard::Measure measure, GrowthStandard::Sex sex, const std::vector<Point>& points, const GrowthStandard& standard)
+{
+    if (points.empty())
+        return {};
+    const Point& latest = points.back();
+    auto lms = standard.lms(measure, sex, latest.ageDays);
+    if (!lms)
+        return {};
+    const std::string name = measure == GrowthStandard::Measure::Weight ? "体重" : "身高";
+    const double p = GrowthStandard::percentile(GrowthStandard::zScore(measure, *lms, latest.value));
+    if (p < 1)
+        return name + " 低于第1百分位";
+    if (p >= 99.5)
+        return name + " 高于第99百分位";
+    return name + " 第" + std::to_string(static_cast<int>(std::lround(p))) + "百分位";
+}

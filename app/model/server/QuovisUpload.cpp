@@ -1,0 +1,295 @@
+// The activity upload: every unsent row of the five record tables goes to the data server,
+// one request per row, on a worker thread of its own.
+
+#include "app/model/server/Quovis.h"
+
+#include "app/model/Support/HttpUploadFileManager.h"
+#include "app/model/core/Database.h"
+#include "app/model/core/RestorePending.h"
+#include "app/model/core/Settings.h"
+#include "app/model/records/RecordKind.h"
+#include "app/model/server/AnswerDocument.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/Workers.h"
+
+#include <mutex>
+
+namespace {
+
+enum class Backlog {
+    Everything, // every unsent row of the kind, newest first
+    NewestOnly, // the one unsent row with the newest updt
+};
+
+// The columns an upload reads and sends, in the table's order: RecordID, UserID, Date, the
+// kind's own columns, Content, Action.
+std::vector<std::string> uploadColumns(const RecordKindInfo& info)
+{
+    std::vector<std::string> columns { "RecordID", "UserID", "Date" };
+    columns.insert(columns.end(), info.columns.begin(), info.columns.end());
+    columns.push_back("Content");
+    columns.push_back("Action");
+    return columns;
+}
+
+// Requests of all upload runs go out one at a time. A run sends the state a row holds at the
+// moment it sends, so the server never receives an older state of a row after a newer one
+// (two runs racing over the same row would otherwise let a stale request land last).
+std::mutex& sendMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
+{
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    return sql + " FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition;
+}
+
+// Sets flag 1 only while the row still holds every sent value (parameters 2... in column order).
+std::string markSentSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
+{
+    std::string sql = "UPDATE " + info.table + " SET flag = 1 WHERE RecordID = ?1 AND flag = 0";
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        sql += " AND CAST(IFNULL(" + columns[i] + ", '') AS TEXT) = ?" + std::to_string(i + 1);
+    return sql;
+}
+
+// What one upload run did, for its one summary line.
+struct RunTally {
+    int sent = 0;
+    int refused = 0;
+    int withoutAccount = 0;
+    int markFailures = 0;
+};
+
+// Rows the server confirmed, marked sent together: a commit per row would cost a disk
+// round of the log each. A crash before a batch is marked only means its rows go again, which
+// the server takes as the same records.
+constexpr std::size_t marksPerBatch = 100;
+
+class KindUpload {
+public:
+    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url, RunTally& tally)
+        : m_db(db)
+        , m_url(url)
+        , m_info(info)
+        , m_tally(tally)
+        , m_columns(uploadColumns(info))
+        , m_selectState(db.prepare(selectStateSql(info, m_columns)))
+        , m_markSent(db.prepare(markSentSql(info, m_columns)))
+    {
+    }
+
+    ~KindUpload() { markConfirmed(); }
+
+    void run(Backlog backlog)
+    {
+        // The list of unsent rows is read and its statement finished before the first request:
+        // no read transaction stays open while the network is waited for.
+        for (std::int64_t recordId : unsentRows(backlog))
+            sendRow(recordId);
+        markConfirmed();
+    }
+
+private:
+    struct Confirmed {
+        std::int64_t recordId;
+        std::vector<std::string> state;
+    };
+
+    std::vector<std::int64_t> unsentRows(Backlog backlog) const
+    {
+        // Rows of an account whose restore is pending wait: their ids may still be moved.
+        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 AND " + RestorePending::notPendingCondition
+            + " ORDER BY updt DESC, RecordID DESC";
+        if (backlog == Backlog::NewestOnly)
+            sql += " LIMIT 1";
+        std::vector<std::int64_t> ids;
+        SqliteStatement statement = m_db.prepare(sql);
+        while (statement.step())
+            ids.push_back(statement.integer(0));
+        return ids;
+    }
+
+    // The row's current values when it is still unsent; empty when another run sent it meanwhile.
+    std::vector<std::string> currentState(std::int64_t recordId)
+    {
+        m_selectState.reset();
+        m_selectState.bind(1, recordId);
+        std::vector<std::string> values;
+        if (m_selectState.step())
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                values.push_back(m_selectState.text(static_cast<int>(i)));
+        // Ends the read before the request goes out.
+        m_selectState.reset();
+        return values;
+    }
+
+    void sendRow(std::int64_t recordId)
+    {
+        std::lock_guard lock(sendMutex());
+        std::vector<std::string> state = currentState(recordId);
+        if (state.empty())
+            return;
+        // A row written while no one was signed in names no account: it waits, unsent, since
+        // the data server would file it under nobody.
+        if (!Quovis::isUsableUserId(state[1])) {
+            ++m_tally.withoutAccount;
+            return;
+        }
+
+        HttpParameterMap params;
+        params.emplace("Event", m_info.event);
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            params.emplace(m_columns[i], state[i]);
+
+        auto answer = HttpUploadFileManager::HttpPost(m_url, params);
+        if (Quovis::dataServerOutcome(AnswerDocument::parse(answer)) != 1) {
+            // Refused or unreadable: the row stays unsent and goes with the next run. What was
+            // confirmed so far is marked now, before the next request may wait for a time-out.
+            ++m_tally.refused;
+            markConfirmed();
+            return;
+        }
+        ++m_tally.sent;
+        m_confirmed.push_back({ recordId, std::move(state) });
+        if (m_confirmed.size() >= marksPerBatch)
+            markConfirmed();
+    }
+
+    // Each confirmed row is marked sent only while it still holds exactly the state that was
+    // sent: an edit or a deletion that landed after its request keeps it unsent for the next run.
+    void markConfirmed()
+    {
+        if (m_confirmed.empty())
+            return;
+        if (!m_db.beginImmediate()) {
+            m_tally.markFailures += static_cast<int>(m_confirmed.size());
+            m_confirmed.clear();
+            return;
+        }
+        for (const Confirmed& row : m_confirmed) {
+            m_markSent.reset();
+            m_markSent.bind(1, row.recordId);
+            for (std::size_t i = 1; i < m_columns.size(); ++i)
+                m_markSent.bind(static_cast<int>(i) + 1, row.state[i]);
+            if (!m_markSent.execute())
+                ++m_tally.markFailures;
+        }
+        m_markSent.reset();
+        if (!m_db.commit()) {
+            m_db.rollback();
+            m_tally.markFailures += static_cast<int>(m_confirmed.size());
+        }
+        m_confirmed.clear();
+    }
+
+    const SqliteDatabase& m_db;
+    const std::string& m_url;
+    const RecordKindInfo& m_info;
+    RunTally& m_tally;
+    std::vector<std::string> m_columns;
+    SqliteStatement m_selectState;
+    SqliteStatement m_markSent;
+    std::vector<Confirmed> m_confirmed;
+};
+
+void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlog)
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    // One connection for the whole run.
+    SqliteDatabase db = Database::open();
+    if (!db.isOpen())
+        return;
+    // A flag lost to a power cut only means the row is sent once more, so the marks need not
+    // wait for the disk; the log still keeps the file sound.
+    db.executeScript("PRAGMA synchronous=NORMAL");
+    const std::string url = Settings::shared().dataServerBase() + "UploadBabyActivity.php";
+    RunTally tally;
+    {
+        // The requests' own lines only in verbose mode: a backlog of a thousand rows gives one line.
+        platform::Log::Summarised summarised;
+        for (const RecordKindInfo* info : kinds)
+            KindUpload(db, *info, url, tally).run(backlog);
+    }
+    if (tally.sent + tally.refused + tally.withoutAccount + tally.markFailures == 0)
+        return;
+    std::string line = "upload: " + std::to_string(tally.sent) + " rows sent, " + std::to_string(tally.refused) + " refused or unanswered";
+    if (tally.withoutAccount)
+        line += ", " + std::to_string(tally.withoutAccount) + " without an account kept back";
+    if (tally.markFailures) {
+        platform::Log::error(line + ", " + std::to_string(tally.markFailures) + " confirmed but not marked (they go again)");
+        return;
+    }
+    platform::Log::info(line);
+    platform::Log::flush();
+}
+
+void uploadNewest(RecordKind kind)
+{
+    uploadKinds({ &RecordKinds::of(kind) }, Backlog::NewestOnly);
+}
+
+}
+
+void Quovis::UploadData()
+{
+    platform::Workers::spawn("UploadData", [] { BeginUpload(); });
+}
+
+void Quovis::UploadRecord(int uploadNumber)
+{
+    switch (RecordKinds::forUploadNumber(uploadNumber).kind) {
+    case RecordKind::Sleeping:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadSleeping(); });
+        break;
+    case RecordKind::Feeding:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadFeeding(); });
+        break;
+    case RecordKind::Diapers:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadDiapers(); });
+        break;
+    case RecordKind::Growth:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadGrowth(); });
+        break;
+    case RecordKind::Others:
+        platform::Workers::spawn("UploadRecord", [] { BeginUploadOthers(); });
+        break;
+    }
+}
+
+void Quovis::BeginUpload()
+{
+    const auto order = RecordKinds::uploadOrder();
+    uploadKinds(std::vector<const RecordKindInfo*>(order.begin(), order.end()), Backlog::Everything);
+}
+
+void Quovis::BeginUploadSleeping()
+{
+    uploadNewest(RecordKind::Sleeping);
+}
+
+void Quovis::BeginUploadFeeding()
+{
+    uploadNewest(RecordKind::Feeding);
+}
+
+void Quovis::BeginUploadDiapers()
+{
+    uploadNewest(RecordKind::Diapers);
+}
+
+void Quovis::BeginUploadGrowth()
+{
+    uploadNewest(RecordKind::Growth);
+}
+
+void Quovis::BeginUploadOthers()
+{
+    uploadNewest(RecordKind::Others);
+}

@@ -1,0 +1,401 @@
+#include "app/screens/records/RecordDayList.h"
+
+#include "app/model/records/PeriodSplit.h"
+#include "app/screens/records/RecordEditor.h"
+#include "app/model/records/RecordTime.h"
+#include "app/screens/shell/QuovisLogic.h"
+
+#include "platform/base/Calendar.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/WeakAction.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace calendar = platform::calendar;
+
+namespace {
+
+std::string valueOf(const std::map<std::string, std::string>& map, const std::string& key)
+{
+    auto it = map.find(key);
+    return it == map.end() ? std::string() : it->second;
+}
+
+std::shared_ptr<ui::Button> barButton(const std::string& picture, int tag, std::function<void()> action)
+{
+    auto button = ui::Button::createWithPicture({ 0, 0, 44, 24 }, picture);
+    button->setTag(tag);
+    button->onTap = std::move(action);
+    return button;
+}
+
+}
+
+std::string RecordDayList::Row::value(const std::string& column) const
+{
+    return valueOf(values, column);
+}
+
+RecordDayList::RecordDayList(const RecordScreenKind& kind)
+    : m_kind(kind)
+{
+    // Busy until the first day is read.
+    m_busy.set();
+}
+
+void RecordDayList::loadView()
+{
+    setView(ui::View::create({ 0, 0, ui::Window::width, ui::Window::height - ui::Window::statusBarHeight - 44 }));
+    auto root = view();
+    root->setBackgroundColor(ui::Color::white());
+    auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
+
+    auto background = ui::ImageView::create({ 0, 0, 320, 367 });
+    background->setImageNamed(m_kind.listBackground);
+    root->addSubview(background);
+    m_header.addTo(*root, BabyHeader::Layout::DayList);
+
+    m_day.m_dateLable = ui::Label::create({ 90, 109, 150, 15 });
+    m_day.m_dateLable->setFont(ui::Font::systemFont(14));
+    m_day.m_dateLable->setTextAlignment(ui::TextAlignment::Center);
+    m_day.m_dateLable->setAdjustsFontSizeToFitWidth(true);
+    root->addSubview(m_day.m_dateLable);
+
+    // The background draws the previous-day arrow; a clear button lies over it.
+    auto previous = ui::Button::create({ 42, 104, 25, 25 });
+    previous->setTag(PreviousDay);
+    previous->onTap = ui::weakAction(self, &RecordDayList::pressedPage, int(PreviousDay));
+    root->addSubview(previous);
+    m_day.m_nextButton = ui::Button::createWithPicture({ 255, 104, 25, 25 }, m_kind.nextDayPicture);
+    m_day.m_nextButton->setTag(NextDay);
+    m_day.m_nextButton->onTap = ui::weakAction(self, &RecordDayList::pressedPage, int(NextDay));
+    root->addSubview(m_day.m_nextButton);
+
+    // The table scrolls itself, so that only the rows in sight are made.
+    m_tableView = ui::TableView::create({ 43, 150, 240, 216 });
+    m_tableView->setSeparatorStyle(ui::SeparatorStyle::None);
+    m_tableView->setDataSource(std::static_pointer_cast<ui::TableDataSource>(self));
+    m_tableView->setDelegate(std::static_pointer_cast<ui::TableDelegate>(self));
+    root->addSubview(m_tableView);
+
+    m_wait = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    m_wait->setCenter({ 160, 181 });
+    root->addSubview(m_wait);
+    m_wait->startAnimating();
+
+    navigationItem().setHidesBackButton(true);
+    navigationItem().setLeftView(barButton("return_bt_left.png", Back, ui::weakAction(self, &RecordDayList::pressedPage, int(Back))));
+    navigationItem().setRightView(barButton("add_bt.png", Add, ui::weakAction(self, &RecordDayList::pressedPage, int(Add))));
+}
+
+void RecordDayList::viewWillAppear(bool)
+{
+    setTitle(m_kind.title);
+}
+
+void RecordDayList::getTitle(const std::map<std::string, std::string>& baby, const DateFields& date)
+{
+    view();
+    m_day.m_date = date;
+    m_header.setTexts(valueOf(baby, "Name"), Track_SqliteObject::mySql().calculateDate(valueOf(baby, "Age")), valueOf(baby, "Gender"));
+    initDateSource();
+    m_day.step(DayStepper::Same);
+}
+
+void RecordDayList::initDateSource()
+{
+    const Track_SqliteObject::SourceArray& source = Track_SqliteObject::mySql().GetDateSource(m_day.dayText(), m_kind.storeCode);
+    std::vector<std::string> columns { "RecordID" };
+    columns.insert(columns.end(), m_kind.columns.begin(), m_kind.columns.end());
+    columns.push_back("Content");
+
+    std::vector<Row> read;
+    if (source.size() == columns.size()) {
+        for (std::size_t r = 0; r < source[0].size(); ++r) {
+            Row row;
+            row.id = Track_SqliteObject::integerOf(source[0][r]);
+            for (std::size_t c = 1; c < columns.size(); ++c)
+                row.values[columns[c]] = Track_SqliteObject::textOf(source[c][r]);
+            read.push_back(std::move(row));
+        }
+    }
+    std::vector<std::string> times;
+    for (const Row& row : read)
+        times.push_back(row.value(m_kind.timeColumn));
+    m_rows.clear();
+    for (std::size_t index : RecordTime::orderByTime(times))
+        m_rows.push_back(std::move(read[index]));
+
+    m_checkID.reset();
+    reloadTable();
+    m_tableView->setContentOffset({ 0, 0 });
+    m_wait->stopAnimating();
+    m_busy.clearAfter(busyAfterLoad);
+}
+
+void RecordDayList::reloadTable()
+{
+    m_tableView->reloadData();
+    m_tableView->setContentSize({ m_tableView->frame().width, tableHeight() });
+}
+
+double RecordDayList::tableHeight() const
+{
+    return static_cast<double>(m_rows.size()) * m_kind.rowHeight + m_kind.tableExtra;
+}
+
+
+void RecordDayList::pressedPage(int tag)
+{
+    switch (tag) {
+    case PreviousDay:
+        stepDay(DayStepper::Previous);
+        break;
+    case NextDay:
+        stepDay(DayStepper::Next);
+        break;
+    case Add:
+        if (m_busy.isBusy())
+            return;
+        m_busy.set();
+        m_wait->startAnimating();
+        BusyGuard::later(std::static_pointer_cast<RecordDayList>(shared_from_this()), BusyGuard::workDelay, [](RecordDayList& list) {
+            list.m_checkID.reset();
+            list.openEditor(std::nullopt);
+            list.m_wait->stopAnimating();
+            list.m_busy.clearAfter(BusyGuard::clearDelay);
+        });
+        break;
+    case Back:
+        QuovisLogic::returnLeft_home();
+        break;
+    default:
+        break;
+    }
+}
+
+void RecordDayList::stepDay(DayStepper::Direction direction)
+{
+    if (m_busy.isBusy())
+        return;
+    m_busy.set();
+    m_wait->startAnimating();
+    m_day.step(direction);
+    BusyGuard::later(std::static_pointer_cast<RecordDayList>(shared_from_this()), BusyGuard::workDelay,
+        [](RecordDayList& list) { list.initDateSource(); });
+}
+
+RecordDayList::Fields RecordDayList::handOff(const Row* row, const DateFields& when) const
+{
+    char date[64];
+    std::snprintf(date, sizeof date, "%d_%d_%d_%d_%d", when.year, when.month, when.day, when.hour, when.minute);
+    Fields map { { "date", date }, { "name", m_header.name() }, { "age", m_header.age() }, { "gender", m_header.gender() } };
+    const std::string now = calendar::timeText(calendar::now());
+    for (const auto& dateRow : m_kind.dateRows)
+        if (!dateRow.handOffKey.empty())
+            map[dateRow.handOffKey] = row ? row->value(dateRow.storeKey) : now;
+    for (const auto& field : m_kind.fields)
+        map[field.handOffKey] = row ? row->value(field.storeKey) : std::string();
+    map[m_kind.remarkHandOffKey] = row ? row->value("Content") : std::string();
+    addHandOff(map, row);
+    return map;
+}
+
+void RecordDayList::openEditor(std::optional<std::size_t> index)
+{
+    const Row* row = index ? &m_rows[*index] : nullptr;
+    DateFields when = m_day.m_date;
+    if (row) {
+        const auto minutes = RecordTime::parseTime(row->value(m_kind.timeColumn)).value_or(0);
+        when.hour = minutes / 60;
+        when.minute = minutes % 60;
+    } else {
+        const DateFields now = calendar::now();
+        when.hour = now.hour;
+        when.minute = now.minute;
+    }
+    Fields map = handOff(row, when);
+    if (index)
+        map["row"] = std::to_string(*index);
+
+    m_editor = makeEditor();
+    m_editor->initDate(std::static_pointer_cast<RecordDayList>(shared_from_this()), map, row ? std::optional(row->id) : std::nullopt);
+    if (auto stack = navigationController())
+        stack->pushViewController(m_editor, true);
+    setTitle("返回");
+}
+
+void RecordDayList::changeButton()
+{
+    if (m_busy.isBusy() || !m_checkID || *m_checkID >= m_rows.size())
+        return;
+    // The record is the one tapped, even if the list changes before the editor opens.
+    const std::int64_t id = m_rows[*m_checkID].id;
+    m_busy.set();
+    m_wait->startAnimating();
+    BusyGuard::later(std::static_pointer_cast<RecordDayList>(shared_from_this()), BusyGuard::workDelay, [id](RecordDayList& list) {
+        auto it = std::find_if(list.m_rows.begin(), list.m_rows.end(), [id](const Row& r) { return r.id == id; });
+        if (it != list.m_rows.end())
+            list.openEditor(static_cast<std::size_t>(it - list.m_rows.begin()));
+        list.m_checkID.reset();
+        list.reloadTable();
+        list.m_wait->stopAnimating();
+        list.m_busy.clearAfter(list.m_kind.busyAfterEdit);
+    });
+}
+
+void RecordDayList::deleteButton()
+{
+    if (!m_checkID || *m_checkID >= m_rows.size())
+        return;
+    m_pendingDelete = m_rows[*m_checkID].id;
+    auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
+    auto alert = ui::Alert::create("是否永久删除这条记录？", "", std::weak_ptr<ui::AlertDelegate>(self), "是", { "否" });
+    alert->setTag(deleteAlertTag);
+    alert->show();
+}
+
+void RecordDayList::clickedButtonAtIndex(ui::Alert& alert, int index)
+{
+    if (alert.tag() != deleteAlertTag || !m_pendingDelete)
+        return;
+    const std::int64_t id = *m_pendingDelete;
+    m_pendingDelete.reset();
+    if (index != 0)
+        return;
+    Track_SqliteObject& store = Track_SqliteObject::mySql();
+    m_checkID.reset();
+    if (!store.deleteSource(id, m_kind.storeCode)) {
+        // The row is still on the device, so it stays in the list.
+        ui::Alert::create("", deleteFailedMessage(store.lastWriteProblem()), {}, "好")->show();
+        reloadTable();
+        return;
+    }
+    std::erase_if(m_rows, [id](const Row& r) { return r.id == id; });
+    reloadTable();
+}
+
+std::string RecordDayList::saveFailedMessage(DatabaseProblem problem)
+{
+    return "保存失败：" + Database::describe(problem) + "，记录未能保存到本机。";
+}
+
+std::string RecordDayList::deleteFailedMessage(DatabaseProblem problem)
+{
+    return "删除失败：" + Database::describe(problem) + "，记录仍保留在本机。";
+}
+
+DatabaseProblem RecordDayList::update(const Fields& map, std::optional<std::int64_t> recordId)
+{
+    Track_SqliteObject& store = Track_SqliteObject::mySql();
+    DatabaseProblem problem = DatabaseProblem::None;
+    if (m_kind.period)
+        problem = savePeriod(map, recordId);
+    else if (!(recordId ? store.updateSource(map, m_kind.storeCode, *recordId) : store.addNewSource(map, m_kind.storeCode)))
+        problem = store.lastWriteProblem();
+    initDateSource();
+    return problem;
+}
+
+DatabaseProblem RecordDayList::savePeriod(const Fields& map, std::optional<std::int64_t> recordId)
+{
+    auto endOf = [&map](const char* dayKey, const char* timeKey) {
+        DateFields at = calendar::parseDay(valueOf(map, dayKey)).value_or(DateFields {});
+        const DateFields time = calendar::parseTime(valueOf(map, timeKey)).value_or(DateFields {});
+        at.hour = time.hour;
+        at.minute = time.minute;
+        return at;
+    };
+    PeriodSplit::Period period { endOf("startDate", "startTime"), endOf("endDate", "endTime"), { { "Content", valueOf(map, "Content") } } };
+    for (const auto& field : m_kind.fields)
+        period.carried[field.storeKey] = valueOf(map, field.storeKey);
+
+    Track_SqliteObject& store = Track_SqliteObject::mySql();
+    DatabaseProblem problem = DatabaseProblem::None;
+    for (const PeriodSplit::Operation& op : PeriodSplit::split(period, m_day.m_date, recordId)) {
+        bool stored = false;
+        switch (op.kind) {
+        case PeriodSplit::Operation::Add:
+            stored = store.addNewSource(op.fields, m_kind.storeCode);
+            break;
+        case PeriodSplit::Operation::Update:
+            stored = store.updateSource(op.fields, m_kind.storeCode, op.recordId);
+            break;
+        case PeriodSplit::Operation::Delete:
+            stored = store.deleteSource(op.recordId, m_kind.storeCode);
+            break;
+        }
+        if (!stored && problem == DatabaseProblem::None)
+            problem = store.lastWriteProblem();
+    }
+    return problem;
+}
+
+int RecordDayList::numberOfRows(ui::TableView&, int)
+{
+    return static_cast<int>(m_rows.size());
+}
+
+double RecordDayList::heightForRow(ui::TableView&, ui::IndexPath indexPath)
+{
+    return m_checkID == static_cast<std::size_t>(indexPath.row) ? m_kind.expandedRowHeight : m_kind.rowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> RecordDayList::cellForRow(ui::TableView&, ui::IndexPath indexPath)
+{
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    const bool expanded = m_checkID == index;
+    auto cell = ui::TableViewCell::create(ui::CellStyle::Default);
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    auto content = cell->contentView();
+
+    const platform::Size size = expanded ? m_kind.expandedRowPictureSize : m_kind.rowPictureSize;
+    auto picture = ui::ImageView::create({ 0, 0, size.width, size.height });
+    picture->setImageNamed(expanded ? m_kind.expandedRowPicture : m_kind.rowPicture);
+    content->addSubview(picture);
+
+    if (index < m_rows.size()) {
+        for (const RowItem& item : rowItems(m_rows[index])) {
+            if (!item.picture.empty()) {
+                auto image = ui::ImageView::create(item.frame);
+                image->setImageNamed(item.picture);
+                content->addSubview(image);
+                continue;
+            }
+            auto label = ui::Label::create(item.frame, item.text);
+            label->setFont(item.bold ? ui::Font::boldSystemFont(item.fontSize) : ui::Font::systemFont(item.fontSize));
+            label->setTextAlignment(item.alignment);
+            label->setTextColor(item.color);
+            label->setAdjustsFontSizeToFitWidth(true);
+            content->addSubview(label);
+        }
+    }
+
+    auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
+    auto edit = ui::Button::create(m_kind.editButton);
+    edit->setTag(EditRow);
+    edit->setEnabled(expanded);
+    edit->onTap = ui::weakAction(self, &RecordDayList::changeButton);
+    content->addSubview(edit);
+    auto remove = ui::Button::create(m_kind.deleteButton);
+    remove->setTag(DeleteRow);
+    remove->setEnabled(expanded);
+    remove->onTap = ui::weakAction(self, &RecordDayList::deleteButton);
+    content->addSubview(remove);
+    return cell;
+}
+
+void RecordDayList::didSelectRow(ui::TableView&, ui::IndexPath indexPath)
+{
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    m_checkID = m_checkID == index ? std::nullopt : std::optional(index);
+    reloadTable();
+}

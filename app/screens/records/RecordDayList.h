@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/screens/records/BabyHeader.h"
+#include "app/screens/records/BusyGuard.h"
+#include "app/screens/records/DayStepper.h"
+#include "app/screens/records/RecordScreenKind.h"
+#include "app/model/records/Track_SqliteObject.h"
+
+#include "platform/ui/Alert.h"
+#include "platform/ui/TableDataSource.h"
+#include "platform/ui/TableDelegate.h"
+#include "platform/ui/ViewController.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class ActivityIndicator;
+class TableView;
+}
+
+class RecordEditor;
+
+// The day list of one record kind: the baby header, day stepping, the kind's records of the
+// shown day sorted by time in an expandable table, add, edit and delete (with its
+// confirmation), and the save of what the editor hands back. Everything that differs
+// between kinds comes from its RecordScreenKind row; a kind's class adds what its rows show
+// and which editor it opens.
+class RecordDayList : public ui::ViewController, public ui::TableDataSource, public ui::TableDelegate, public ui::AlertDelegate {
+public:
+    using Fields = Track_SqliteObject::Fields;
+    // One record of the day: its id and its columns by name.
+    struct Row {
+        std::int64_t id = 0;
+        Fields values;
+        std::string value(const std::string& column) const;
+    };
+
+    enum Tag { PreviousDay = 20, NextDay = 21, Add = 22, Back = 23, EditRow = 24, DeleteRow = 25 };
+    static constexpr double busyAfterLoad = 1;
+
+    const RecordScreenKind& kind() const { return m_kind; }
+
+    // Called once by the shell: the record hand-off map ("Iamge", "Name", "Age", "Gender",
+    // "UserID") and the day to show.
+    void getTitle(const std::map<std::string, std::string>& baby, const DateFields& date);
+    // The header buttons: 20 previous day, 21 next day, 22 add, 23 back.
+    void pressedPage(int tag);
+    // The edit and delete buttons of the expanded row.
+    void changeButton();
+    void deleteButton();
+    // Saved by the editor: the store's field map of a record (or the save map of a period)
+    // and the record it edits, none for a new one. Gives what kept a write from being stored
+    // on the device, None when all of it was.
+    DatabaseProblem update(const Fields& map, std::optional<std::int64_t> recordId);
+    // The alerts of a save or a deletion the device could not store.
+    static std::string saveFailedMessage(DatabaseProblem problem);
+    static std::string deleteFailedMessage(DatabaseProblem problem);
+    // Reads the shown day again.
+    void initDateSource();
+
+    const std::vector<Row>& rows() const { return m_rows; }
+    std::optional<std::size_t> m_checkID;
+    const DateFields& shownDay() const { return m_day.m_date; }
+    bool isBusy() const { return m_busy.isBusy(); }
+    const std::shared_ptr<RecordEditor>& m_subView() const { return m_editor; }
+    const BabyHeader& header() const { return m_header; }
+    // The content height of the table: the rows with room for one expanded row below them.
+    double tableHeight() const;
+
+    // Table.
+    int numberOfRows(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+    // The delete confirmation.
+    void clickedButtonAtIndex(ui::Alert& alert, int index) override;
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    std::string className() const override = 0;
+
+    static constexpr int deleteAlertTag = 7;
+
+protected:
+    explicit RecordDayList(const RecordScreenKind& kind);
+
+    // A label or picture of a row, in the row's coordinates.
+    struct RowItem {
+        platform::Rect frame;
+        std::string text;
+        std::string picture;
+        double fontSize = 12;
+        bool bold = true;
+        platform::TextAlignment alignment = platform::TextAlignment::Center;
+        platform::Color color = platform::Color::black();
+    };
+    // What a row of this kind shows besides its picture and buttons.
+    virtual std::vector<RowItem> rowItems(const Row& row) const = 0;
+    // The editor of this kind, not yet set up.
+    virtual std::shared_ptr<RecordEditor> makeEditor() const = 0;
+    // The hand-off to the editor: the base fills "date", the kind's fields, the remark, the
+    // header texts and "row"; a kind adds what it keeps in other keys.
+    virtual void addHandOff(Fields& /*map*/, const Row* /*row*/) const {}
+
+private:
+    void stepDay(DayStepper::Direction direction);
+    void openEditor(std::optional<std::size_t> index);
+    void reloadTable();
+    Fields handOff(const Row* row, const DateFields& when) const;
+    DatabaseProblem savePeriod(const Fields& map, std::optional<std::int64_t> recordId);
+
+    const RecordScreenKind& m_kind;
+    BabyHeader m_header;
+    DayStepper m_day;
+    BusyGuard m_busy;
+    std::vector<Row> m_rows;
+    std::shared_ptr<ui::TableView> m_tableView;
+    std::shared_ptr<ui::ActivityIndicator> m_wait;
+    std::shared_ptr<RecordEditor> m_editor;
+    std::optional<std::int64_t> m_pendingDelete;
+};

@@ -1,0 +1,300 @@
+#include "app/screens/records/Track.h"
+
+#include "app/model/records/RecordKind.h"
+#include "app/model/records/RecordTime.h"
+#include "app/model/records/TimelineGeometry.h"
+#include "app/screens/records/Track_GrowthChart.h"
+#include "app/model/records/Track_SqliteObject.h"
+#include "app/screens/records/Track_Week.h"
+#include "app/screens/shell/BarLook.h"
+#include "app/screens/shell/QuovisLogic.h"
+#include "app/screens/shell/QuovisNAV.h"
+
+#include "app/model/core/AppStatus.h"
+#include "app/model/core/Database.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WeakAction.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+struct Column {
+    RecordKind kind;
+    const char* body;
+    const char* head;
+};
+
+// Left to right; the tag of column i is 5 + i and its kind's store code is i.
+const Column columns[5] = {
+    { RecordKind::Sleeping, "record_sleepC.png", "record_sleep.png" },
+    { RecordKind::Feeding, "record_feedC.png", "record_feed.png" },
+    { RecordKind::Growth, "record_growthC.png", "record_growth.png" },
+    { RecordKind::Diapers, "record_diaperC.png", "record_diaper.png" },
+    { RecordKind::Others, "record_otherC.png", "record_other.png" },
+};
+
+constexpr double columnWidth = 55;
+constexpr double columnLeft = 29;
+constexpr double hourHeight = 34;
+
+std::vector<std::string> column(const Track_SqliteObject::SourceArray& source, std::size_t index)
+{
+    std::vector<std::string> out;
+    if (index < source.size())
+        for (const auto& value : source[index])
+            out.push_back(Track_SqliteObject::textOf(value));
+    return out;
+}
+
+// Start and end lists of a period kind, sorted by start, equal starts in the store's order.
+void readPeriods(const std::string& day, RecordKind kind, std::vector<std::string>& starts, std::vector<std::string>& ends)
+{
+    const auto& source = Track_SqliteObject::mySql().GetDate(day, static_cast<int>(kind));
+    const auto s = column(source, 0);
+    const auto e = column(source, 1);
+    starts.clear();
+    ends.clear();
+    for (std::size_t i : RecordTime::orderByTime(s)) {
+        starts.push_back(s[i]);
+        ends.push_back(i < e.size() ? e[i] : std::string());
+    }
+}
+
+}
+
+std::shared_ptr<Track> Track::create()
+{
+    auto screen = std::shared_ptr<Track>(new Track());
+    screen->init();
+    return screen;
+}
+
+std::string Track::hourLabelText(int k)
+{
+    if (k <= 0 || k > 24)
+        return {};
+    const int hour = k % 12 == 0 ? 12 : k % 12;
+    const bool pm = k >= 12 && k < 24;
+    return std::to_string(hour) + ":00 " + (pm ? "PM" : "AM");
+}
+
+std::string Track::dayLabelText() const
+{
+    return m_day.m_dateLable ? m_day.m_dateLable->text() : std::string();
+}
+
+void Track::init()
+{
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    m_isLoad.set();
+    m_day.m_date = AppStatus::singtonAppStatus()->getCurrentDate();
+    setTitle("宝宝记录");
+    view();
+    m_day.step(DayStepper::Same);
+    m_wait->startAnimating();
+}
+
+void Track::loadView()
+{
+    setView(ui::View::create({ 0, 0, ui::Window::width, ui::Window::height - ui::Window::statusBarHeight - 44 }));
+    auto root = view();
+    root->setBackgroundColor(ui::Color::white());
+    auto self = std::static_pointer_cast<Track>(shared_from_this());
+
+    auto status = AppStatus::singtonAppStatus();
+    m_header.addTo(*root, BabyHeader::Layout::Home);
+    m_header.setTexts(status->BNick(), Track_SqliteObject::mySql().calculateDate(status->BBirthDay()), {});
+
+    m_day.m_dateLable = ui::Label::create({ 90, 90, 150, 15 });
+    m_day.m_dateLable->setFont(ui::Font::systemFont(14));
+    m_day.m_dateLable->setTextAlignment(ui::TextAlignment::Center);
+    m_day.m_dateLable->setAdjustsFontSizeToFitWidth(true);
+    root->addSubview(m_day.m_dateLable);
+    auto previous = ui::Button::createWithPicture({ 42, 87, 25, 25 }, "feed_bt_lef.png");
+    previous->setTag(PreviousDay);
+    previous->onTap = ui::weakAction(self, &Track::pressedHomepage, int(PreviousDay));
+    root->addSubview(previous);
+    m_day.m_nextButton = ui::Button::createWithPicture({ 255, 87, 25, 25 }, "feed_bt_rig.png");
+    m_day.m_nextButton->setTag(NextDay);
+    m_day.m_nextButton->onTap = ui::weakAction(self, &Track::pressedHomepage, int(NextDay));
+    root->addSubview(m_day.m_nextButton);
+
+    m_scroll = ui::ScrollView::create({ 15, 116, 305, 250 });
+    m_scroll->setContentSize({ 305, TimelineGeometry::contentHeight });
+    for (int k = 0; k <= 24; ++k) {
+        auto label = ui::Label::create({ 0, hourHeight * k - 17, 29, 21 }, hourLabelText(k));
+        label->setFont(ui::Font::systemFont(9));
+        label->setNumberOfLines(2);
+        label->setLineBreakMode(platform::LineBreak::WordWrap);
+        label->setAdjustsFontSizeToFitWidth(true);
+        m_scroll->addSubview(label);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto button = ui::Button::create({ columnLeft + columnWidth * i, 0, columnWidth, TimelineGeometry::contentHeight });
+        button->setTag(FirstColumn + i);
+        button->setClipsToBounds(true);
+        button->onTap = ui::weakAction(self, &Track::pressedSubview, FirstColumn + i);
+        m_scroll->addSubview(button);
+        m_columns[static_cast<std::size_t>(i)] = button;
+    }
+    root->addSubview(m_scroll);
+
+    m_wait = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    m_wait->setCenter({ 160, 240 });
+    root->addSubview(m_wait);
+
+    navigationItem().setHidesBackButton(true);
+    auto back = ui::Button::createWithPicture({ 0, 0, 44, 24 }, "return_bt_left.png");
+    back->setTag(Back);
+    back->onTap = ui::weakAction(self, &Track::pressedHomepage, int(Back));
+    navigationItem().setLeftView(back);
+
+    // The right of the navigation bar holds nothing else: the chart and the week open there.
+    auto right = ui::View::create({ 0, 0, 84, 26 });
+    const struct {
+        int tag;
+        const char* title;
+        void (Track::*open)();
+        double x;
+    } entries[] = { { GrowthChart, "曲线", &Track::openGrowthChart, 0 }, { Week, "一周", &Track::openWeek, 44 } };
+    for (const auto& entry : entries) {
+        auto button = ui::Button::create({ entry.x, 1, 40, 24 });
+        button->setTag(entry.tag);
+        button->setTitle(entry.title);
+        button->setTitleFont(ui::Font::boldSystemFont(13));
+        // Pink pills with white titles, as the picture buttons of the bar (添加, 保存) are.
+        button->setTitleColor(ui::Color::white());
+        button->setBackgroundColor(BarLook::pink);
+        button->setCornerRadius(12);
+        button->onTap = ui::weakAction(self, entry.open);
+        right->addSubview(button);
+    }
+    navigationItem().setRightView(right);
+}
+
+void Track::openGrowthChart()
+{
+    if (m_isLoad.isBusy())
+        return;
+    if (auto stack = navigationController())
+        stack->pushViewController(Track_GrowthChart::create(), false);
+}
+
+void Track::openWeek()
+{
+    if (m_isLoad.isBusy())
+        return;
+    auto week = Track_Week::create(m_day.m_date);
+    std::weak_ptr<Track> weak = std::static_pointer_cast<Track>(shared_from_this());
+    week->onDayChosen = [weak](const DateFields& day) {
+        auto track = weak.lock();
+        if (!track)
+            return;
+        track->showDay(day);
+        if (auto stack = track->navigationController())
+            stack->popToViewController(track, false);
+    };
+    if (auto stack = navigationController())
+        stack->pushViewController(week, false);
+}
+
+void Track::showDay(const DateFields& day)
+{
+    m_day.m_date = day;
+    m_day.step(DayStepper::Same);
+    AppStatus::singtonAppStatus()->setCurrentDate(m_day.m_date);
+}
+
+void Track::viewWillAppear(bool)
+{
+    m_isLoad.set();
+    m_wait->startAnimating();
+    BusyGuard::later(std::static_pointer_cast<Track>(shared_from_this()), loadDelay, [](Track& track) { track.LoadDateSource(); });
+}
+
+void Track::LoadDateSource()
+{
+    getSqliteSource();
+    updateNote();
+    m_isLoad.clear();
+}
+
+void Track::getSqliteSource()
+{
+    const std::string day = m_day.dayText();
+    Track_SqliteObject& store = Track_SqliteObject::mySql();
+    readPeriods(day, RecordKind::Sleeping, m_sleep_startTime, m_sleep_endTime);
+    m_feed_Time = column(store.GetDate(day, static_cast<int>(RecordKind::Feeding)), 0);
+    m_growth_Time = column(store.GetDate(day, static_cast<int>(RecordKind::Growth)), 0);
+    m_diaper_Time = column(store.GetDate(day, static_cast<int>(RecordKind::Diapers)), 0);
+    readPeriods(day, RecordKind::Others, m_other_startTime, m_other_endTime);
+}
+
+void Track::addMark(int columnIndex, double y, double height)
+{
+    const Column& look = columns[columnIndex];
+    auto body = ui::ImageView::create({ 0, y, 54, height });
+    body->setImageNamed(look.body);
+    body->setClipsToBounds(true);
+    auto head = ui::ImageView::create({ 0, 0, 53, hourHeight });
+    head->setImageNamed(look.head);
+    body->addSubview(head);
+    m_columns[static_cast<std::size_t>(columnIndex)]->addSubview(body);
+}
+
+void Track::updateNote()
+{
+    for (auto& button : m_columns)
+        button->removeAllSubviews();
+    auto bars = [this](int columnIndex, const std::vector<std::string>& starts, const std::vector<std::string>& ends) {
+        for (std::size_t i = 0; i < starts.size() && i < ends.size(); ++i)
+            if (auto span = TimelineGeometry::barSpan(starts[i], ends[i]))
+                addMark(columnIndex, span->y, span->height);
+    };
+    auto marks = [this](int columnIndex, const std::vector<std::string>& times) {
+        for (const auto& time : times)
+            if (auto span = TimelineGeometry::markSpan(time))
+                addMark(columnIndex, span->y, span->height);
+    };
+    bars(0, m_sleep_startTime, m_sleep_endTime);
+    marks(1, m_feed_Time);
+    marks(2, m_growth_Time);
+    marks(3, m_diaper_Time);
+    bars(4, m_other_startTime, m_other_endTime);
+    m_wait->stopAnimating();
+}
+
+void Track::pressedHomepage(int tag)
+{
+    if (m_isLoad.isBusy())
+        return;
+    m_isLoad.set();
+    if (tag == Back) {
+        auto keep = shared_from_this();
+        if (auto shell = QuovisLogic::shell())
+            shell->LeftBtnDown();
+        m_isLoad.clearAfter(BusyGuard::clearDelay);
+        auto status = AppStatus::singtonAppStatus();
+        status->setM_vvvv(nullptr);
+        status->setM_buyaoxiejiafangfa(false);
+        QuovisLogic::viewisNil();
+        return;
+    }
+    m_wait->startAnimating();
+    m_day.step(tag == NextDay ? DayStepper::Next : DayStepper::Previous);
+    BusyGuard::later(std::static_pointer_cast<Track>(shared_from_this()), BusyGuard::workDelay, [](Track& track) { track.LoadDateSource(); });
+    AppStatus::singtonAppStatus()->setCurrentDate(m_day.m_date);
+}
+
+void Track::pressedSubview(int tag)
+{
+    if (m_isLoad.isBusy())
+        return;
+    m_isLoad.set();
+    QuovisLogic::pressButtonAddView(tag);
+}

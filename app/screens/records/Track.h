@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/screens/records/BabyHeader.h"
+#include "app/screens/records/BusyGuard.h"
+#include "app/screens/records/DayStepper.h"
+
+#include "platform/ui/ViewController.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class ActivityIndicator;
+class Button;
+class ScrollView;
+}
+
+// The record home: the baby header, the day with previous and next buttons, and a 24-hour
+// timeline with one column per kind, each record of the day a mark at its half hour (sleep
+// and other entries a bar from start to end). A column opens that kind's day list. It only
+// reads; it loads the day again a second after each appearance.
+class Track : public ui::ViewController {
+public:
+    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5, GrowthChart = 30, Week = 31 };
+    static constexpr double loadDelay = 1;
+
+    static std::shared_ptr<Track> create();
+
+    void LoadDateSource();
+    void getSqliteSource();
+    void updateNote();
+    void pressedHomepage(int tag);
+    void pressedSubview(int tag);
+    void isFalse() { m_isLoad.clear(); }
+    // The growth chart and the week ending on the shown day, from the navigation bar's right.
+    void openGrowthChart();
+    void openWeek();
+    // Shows `day` (the week's tapped day) and loads it when the screen appears again.
+    void showDay(const DateFields& day);
+
+    bool isBusy() const { return m_isLoad.isBusy(); }
+    const DateFields& m_date() const { return m_day.m_date; }
+    std::string dayLabelText() const;
+    const std::shared_ptr<ui::ScrollView>& m_dateScrol() const { return m_scroll; }
+    const std::shared_ptr<ui::Button>& m_note(int column) const { return m_columns[static_cast<std::size_t>(column)]; }
+
+    // "12:00 PM" at noon (label 12) and "12:00 AM" at midnight (label 24); label 0 is empty.
+    static std::string hourLabelText(int k);
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    std::string className() const override { return "Track"; }
+
+    std::vector<std::string> m_sleep_startTime, m_sleep_endTime, m_feed_Time, m_growth_Time, m_diaper_Time, m_other_startTime,
+        m_other_endTime;
+
+protected:
+    Track() = default;
+
+private:
+    void init();
+    void addMark(int column, double y, double height);
+
+    BabyHeader m_header;
+    DayStepper m_day;
+    BusyGuard m_isLoad;
+    std::shared_ptr<ui::ScrollView> m_scroll;
+    std::array<std::shared_ptr<ui::Button>, 5> m_columns;
+    std::shared_ptr<ui::ActivityIndicator> m_wait;
+};

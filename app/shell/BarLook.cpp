@@ -1,9 +1,0 @@
-#include "app/shell/BarLook.h"
-
-#include "platform/ui/NavigationBar.h"
-
-void BarLook::apply(ui::NavigationBar& bar)
-{
-    bar.setBackgroundImageNamed("Title_block.png", { 0, 0, 960, 44 });
-    bar.setTitleColor(pink);
-}

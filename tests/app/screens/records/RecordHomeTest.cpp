@@ -1,0 +1,146 @@
+#include "tests/app/screens/records/RecordScreenHarness.h"
+
+#include "app/screens/records/Track_BiteandSup.h"
+#include "app/screens/shell/QuovisLogic.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+using velnor::test::RecordScreenHarness;
+
+namespace {
+
+class RecordHome : public RecordScreenHarness {
+protected:
+    // The marks of a column as (y, height) pairs, top to bottom as drawn.
+    static std::vector<std::pair<double, double>> marks(const Track& track, int column)
+    {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& mark : track.m_note(column)->subviews())
+            out.emplace_back(mark->frame().y, mark->frame().height);
+        return out;
+    }
+    using Marks = std::vector<std::pair<double, double>>;
+};
+
+TEST_F(RecordHome, MarksOfEveryKindSitAtTheirHalfHours)
+{
+    launchWithBaby();
+    const std::string d = today;
+    sql("INSERT INTO feeding (Date, Time) VALUES ('" + d + "', '08:00'), ('" + d + "', '08:01'), ('" + d + "', '08:29'), ('" + d + "', 'abc');"
+        "INSERT INTO feeding (Date, Time, Action) VALUES ('" + d + "', '10:00', 'D');"
+        "INSERT INTO feeding (Date, Time) VALUES ('2026-12-17', '11:00');"
+        "INSERT INTO Sleeping (Date, StartTime, EndTime) VALUES ('" + d + "', '23:30', '23:59'), ('" + d + "', '13:00', '13:20'), ('" + d + "', '22:00', '00:00');"
+        "INSERT INTO Growth (Date, Time) VALUES ('" + d + "', '00:00');"
+        "INSERT INTO Diapers (Date, Time, Color) VALUES ('" + d + "', '23:59', '2');"
+        "INSERT INTO Others (Date, Title, StartTime, EndTime) VALUES ('" + d + "', '散步', '10:00', '11:30'), ('" + d + "', 'x', 'abc', '11:00');");
+    auto track = openHome();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(stack(), (std::vector<std::string> { "HViewViewController", "Track" }));
+    EXPECT_EQ(track->title(), "宝宝记录");
+
+    // Sorted by start; an end before the start runs to the end of the day.
+    EXPECT_EQ(marks(*track, 0), (Marks { { 442, 34 }, { 748, 68 }, { 799, 34 } }));
+    // Deleted rows, other days and unreadable times draw nothing.
+    EXPECT_EQ(marks(*track, 1), (Marks { { 272, 34 }, { 289, 34 }, { 289, 34 } }));
+    EXPECT_EQ(marks(*track, 2), (Marks { { 0, 34 } }));
+    EXPECT_EQ(marks(*track, 3), (Marks { { 816, 34 } }));
+    EXPECT_EQ(marks(*track, 4), (Marks { { 340, 51 } }));
+
+    auto mark = track->m_note(1)->subviews().front();
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::ImageView>(mark)->pictureName(), "record_feedC.png");
+    EXPECT_EQ(mark->frame().width, 54);
+    auto head = std::dynamic_pointer_cast<ui::ImageView>(mark->subviews().front());
+    EXPECT_EQ(head->pictureName(), "record_feed.png");
+    EXPECT_EQ(head->frame(), (ui::Rect { 0, 0, 53, 34 }));
+    EXPECT_EQ(track->m_note(4)->frame(), (ui::Rect { 249, 0, 55, 850 }));
+    EXPECT_EQ(track->m_note(4)->tag(), 9);
+    EXPECT_EQ(track->m_dateScrol()->frame(), (ui::Rect { 15, 116, 305, 250 }));
+    EXPECT_EQ(track->m_dateScrol()->contentSize().height, 850);
+}
+
+TEST_F(RecordHome, HourLabelsPutNoonAndMidnightRight)
+{
+    const std::pair<int, const char*> cases[] = { { 0, "" }, { 1, "1:00 AM" }, { 11, "11:00 AM" }, { 12, "12:00 PM" },
+        { 13, "1:00 PM" }, { 23, "11:00 PM" }, { 24, "12:00 AM" } };
+    for (const auto& [k, text] : cases)
+        EXPECT_EQ(Track::hourLabelText(k), text) << k;
+}
+
+TEST_F(RecordHome, DaysStepBackAndForthAndAColumnOpensItsListOnTheShownDay)
+{
+    launchWithBaby();
+    sql("INSERT INTO feeding (Date, Time) VALUES ('2026-12-17', '07:30');");
+    auto track = openHome();
+    ASSERT_TRUE(track);
+    EXPECT_TRUE(host().top().tabSelected == -1);
+    EXPECT_FALSE(host().tapPicture("feed_bt_rig.png")) << "the next day is hidden on today";
+    EXPECT_TRUE(track->m_note(1)->subviews().empty());
+
+    ASSERT_TRUE(host().tapPicture("feed_bt_lef.png"));
+    EXPECT_EQ(track->dayLabelText(), "2026年12月17日");
+    host().advance(0.2);
+    EXPECT_EQ(track->m_note(1)->subviews().size(), 1u);
+    EXPECT_EQ(AppStatus::singtonAppStatus()->getCurrentDate().day, 17);
+
+    ASSERT_TRUE(host().tapPicture("feed_bt_rig.png"));
+    host().advance(0.2);
+    EXPECT_TRUE(track->m_note(1)->subviews().empty());
+    EXPECT_FALSE(host().tapPicture("feed_bt_rig.png"));
+    ASSERT_TRUE(host().tapPicture("feed_bt_lef.png"));
+    host().advance(0.2);
+
+    auto list = openList(Track::FirstColumn + 1);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(stack(), (std::vector<std::string> { "HViewViewController", "Track_BiteandSup" }));
+    EXPECT_EQ(list->title(), "进食");
+    EXPECT_EQ(host().top().tabSelected, 1);
+    EXPECT_EQ(list->shownDay().day, 17);
+    EXPECT_EQ(list->rows().size(), 1u);
+}
+
+TEST_F(RecordHome, OpensOnTheDayOfTheClockTheAppLaunchedOn)
+{
+    // The status is made before the host, on the real clock; the records follow the host's.
+    storeProfile(4);
+    sql("UPDATE User SET bNickname = '小宝', bSex = 'F', bBirthday = '2011-05-01';"
+        "INSERT INTO feeding (Date, Time) VALUES ('2011-06-10', '07:30');");
+    Track_SqliteObject::mySql().Init();
+    launchOn(2011, 6, 10, 8, 0);
+    auto track = openHome();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->dayLabelText(), "2011年6月10日");
+    EXPECT_EQ(track->m_note(1)->subviews().size(), 1u);
+    EXPECT_FALSE(host().tapPicture("feed_bt_rig.png")) << "the next day is hidden on the launch day";
+}
+
+TEST_F(RecordHome, TapsDuringTheLoadAfterAppearingAreIgnored)
+{
+    launchWithBaby();
+    ASSERT_TRUE(host().tapPicture("Baby-record1.png"));
+    auto track = visible<Track>();
+    ASSERT_TRUE(track);
+    EXPECT_TRUE(track->isBusy());
+    host().tapPicture("feed_bt_lef.png");
+    host().tapTag(Track::FirstColumn + 1);
+    host().advance(0.5);
+    EXPECT_EQ(stack().back(), "Track");
+    EXPECT_EQ(track->m_date().day, 18);
+    host().advance(0.6);
+    EXPECT_FALSE(track->isBusy());
+}
+
+TEST_F(RecordHome, BackReturnsToTheMainTabs)
+{
+    launchWithBaby();
+    ASSERT_TRUE(openHome());
+    ASSERT_TRUE(host().tapPicture("return_bt_left.png"));
+    EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
+    EXPECT_EQ(host().top().tabSet, QuovisLogic::MainTabs);
+    EXPECT_EQ(host().top().tabSelected, 0);
+    EXPECT_TRUE(shell().bool_EnableBtn());
+}
+
+}

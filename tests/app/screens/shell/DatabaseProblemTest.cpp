@@ -1,0 +1,284 @@
+#include "tests/app/screens/shell/AppHarness.h"
+
+#include "app/screens/account/LoginView.h"
+#include "app/screens/account/QuickReg.h"
+#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/server/Quovis.h"
+
+#include "platform/base/Paths.h"
+
+#include "tests/support/BackendProcess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using velnor::test::AppHarness;
+using velnor::test::BackendProcess;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& file)
+{
+    if (!fs::is_regular_file(file))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string garbage(std::size_t size)
+{
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes)
+        b = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+class DatabaseProblems : public AppHarness {
+public:
+    using AppHarness::storeProfile;
+
+    // A database that holds a user, all of it folded into the file.
+    void storedUserInTheFile()
+    {
+        storeProfile(1);
+        ASSERT_TRUE(Database::checkpoint());
+    }
+
+    void login(const std::string& email, const std::string& password)
+    {
+        ASSERT_TRUE(host().tapPicture("login_bt.png"));
+        fill(LoginView::emailTag, email);
+        fill(LoginView::passwordTag, password);
+        ASSERT_TRUE(host().pressReturn());
+        ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
+    }
+
+    // A new sandbox holding the database files of this one, as the next launch finds them
+    // (this process has already looked at these files).
+    void relaunchWithTheseFiles()
+    {
+        const fs::path db = Database::path();
+        const bool folder = fs::is_directory(db);
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const char* suffix : { "", "-wal" })
+            if (fs::is_regular_file(db.string() + suffix))
+                kept.emplace_back(suffix, bytesOf(db.string() + suffix));
+        newSandbox();
+        fs::create_directories(folder ? Database::path() : m_home->documents());
+        for (const auto& [suffix, bytes] : kept)
+            writeBytes(Database::path().string() + suffix, bytes);
+    }
+
+    // The files as they stand, to show that nothing touched them.
+    std::vector<std::string> files()
+    {
+        const fs::path db = Database::path();
+        return { bytesOf(db), bytesOf(db.string() + "-wal") };
+    }
+};
+
+struct Damage {
+    const char* name;
+    DatabaseProblem problem;
+    // Prepares the sandbox's Documents folder.
+    void (*make)(DatabaseProblems& test);
+};
+
+}
+
+TEST_F(DatabaseProblems, ADamagedDatabaseIsNamedAtLaunchLeftUntouchedAndRefusesARegistration)
+{
+    const Damage damages[] = {
+        { "garbage file", DatabaseProblem::Damaged, [](DatabaseProblems&) { writeBytes(Database::path(), garbage(8192)); } },
+        { "truncated file", DatabaseProblem::Damaged,
+            [](DatabaseProblems& t) {
+                t.storedUserInTheFile();
+                fs::resize_file(Database::path(), 12 * 4096);
+            } },
+        { "garbage log", DatabaseProblem::DamagedLog,
+            [](DatabaseProblems& t) {
+                // The profile lives only in the log until a checkpoint.
+                t.storeProfile(1);
+                const fs::path log = Database::path().string() + "-wal";
+                writeBytes(log, garbage(static_cast<std::size_t>(fs::file_size(log))));
+            } },
+        { "emptied file with its log", DatabaseProblem::Damaged,
+            [](DatabaseProblems& t) {
+                t.storeProfile(1);
+                fs::resize_file(Database::path(), 0);
+            } },
+        { "a folder in its place", DatabaseProblem::CannotOpen, [](DatabaseProblems&) { fs::create_directories(Database::path()); } },
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        newSandbox();
+        fs::create_directories(m_home->documents());
+        damage.make(*this);
+        relaunchWithTheseFiles();
+        const auto before = files();
+
+        launch();
+        EXPECT_EQ(alertMessage(), VelnorBabyLiteAppDelegate::databaseProblemMessage(damage.problem));
+        EXPECT_EQ(Database::problem(), damage.problem);
+        ASSERT_TRUE(host().alertPress(0));
+        // The welcome screen, since no profile can be read; a registration is refused before
+        // anything is sent (the server here would not answer, which would read "注册失败！").
+        quickRegister();
+        EXPECT_EQ(alertMessage(), "注册未完成：" + Database::describe(damage.problem) + "，资料未能保存到本机。");
+        ASSERT_TRUE(host().alertPress(0));
+        EXPECT_TRUE(app().FastRegController());
+        // A record saved meanwhile is not taken for stored.
+        EXPECT_FALSE(Track_SqliteObject::mySql().addNewSource({ { "Date", "2026-12-18" }, { "Time", "08:00" } }, 1));
+        host().settle(10);
+        m_host.reset();
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(DatabaseProblems, ALoginTheServerAcceptsButTheDeviceCannotStoreIsNoSuccess)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    ASSERT_EQ(backend.registerAccount("mama@example.cn", "secret1", "小红"), 1);
+    fs::create_directories(m_home->documents());
+    writeBytes(Database::path(), garbage(4096));
+    launch();
+    ASSERT_TRUE(host().alertPress(0));
+    login("mama@example.cn", "secret1");
+    EXPECT_EQ(alertMessage(), LoginView::storeFailedMessage(DatabaseProblem::Damaged));
+    ASSERT_TRUE(host().alertPress(0));
+    // No download follows and the welcome screen stays.
+    host().advance(2);
+    host().settle(10);
+    EXPECT_TRUE(app().FastRegController());
+    EXPECT_EQ(bytesOf(Database::path()), garbage(4096));
+}
+
+namespace {
+
+// The sandbox's Documents folder on a small file system of its own, in a mount namespace of
+// this test process alone, so the mount goes with the process. Needs the right to mount.
+bool documentsOnSmallDisk(const fs::path& documents, std::string& why)
+{
+    if (::unshare(CLONE_NEWNS) != 0) {
+        why = std::string("no mount namespace: ") + std::strerror(errno);
+        return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("tmpfs", documents.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+        why = std::string("cannot mount a small file system: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Fills the file system holding `folder` until no byte is left.
+void fillDisk(const fs::path& folder)
+{
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+}
+
+TEST_F(DatabaseProblems, AFullDiskGivesNoRegistrationLoginOrSaveAsSuccess)
+{
+    fs::create_directories(m_home->documents());
+    std::string why;
+    if (!documentsOnSmallDisk(m_home->documents(), why))
+        GTEST_SKIP() << why;
+    // The mount is taken away (lazily: the app may still hold files on it) before the sandbox is
+    // removed, which could not remove a folder with a file system on it.
+    struct Unmount {
+        fs::path folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount { m_home->documents() };
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    ASSERT_EQ(backend.registerAccount("papa@example.cn", "secret2", "小明"), 1);
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    ASSERT_EQ(Database::problem(), DatabaseProblem::None);
+    fillDisk(m_home->documents());
+
+    launch();
+    EXPECT_EQ(host().alert(), std::nullopt);
+    login("papa@example.cn", "secret2");
+    EXPECT_EQ(alertMessage(), LoginView::storeFailedMessage(DatabaseProblem::Full));
+    ASSERT_TRUE(host().alertPress(0));
+
+    m_host.reset();
+    launch();
+    quickRegister();
+    EXPECT_EQ(alertMessage(), "注册未完成：本机存储空间已满，资料未能保存到本机。");
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_TRUE(app().FastRegController());
+    EXPECT_EQ(rows("SELECT count(*) FROM User")[0][0], "0");
+
+    auto& store = Track_SqliteObject::mySql();
+    EXPECT_FALSE(store.addNewSource({ { "Date", "2026-12-18" }, { "Time", "08:00" } }, 1));
+    EXPECT_EQ(store.lastWriteProblem(), DatabaseProblem::Full);
+    host().settle(10);
+}
+
+TEST_F(DatabaseProblems, TheSandboxAndItsFilesAreTheOwnersAlone)
+{
+    auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write;
+    auto logFile = [] { return platform::Paths::library() / "Logs" / "velnor.log"; };
+    fs::path log = logFile();
+    const mode_t old = ::umask(022);
+    fs::remove_all(m_home->path());
+    ASSERT_TRUE(platform::Paths::ensureSandbox());
+    platform::Log::setFile(log);
+    platform::Log::info("mama@example.cn 13800000000");
+    storeProfile(1);
+    for (const fs::path& folder : { m_home->path(), m_home->documents(), platform::Paths::library(), platform::Paths::preferences(),
+             platform::Paths::library() / "Logs", platform::Paths::photos(), platform::Paths::outbox() })
+        EXPECT_EQ(mode(folder), fs::perms::owner_all) << folder;
+    for (const char* suffix : { "", "-wal", "-shm" })
+        EXPECT_EQ(mode(Database::path().string() + suffix), file) << suffix;
+    EXPECT_EQ(mode(log), file);
+
+    // A sandbox an earlier version left open to others is narrowed at the next launch.
+    ASSERT_TRUE(Database::checkpoint());
+    const std::string earlier = bytesOf(Database::path());
+    newSandbox();
+    log = logFile();
+    fs::create_directories(m_home->documents());
+    writeBytes(Database::path(), earlier);
+    const fs::perms wide = file | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(Database::path(), wide);
+    fs::permissions(m_home->documents(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_TRUE(platform::Paths::ensureSandbox());
+    fs::permissions(m_home->documents(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    writeBytes(log, "");
+    fs::permissions(log, wide);
+    ASSERT_TRUE(platform::Paths::ensureSandbox());
+    platform::Log::setFile(log);
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    ::umask(old);
+    EXPECT_EQ(mode(m_home->documents()), fs::perms::owner_all);
+    EXPECT_EQ(mode(Database::path()), file);
+    EXPECT_EQ(mode(log), file);
+}
