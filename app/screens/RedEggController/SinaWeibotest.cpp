@@ -3,7 +3,7 @@
 #include "app/screens/RedEggController/ComposeViewController.h"
 #include "app/screens/RedEggController/WeiboLoginController.h"
 #include "app/model/core/Settings.h"
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"

@@ -3,7 +3,7 @@
 #include "app/screens/RedEggController/contactsNavigationControllerDelegate.h"
 #include "app/screens/RedEggController/textNavigationControllerDelegate.h"
 #include "app/model/server/RedEggSend.h"
-#include "app/screens/shell/AnnouncementTabsTarget.h"
+#include "app/screens/kit/AnnouncementTabsTarget.h"
 
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"

@@ -1,7 +1,7 @@
 #include "app/screens/RedEggController/contactsNavigationController.h"
 
 #include "app/screens/RedEggController/contactsController.h"
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/ui/NavigationBar.h"
 

@@ -1,7 +1,7 @@
 #include "app/screens/RedEggController/textNavigationController.h"
 
 #include "app/screens/RedEggController/eggTextController.h"
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/ui/NavigationBar.h"
 

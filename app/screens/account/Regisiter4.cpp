@@ -4,7 +4,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/ProfileStore.h"
 #include "app/screens/shell/QuovisLogic.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/DeviceIdentifier.h"

@@ -9,8 +9,8 @@
 #include "app/model/core/Settings.h"
 #include "app/model/records/RecordExchangeCommand.h"
 #include "app/model/server/Quovis.h"
-#include "app/screens/shell/BarLook.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/BarLook.h"
+#include "app/screens/kit/QuovisNAV.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"

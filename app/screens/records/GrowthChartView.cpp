@@ -1,6 +1,6 @@
 #include "app/screens/records/GrowthChartView.h"
 
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/graphics/Canvas.h"
 

@@ -3,7 +3,6 @@
 #include "app/model/records/PeriodSplit.h"
 #include "app/screens/records/RecordEditor.h"
 #include "app/model/records/RecordTime.h"
-#include "app/screens/shell/QuovisLogic.h"
 
 #include "platform/base/Calendar.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -175,7 +174,8 @@ void RecordDayList::pressedPage(int tag)
         });
         break;
     case Back:
-        QuovisLogic::returnLeft_home();
+        if (onBack)
+            onBack();
         break;
     default:
         break;

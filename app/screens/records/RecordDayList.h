@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,8 @@ public:
     // Called once by the shell: the record hand-off map ("Iamge", "Name", "Age", "Gender",
     // "UserID") and the day to show.
     void getTitle(const std::map<std::string, std::string>& baby, const DateFields& date);
+    // What the shell does when the person goes back (返回) to the record home; set by the shell.
+    std::function<void()> onBack;
     // The header buttons: 20 previous day, 21 next day, 22 add, 23 back.
     void pressedPage(int tag);
     // The edit and delete buttons of the expanded row.

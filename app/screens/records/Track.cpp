@@ -6,9 +6,7 @@
 #include "app/screens/records/Track_GrowthChart.h"
 #include "app/model/records/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
-#include "app/screens/shell/BarLook.h"
-#include "app/screens/shell/QuovisLogic.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -16,6 +14,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WeakAction.h"
@@ -276,13 +275,12 @@ void Track::pressedHomepage(int tag)
     m_isLoad.set();
     if (tag == Back) {
         auto keep = shared_from_this();
-        if (auto shell = QuovisLogic::shell())
-            shell->LeftBtnDown();
         m_isLoad.clearAfter(BusyGuard::clearDelay);
         auto status = AppStatus::singtonAppStatus();
         status->setM_vvvv(nullptr);
         status->setM_buyaoxiejiafangfa(false);
-        QuovisLogic::viewisNil();
+        if (onLeave)
+            onLeave();
         return;
     }
     m_wait->startAnimating();
@@ -296,5 +294,6 @@ void Track::pressedSubview(int tag)
     if (m_isLoad.isBusy())
         return;
     m_isLoad.set();
-    QuovisLogic::pressButtonAddView(tag);
+    if (onOpenKind)
+        onOpenKind(tag);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     static constexpr double loadDelay = 1;
 
     static std::shared_ptr<Track> create();
+
+    // What the shell does when the person leaves the record home (返回) and when a column asks
+    // for its kind's day list (the column's tag); the shell that shows the screen sets them.
+    std::function<void()> onLeave;
+    std::function<void(int tag)> onOpenKind;
 
     void LoadDateSource();
     void getSqliteSource();

@@ -4,7 +4,7 @@
 #include "app/model/records/GrowthCurve.h"
 
 #include "app/model/core/AppStatus.h"
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"

@@ -1,7 +1,7 @@
 #include "app/screens/records/Track_Week.h"
 
 #include "app/screens/records/WeekBarChart.h"
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/WeakAction.h"

@@ -3,7 +3,7 @@
 #include "app/model/core/AppStatus.h"
 #include "app/model/server/Quovis.h"
 #include "app/screens/shell/QuovisLogic.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"

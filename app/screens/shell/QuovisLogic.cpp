@@ -13,9 +13,9 @@
 #include "app/screens/records/RecordScreenKind.h"
 #include "app/screens/records/RecordScreens.h"
 #include "app/screens/records/Track.h"
-#include "app/screens/shell/AnnouncementTabsTarget.h"
+#include "app/screens/kit/AnnouncementTabsTarget.h"
 #include "app/screens/shell/HViewViewController.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 #include "app/screens/tools/Wiki_Video.h"
 #include "app/screens/tools/WishList.h"
 
@@ -109,12 +109,20 @@ std::shared_ptr<ui::ViewController> makeKindScreen(int tab)
     }
     list->setTitle(RecordScreenKind::forTab(tab)->title);
     list->getTitle(QuovisLogic::recordScreenMap(), AppStatus::singtonAppStatus()->getCurrentDate());
+    list->onBack = [] { QuovisLogic::returnLeft_home(); };
     return list;
 }
 
 std::shared_ptr<ui::ViewController> makeRecordHome()
 {
-    return Track::create();
+    auto home = Track::create();
+    home->onLeave = [] {
+        if (auto nav = QuovisLogic::shell())
+            nav->LeftBtnDown();
+        QuovisLogic::viewisNil();
+    };
+    home->onOpenKind = [](int tag) { QuovisLogic::pressButtonAddView(tag); };
+    return home;
 }
 
 const std::string& kindTitle(int tab)

@@ -9,7 +9,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/server/Quovis.h"
 #include "app/screens/shell/QuovisLogic.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 
 #include "platform/base/Calendar.h"
 #include "platform/base/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/core/Database.h"
-#include "app/screens/shell/QuovisNAVDelegate.h"
+#include "app/screens/kit/QuovisNAVDelegate.h"
 
 #include "platform/host/AutomationState.h"
 #include "platform/ui/Application.h"

@@ -3,7 +3,7 @@
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
 #include "app/model/server/Quovis.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 #include "app/screens/tools/giftContracts.h"
 #include "app/screens/tools/giftDescription.h"
 #include "app/screens/tools/giftMsgView.h"

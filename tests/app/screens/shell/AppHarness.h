@@ -8,7 +8,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/Settings.h"
 #include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Keychain.h"

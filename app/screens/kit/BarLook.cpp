@@ -1,4 +1,4 @@
-#include "app/screens/shell/BarLook.h"
+#include "app/screens/kit/BarLook.h"
 
 #include "platform/ui/NavigationBar.h"
 

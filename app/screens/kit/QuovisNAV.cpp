@@ -1,7 +1,7 @@
-#include "app/screens/shell/QuovisNAV.h"
+#include "app/screens/kit/QuovisNAV.h"
 
-#include "app/screens/shell/BarLook.h"
-#include "app/screens/shell/QuovisNAVDelegate.h"
+#include "app/screens/kit/BarLook.h"
+#include "app/screens/kit/QuovisNAVDelegate.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
