@@ -129,3 +129,50 @@ TEST(RunScript, KeepsStdoutForTheAppsAnswers)
 }
 
 }
+
+namespace {
+
+// A tree of two folders under app/, one file each, the first including `include`.
+void writeAppTree(const fs::path& root, const std::string& modelInclude, const std::string& screenInclude)
+{
+    fs::create_directories(root / "app/model/core");
+    fs::create_directories(root / "app/screens/shell");
+    std::ofstream(root / "app/model/core/Store.cpp") << "#include \"app/model/core/Store.h\"\n" << modelInclude;
+    std::ofstream(root / "app/model/core/Store.h") << "#pragma once\n";
+    std::ofstream(root / "app/screens/shell/Home.cpp") << "#include \"app/model/core/Store.h\"\n" << screenInclude;
+}
+
+}
+
+TEST(CheckLayering, RefusesAModelThatReachesTheScreensOrFoldersThatIncludeEachOther)
+{
+    struct Case {
+        const char* name;
+        std::string modelInclude;
+        std::string screenInclude;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "clean", "#include \"platform/base/Log.h\"\n", "#include \"platform/ui/View.h\"\n", 0, "" },
+        { "toolkit", "#include \"platform/ui/View.h\"\n", "", 1, "app/model/core/Store.cpp:2:#include \"platform/ui/View.h\"" },
+        { "host", "#include \"platform/host/HeadlessHost.h\"\n", "", 1, "platform/host/HeadlessHost.h" },
+        { "screen", "#include \"app/screens/shell/Home.h\"\n", "", 1, "app/screens/shell/Home.h" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeAppTree(dir.path(), c.modelInclude, c.screenInclude);
+        const Outcome outcome = run(dir, "scripts/check-layering --model-only '" + dir.path().string() + "'");
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_NE(outcome.out.find(c.says), std::string::npos) << outcome.out;
+    }
+
+    // A model folder that includes a screen folder which includes it back is also a circle.
+    TempDir dir;
+    writeAppTree(dir.path(), "#include \"app/screens/shell/Home.h\"\n", "");
+    const Outcome circle = run(dir, "scripts/check-layering '" + dir.path().string() + "'");
+    EXPECT_EQ(circle.status, 1);
+    EXPECT_NE(circle.err.find("in a circle"), std::string::npos) << circle.err;
+    EXPECT_NE(circle.err.find("app/screens/shell"), std::string::npos) << circle.err;
+}

@@ -1,13 +1,11 @@
 #include "app/screens/tools/NetImageView.h"
 
-#include "app/screens/tools/Wiki_Video.h"
-
 #include "platform/base/Log.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicator.h"
 
 std::shared_ptr<NetImageView> NetImageView::initWithFrame(ui::Rect frame, std::shared_ptr<platform::Image> defaultImg,
-    const std::string& urlString, int index, std::weak_ptr<Wiki_Video> boss)
+    const std::string& urlString, int index, std::weak_ptr<NetImageViewBoss> boss)
 {
     auto view = std::shared_ptr<NetImageView>(new NetImageView(frame));
     view->m_url = urlString;
@@ -82,5 +80,5 @@ void NetImageView::finished(const platform::HttpBody& bytes)
     badge->setImageNamed("video_icon.png");
     addSubview(badge);
     if (auto boss = m_boss.lock())
-        boss->insertDic({ Wiki_Video::thumbnailKey(m_index), picture->encodeJPEG(1.0) });
+        boss->insertDic({ VideoClassCache::thumbnailKey(m_index), picture->encodeJPEG(1.0) });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/tools/VideoClassCache.h"
 #include "app/screens/tools/NetworkFetch.h"
 
 #include "platform/net/HttpClient.h"
@@ -12,7 +13,12 @@ namespace ui {
 class ActivityIndicator;
 }
 
-class Wiki_Video;
+// The screen a loader hands its picture to (the video class).
+class NetImageViewBoss {
+public:
+    virtual ~NetImageViewBoss() = default;
+    virtual void insertDic(VideoThumbnail thumbnail) = 0;
+};
 
 // An image view that loads its own picture: a grey spinner turns while the address loads;
 // the picture that arrives is shown with the play badge over it and handed to the boss as
@@ -22,12 +28,12 @@ class NetImageView : public ui::ImageView {
 public:
     // Starts loading at once; an address that is not http or https is not loaded.
     static std::shared_ptr<NetImageView> initWithFrame(ui::Rect frame, std::shared_ptr<platform::Image> defaultImg,
-        const std::string& urlString, int index, std::weak_ptr<Wiki_Video> boss);
+        const std::string& urlString, int index, std::weak_ptr<NetImageViewBoss> boss);
     ~NetImageView() override;
 
     void startLoad();
-    void setBoss(std::weak_ptr<Wiki_Video> boss) { m_boss = std::move(boss); }
-    std::shared_ptr<Wiki_Video> boss() const { return m_boss.lock(); }
+    void setBoss(std::weak_ptr<NetImageViewBoss> boss) { m_boss = std::move(boss); }
+    std::shared_ptr<NetImageViewBoss> boss() const { return m_boss.lock(); }
 
     const std::string& NIUrl() const { return m_url; }
     int index() const { return m_index; }
@@ -46,7 +52,7 @@ private:
 
     std::string m_url;
     int m_index = 0;
-    std::weak_ptr<Wiki_Video> m_boss;
+    std::weak_ptr<NetImageViewBoss> m_boss;
     NetworkFetch m_fetch;
     std::shared_ptr<ui::ActivityIndicator> m_aiv;
 };

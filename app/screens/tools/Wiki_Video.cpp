@@ -175,7 +175,7 @@ std::shared_ptr<ui::TableViewCell> Wiki_Video::cellForRow(ui::TableView& table, 
         return cell;
     }
     auto loader = NetImageView::initWithFrame(thumbnailFrame, nullptr, m_list.imgURLArray[r], r,
-        std::static_pointer_cast<Wiki_Video>(shared_from_this()));
+        std::static_pointer_cast<NetImageViewBoss>(std::static_pointer_cast<Wiki_Video>(shared_from_this())));
     m_loaders.push_back(loader);
     cell->contentView()->addSubview(loader);
     return cell;

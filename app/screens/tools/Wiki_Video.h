@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screens/tools/NetImageView.h"
 #include "app/screens/tools/NetworkFetch.h"
 #include "app/model/tools/VideoClassCache.h"
 #include "app/model/tools/VideoList.h"
@@ -31,7 +32,7 @@ class Wiki_Player;
 // A list request that fails, or answers anything but a list with outcome code 1, shows
 // "错误" / "无法连接网络" and leaves the cache as it was. Addresses that are not http or https
 // are neither loaded nor played.
-class Wiki_Video : public ui::ViewController, public ui::TableDataSource, public ui::TableDelegate {
+class Wiki_Video : public ui::ViewController, public ui::TableDataSource, public ui::TableDelegate, public NetImageViewBoss {
 public:
     static std::shared_ptr<Wiki_Video> create();
 
@@ -39,7 +40,7 @@ public:
     void myinit();
     void download();
     // A thumbnail that arrived: kept in memory and in the cache file.
-    void insertDic(VideoThumbnail thumbnail);
+    void insertDic(VideoThumbnail thumbnail) override;
 
     int numberOfRows(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
