@@ -14,6 +14,7 @@ struct Shared {
     std::mutex mutex;
     std::shared_ptr<WeiboClient> current;
     WeiboClient::AlertSink sink;
+    WeiboClient::LoginAgainSink loginAgain;
 };
 
 Shared& shared()
@@ -254,6 +255,21 @@ void WeiboClient::setAlertSink(AlertSink sink)
     shared().sink = std::move(sink);
 }
 
+void WeiboClient::setLoginAgainSink(LoginAgainSink sink)
+{
+    std::lock_guard lock(shared().mutex);
+    shared().loginAgain = std::move(sink);
+}
+
+bool WeiboClient::isAuthorizationRefusal(const nlohmann::json& answer)
+{
+    const auto code = answer.find("error_code");
+    if (code == answer.end() || !code->is_number_integer())
+        return false;
+    const auto value = code->get<long long>();
+    return value == 40109 || (value >= 21301 && value <= 21332);
+}
+
 void WeiboClient::showAlert(const std::string& message)
 {
     AlertSink sink;
@@ -345,6 +361,11 @@ void WeiboCall::finish(const HttpBody& body)
         const std::string message = answer["error"].is_string() ? answer["error"].get<std::string>() : std::string("unknown error");
         Log::info("weibo: the status was refused: " + message);
         m_failed = true;
+        if (WeiboClient::isAuthorizationRefusal(answer)) {
+            refusedAuthorization();
+            complete(answer);
+            return;
+        }
         m_error = "发布失败：" + message;
         WeiboClient::showAlert(m_error);
         complete(answer);
@@ -352,6 +373,22 @@ void WeiboCall::finish(const HttpBody& body)
     }
     Log::info("weibo: the status was posted");
     complete(answer);
+}
+
+void WeiboCall::refusedAuthorization()
+{
+    // The server's English words are no help to the person; a new login is.
+    m_authorizationRefused = true;
+    m_error = WeiboClient::authorizationRefusedMessage;
+    WeiboClient::LoginAgainSink sink;
+    {
+        std::lock_guard lock(shared().mutex);
+        sink = shared().loginAgain;
+    }
+    if (sink)
+        sink(m_error);
+    else
+        WeiboClient::showAlert(m_error);
 }
 
 void WeiboCall::fail(const std::string& message)

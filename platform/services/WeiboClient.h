@@ -51,6 +51,9 @@ public:
     using Completion = std::function<void(WeiboCall&, const nlohmann::json& answer)>;
     // Shows a failure of a status call to the person ("新浪微博" and the message).
     using AlertSink = std::function<void(const std::string& title, const std::string& message)>;
+    // Shows a status call refused for its authorization (a token the server no longer takes),
+    // where the person can log in again; without one, the failure goes to the alert sink.
+    using LoginAgainSink = std::function<void(const std::string& message)>;
 
     static std::shared_ptr<WeiboClient> create(std::string apiBase, std::string consumerKey, std::string consumerSecret,
         std::weak_ptr<WeiboAuthorizationCache> cache);
@@ -77,7 +80,13 @@ public:
     static void setCurrent(std::shared_ptr<WeiboClient> client);
     static std::shared_ptr<WeiboClient> current();
     static void setAlertSink(AlertSink sink);
+    static void setLoginAgainSink(LoginAgainSink sink);
     static void showAlert(const std::string& message);
+    // The message of a status refused for its authorization.
+    static constexpr const char* authorizationRefusedMessage = "新浪微博不再接受这次登录，发布失败。请重新登录后再发布。";
+    // Whether an error answer says the token or its authorization is no longer good: the
+    // stand-in's "token refused" and the open API's 213xx authorization codes.
+    static bool isAuthorizationRefusal(const nlohmann::json& answer);
 
     // statuses/upload: multipart "status", "source" and the file "pic" ("image.jpg",
     // image/jpeg). statuses/update: form-encoded "status" and "source". Each signs with the
@@ -113,6 +122,7 @@ class WeiboCall : public std::enable_shared_from_this<WeiboCall> {
 public:
     bool isFinished() const { return m_finished; }
     bool failed() const { return m_failed; }
+    bool authorizationRefused() const { return m_authorizationRefused; }
     const std::string& errorMessage() const { return m_error; }
     const std::shared_ptr<void>& context() const { return m_context; }
     void releaseContext() { m_context.reset(); }
@@ -122,6 +132,7 @@ private:
     WeiboCall() = default;
     void finish(const HttpBody& body);
     void fail(const std::string& message);
+    void refusedAuthorization();
     void complete(const nlohmann::json& answer);
 
     std::shared_ptr<HttpConnection> m_connection;
@@ -130,6 +141,7 @@ private:
     std::shared_ptr<WeiboCall> m_self;
     bool m_finished = false;
     bool m_failed = false;
+    bool m_authorizationRefused = false;
     std::string m_error;
 };
 

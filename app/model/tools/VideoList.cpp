@@ -3,6 +3,7 @@
 #include "app/model/server/AnswerDocument.h"
 
 #include "platform/base/Text.h"
+#include "platform/net/HttpClient.h"
 
 #include <utility>
 
@@ -31,7 +32,8 @@ std::optional<VideoList> VideoList::fromAnswer(const std::vector<std::uint8_t>& 
         std::string title = childValue(children, "title");
         std::string graphic = childValue(children, "graphic");
         std::string mp4 = childValue(children, "mp4");
-        if (title.empty() || graphic.empty() || mp4.empty())
+        // A video the player cannot fetch would be a row that does nothing when tapped.
+        if (title.empty() || graphic.empty() || !platform::HttpClient::isUsableAddress(mp4))
             continue;
         list.titleArray.push_back(std::move(title));
         list.imgURLArray.push_back(std::move(graphic));

@@ -19,7 +19,8 @@ struct VideoList {
 
     // The list in the account server's answer to video.action: each videoinfo read by its
     // own title, graphic and mp4 children, trimmed, so that an entry lacking one of them
-    // cannot shift the entries after it; such an entry is left out. None when the answer is
+    // cannot shift the entries after it; such an entry is left out, and so is one whose video
+    // address is not http or https (nothing could play it). None when the answer is
     // not a parsed document with outcome code 1, so that an error page or a refusal never
     // replaces the list the app has.
     static std::optional<VideoList> fromAnswer(const std::vector<std::uint8_t>& body);

@@ -2,6 +2,7 @@
 
 #include "app/screens/RedEggController/RedEggOutcomeAlert.h"
 #include "app/screens/RedEggController/SinaWeibotest.h"
+#include "app/screens/RedEggController/WeiboLoginAgainAlert.h"
 #include "app/screens/RedEggController/contactsNavigationController.h"
 #include "app/screens/RedEggController/textNavigationController.h"
 #include "app/model/core/AppStatus.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/ImageLibrary.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/Services.h"
+#include "platform/services/WeiboClient.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -293,6 +295,14 @@ void Tools_RedEgg::shareToWeibo()
     if (m_textView->text().empty())
         m_textView->setText(emptyShareText);
     auto share = SinaWeibotest::create();
+    // A post refused for its login offers the share again, as long as this screen is there.
+    std::weak_ptr<Tools_RedEgg> weak = std::static_pointer_cast<Tools_RedEgg>(shared_from_this());
+    platform::WeiboClient::setLoginAgainSink([weak](const std::string& message) {
+        WeiboLoginAgainAlert::show(message, [weak] {
+            if (auto screen = weak.lock())
+                screen->shareToWeibo();
+        });
+    });
     share->transformPicWithImg(m_tempImage, m_textView->text());
     if (auto nav = navigationController())
         nav->pushViewController(share, true);

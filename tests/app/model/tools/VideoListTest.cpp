@@ -32,11 +32,15 @@ TEST(VideoList, EachEntryIsReadByItsOwnChildrenAndTrimmed)
             + entry("<title>没有图片</title>", "", "<mp4>http://h/v2.mp4</mp4>")
             + entry("<title>  </title>", "<graphic>http://h/v3.jpg</graphic>", "<mp4>http://h/v3.mp4</mp4>")
             + entry("<title>产后恢复操</title>", "<graphic>http://h/v4.jpg</graphic>", "<mp4>http://h/v4.mp4</mp4>")
-            + entry("<title>no video</title>", "<graphic>http://h/v5.jpg</graphic>", "")));
+            + entry("<title>no video</title>", "<graphic>http://h/v5.jpg</graphic>", "")
+            // Videos nothing could play: left out too.
+            + entry("<title>file</title>", "<graphic>http://h/v6.jpg</graphic>", "<mp4>file:///etc/passwd</mp4>")
+            + entry("<title>ftp</title>", "<graphic>http://h/v7.jpg</graphic>", "<mp4>ftp://h/v7.mp4</mp4>")
+            + entry("<title>https</title>", "<graphic>https://h/v8.jpg</graphic>", "<mp4>https://h/v8.mp4</mp4>")));
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->titleArray, (std::vector<std::string> { "新生儿抚触入门", "产后恢复操" }));
-    EXPECT_EQ(list->imgURLArray, (std::vector<std::string> { "http://h/v1.jpg", "http://h/v4.jpg" }));
-    EXPECT_EQ(list->videoURLArray, (std::vector<std::string> { "http://h/v1.mp4", "http://h/v4.mp4" }));
+    EXPECT_EQ(list->titleArray, (std::vector<std::string> { "新生儿抚触入门", "产后恢复操", "https" }));
+    EXPECT_EQ(list->imgURLArray, (std::vector<std::string> { "http://h/v1.jpg", "http://h/v4.jpg", "https://h/v8.jpg" }));
+    EXPECT_EQ(list->videoURLArray, (std::vector<std::string> { "http://h/v1.mp4", "http://h/v4.mp4", "https://h/v8.mp4" }));
 }
 
 TEST(VideoList, OnlyAParsedAnswerWithCodeOneIsAList)

@@ -239,3 +239,38 @@ TEST_F(WeiboShare, WithoutAConsumerKeyNothingIsSent)
 }
 
 }
+
+TEST_F(WeiboShare, AnAuthorizationTheServerNoLongerTakesIsSaidInChineseAndOffersTheLoginAgain)
+{
+    openWithPhoto();
+    {
+        auto earlier = SinaWeibotest::create();
+        auto engine = platform::WeiboClient::create(m_backend->weiboBase(), m_backend->weiboConsumerKey(), m_backend->weiboConsumerSecret(),
+            std::shared_ptr<platform::WeiboAuthorizationCache>(earlier, static_cast<platform::WeiboAuthorizationCache*>(earlier.get())));
+        ASSERT_EQ(engine->logIn("小红", "weibo-pass-1").outcome, platform::WeiboClient::LoginOutcome::Authorized);
+    }
+    // The cached token, as if the server had revoked it since.
+    std::string cached = authData();
+    const auto at = cached.find("oauth_token=");
+    ASSERT_NE(at, std::string::npos);
+    cached.insert(at + std::string("oauth_token=").size(), "revoked");
+    platform::Keychain::set(SinaWeibotest::keychainName, cached);
+
+    share();
+    settlePost();
+    auto alert = host().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "新浪微博");
+    EXPECT_EQ(alert->message, platform::WeiboClient::authorizationRefusedMessage);
+    EXPECT_EQ(alert->buttons, (std::vector<std::string> { "取消", "重新登录" }));
+    EXPECT_TRUE(posts().empty());
+
+    ASSERT_TRUE(host().alertPressText("重新登录"));
+    host().advance(0.1);
+    ASSERT_EQ(stack().back(), "SinaWeibotest");
+    host().advance(SinaWeibotest::loadDelay + 0.5);
+    logIn("小红", "weibo-pass-1");
+    settlePost();
+    EXPECT_FALSE(host().alert());
+    EXPECT_EQ(posts().size(), 1u);
+}
