@@ -115,6 +115,7 @@ void Tools_RedEgg::useCamera()
     closeSubScreen();
     if (!platform::Services::shared().imagePicker()->isSourceTypeAvailable(platform::ImagePicker::Source::Camera)) {
         ui::Alert::create("拍照提示", "您的摄像头不存在或者不能正常工作！", {}, "确定")->show();
+        showNavigationBar();
         return;
     }
     presentImagePicker(true);
@@ -138,16 +139,25 @@ void Tools_RedEgg::presentImagePicker(bool camera)
         &error);
     if (!shown) {
         platform::Log::info("red egg: the image picker did not open: " + error);
+        showNavigationBar();
         return;
     }
     m_busy = true;
     m_subScreen = SubScreen::ImagePicker;
 }
 
+void Tools_RedEgg::showNavigationBar()
+{
+    // The shell hides the bar when a tab is chosen; this screen stays on top and needs its 返回.
+    if (auto nav = navigationController())
+        nav->setNavigationBarHidden(false);
+}
+
 void Tools_RedEgg::imagePickerController(const platform::ImagePicker::Pick& info)
 {
     m_busy = false;
     m_subScreen = SubScreen::None;
+    showNavigationBar();
     if (!info.image || info.image->pixelWidth() == 0 || info.image->pixelHeight() == 0) {
         platform::Log::info("red egg: the picked item holds no image");
         return;
@@ -167,6 +177,7 @@ void Tools_RedEgg::imagePickerControllerDidCancel()
 {
     m_busy = false;
     m_subScreen = SubScreen::None;
+    showNavigationBar();
     m_modelView->setFrame(templateFrame);
 }
 
@@ -180,6 +191,7 @@ void Tools_RedEgg::actionsInSheet()
 
 void Tools_RedEgg::clickedButtonAtIndex(ui::ActionSheet&, int index)
 {
+    showNavigationBar();
     if (index == SendMMSEntry)
         sendMMs();
     else if (index == WeiboEntry)

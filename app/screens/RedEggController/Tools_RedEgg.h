@@ -52,6 +52,7 @@ public:
     // over it. Saved to the photo album and returned.
     std::shared_ptr<platform::Image> cutPicture();
     void checkRedEggSendMMS();
+    void showNavigationBar();
 
     // Results of the image picker: the photo is shown, measured and sent upright.
     void imagePickerController(const platform::ImagePicker::Pick& info);

@@ -83,6 +83,31 @@ TEST_F(RedEggScreen, ThePhotoFrameFollowsTheUprightShapeAndACancelKeepsThePhoto)
     EXPECT_EQ(screen()->modelView()->frame(), (ui::Rect { 0, 0, 320, 367 }));
 }
 
+TEST_F(RedEggScreen, EveryTabActionEndsWithTheNavigationBarAndItsBackButton)
+{
+    openRedEgg();
+    auto nav = screen()->navigationController();
+    ASSERT_TRUE(nav);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        { "photo picked", [&] { pickPhoto(landscapePhoto()); } },
+        { "picker cancelled", [&] { tapTab(0); ASSERT_TRUE(host().events().cancelPhotoPicker()); } },
+        { "share menu cancelled", [&] { tapTab(2); ASSERT_TRUE(host().alertPressText("Cancel")); } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        host().advance(1);
+        EXPECT_FALSE(nav->isNavigationBarHidden());
+    }
+    ASSERT_TRUE(host().tapPicture("return_bt.png"));
+    host().advance(1);
+    EXPECT_NE(host().top().stack.back(), "Tools_RedEgg");
+}
+
 TEST_F(RedEggScreen, WithoutACameraTheCameraTabExplains)
 {
     openRedEgg();
