@@ -9,13 +9,14 @@ namespace platform::host {
 
 namespace {
 
-struct HelpLine {
+struct HelpText {
     const char* text;
     // The function key the line stands for (0: a line that only explains).
     int key;
 };
 
-const HelpLine helpLines[] = {
+// Each line fits the card's width at its font: a longer one would be cut.
+const HelpText helpTexts[] = {
     { "鼠标 = 手指：点按、拖动、滑动", 0 },
     { "滚轮 = 滚动    键盘 = 输入    Ctrl+V 粘贴", 0 },
     { "F1  显示/隐藏本帮助（右键亦可）", 1 },
@@ -26,7 +27,8 @@ const HelpLine helpLines[] = {
     { "F6  为通讯录选择第一位联系人", 6 },
     { "F7  邮件结果：已发送", 7 },
     { "F8  相机 开/关", 8 },
-    { "点按上面一行即执行；相册、通讯录、邮件：点按或按数字", 0 },
+    { "点按上面一行即执行", 0 },
+    { "相册、通讯录、邮件：点按或按数字", 0 },
     { "Esc 返回或取消、退出视频  空格 暂停", 0 },
 };
 
@@ -44,16 +46,31 @@ Rect lineRect(std::size_t index)
 
 Rect HostOverlay::helpCard()
 {
-    return { 14, cardTop, 292, 30 + lineHeight * std::size(helpLines) };
+    return { 14, cardTop, 292, 30 + lineHeight * std::size(helpTexts) };
+}
+
+std::vector<HostOverlay::HelpLine> HostOverlay::helpLines()
+{
+    std::vector<HelpLine> lines;
+    for (std::size_t i = 0; i < std::size(helpTexts); ++i) {
+        HelpLine line;
+        line.box = lineRect(i);
+        line.key = helpTexts[i].key;
+        line.text.text = helpTexts[i].text;
+        line.text.font = Font::systemFont(line.key > 0 ? 14 : 12);
+        line.text.width = line.box.width - 14;
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::optional<int> HostOverlay::menuKeyAt(Point p) const
 {
     if (!m_help)
         return std::nullopt;
-    for (std::size_t i = 0; i < std::size(helpLines); ++i)
-        if (helpLines[i].key > 0 && lineRect(i).contains(p))
-            return helpLines[i].key;
+    for (const HelpLine& line : helpLines())
+        if (line.key > 0 && line.box.contains(p))
+            return line.key;
     return std::nullopt;
 }
 
@@ -80,16 +97,11 @@ void HostOverlay::draw(Image& frame, double nowSeconds) const
     if (m_help) {
         Rect card = helpCard();
         canvas.fillRoundedRect(card, 10, Color::rgb(0.15, 0.1, 0.12, 0.94));
-        for (std::size_t i = 0; i < std::size(helpLines); ++i) {
-            Rect line = lineRect(i);
+        for (const HelpLine& line : helpLines()) {
             // Menu lines look like buttons.
-            if (helpLines[i].key > 0)
-                canvas.fillRoundedRect(line.insetBy(0, 1), 5, Color::rgb(1, 1, 1, 0.12));
-            TextSpec spec;
-            spec.text = helpLines[i].text;
-            spec.font = Font::systemFont(helpLines[i].key > 0 ? 14 : 12);
-            spec.width = line.width - 14;
-            canvas.drawText(spec, { line.x + 7, line.y, line.width - 14, line.height }, Color::white(), true);
+            if (line.key > 0)
+                canvas.fillRoundedRect(line.box.insetBy(0, 1), 5, Color::rgb(1, 1, 1, 0.12));
+            canvas.drawText(line.text, { line.box.x + 7, line.box.y, line.box.width - 14, line.box.height }, Color::white(), true);
         }
     }
     if (!m_note.empty() && nowSeconds < m_noteUntil) {

@@ -2,8 +2,11 @@
 
 #include "platform/graphics/Geometry.h"
 
+#include "platform/graphics/TextLayout.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Image;
@@ -25,6 +28,14 @@ public:
     std::optional<int> menuKeyAt(Point p) const;
     // The card's box, where clicks belong to the card.
     static Rect helpCard();
+    // One line of the card: its text in its font, the box it is drawn in (window points) and
+    // the function key it stands for (0 for a line that only explains).
+    struct HelpLine {
+        TextSpec text;
+        Rect box;
+        int key = 0;
+    };
+    static std::vector<HelpLine> helpLines();
 
     // Shows `text` until `untilSeconds` (steady seconds, as steadyNow gives them).
     void note(const std::string& text, double untilSeconds);

@@ -180,7 +180,10 @@ void HViewViewController::bornBtn()
 void HViewViewController::showRegistrationAlert(int tag)
 {
     auto self = std::static_pointer_cast<HViewViewController>(shared_from_this());
-    auto alert = ui::Alert::create("提示", "这项功能你要注册后才能使用哦!", std::weak_ptr<ui::AlertDelegate>(self), "取消", { "注册" });
+    // Someone who has registered already is told what is still missing: the full profile.
+    const bool registered = AppStatus::singtonAppStatus()->int_BodyStatus() > 0;
+    const std::string message = registered ? profileAlertMessage : "这项功能你要注册后才能使用哦!";
+    auto alert = ui::Alert::create("提示", message, std::weak_ptr<ui::AlertDelegate>(self), "取消", { registered ? "填写资料" : "注册" });
     alert->setTag(tag);
     alert->show();
 }

@@ -17,6 +17,8 @@ class Label;
 // the others to register.
 class HViewViewController : public ui::ViewController, public ui::AlertDelegate {
 public:
+    // The gate's message once an account exists but the profile is not complete.
+    static constexpr const char* profileAlertMessage = "这项功能要在“资料”里填好宝宝的资料后才能使用哦！点“填写资料”现在就填。";
     // Reads the level and the profile, chooses the greeting from the local hour now and
     // follows "ChangStr".
     static std::shared_ptr<HViewViewController> create();

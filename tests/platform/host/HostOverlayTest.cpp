@@ -28,6 +28,21 @@ TEST(HostOverlay, TheHelpCardsEventLinesAreAMenuOfTheFunctionKeys)
     EXPECT_FALSE(overlay.menuKeyAt(card.center()));
 }
 
+TEST(HostOverlay, EveryHelpLineFitsItsBoxInsideTheCard)
+{
+    const platform::Rect card = HostOverlay::helpCard();
+    for (const auto& line : HostOverlay::helpLines()) {
+        SCOPED_TRACE(line.text.text);
+        platform::TextSpec unbounded = line.text;
+        unbounded.width = 0;
+        const platform::Size size = platform::TextLayout::measure(unbounded);
+        EXPECT_LE(size.width, line.text.width) << "the line would be cut";
+        EXPECT_LE(size.height, line.box.height);
+        EXPECT_GE(line.box.y, card.y);
+        EXPECT_LE(line.box.maxY(), card.maxY());
+    }
+}
+
 TEST(HostOverlay, ANoteIsDrawnInTheStatusBarOnlyAndUntilItsTime)
 {
     auto frame = platform::Image::create(640, 960, 2);

@@ -54,7 +54,7 @@ TEST_F(HomeScreen, GreetingFollowsTheUserName)
     EXPECT_EQ(home()->lblGreeting()->text(), "上午好！小明");
 }
 
-TEST_F(HomeScreen, GatedButtonsAskToRegisterBelowLevelFour)
+TEST_F(HomeScreen, GatedButtonsAskForTheFullProfileBelowLevelFour)
 {
     struct Button {
         const char* picture;
@@ -70,15 +70,16 @@ TEST_F(HomeScreen, GatedButtonsAskToRegisterBelowLevelFour)
             auto alert = host().alert();
             ASSERT_TRUE(alert) << level << " " << b.picture;
             EXPECT_EQ(alert->title, "提示");
-            EXPECT_EQ(alert->message, "这项功能你要注册后才能使用哦!");
-            EXPECT_EQ(alert->buttons, (std::vector<std::string> { "取消", "注册" }));
+            // The account exists: what opens the module is the full profile.
+            EXPECT_EQ(alert->message, HViewViewController::profileAlertMessage);
+            EXPECT_EQ(alert->buttons, (std::vector<std::string> { "取消", "填写资料" }));
             EXPECT_EQ(alert->tag, b.tag) << b.picture;
             ASSERT_TRUE(host().alertPressText("取消"));
             EXPECT_EQ(host().top().tabSelected, 0);
             EXPECT_EQ(QuovisLogic::currentTabSet(), QuovisLogic::MainTabs);
         }
         ASSERT_TRUE(host().tapPicture("tip_bu1.png"));
-        ASSERT_TRUE(host().alertPressText("注册"));
+        ASSERT_TRUE(host().alertPressText("填写资料"));
         EXPECT_EQ(host().top().tabSelected, 2) << level;
         EXPECT_EQ(stack().back(), "Regisiter1");
         ASSERT_TRUE(host().tapPicture("return_bt.png"));

@@ -367,7 +367,8 @@ TEST_F(HeldThumbnails, ThumbnailsStillArriveWhileTheVideoPlays)
     launch(9);
     openVideoClass();
     waitForList();
-    EXPECT_EQ(rowTitles(), (std::vector<std::string> { "宝宝洗澡", "本地文件", "坏图片" }));
+    // A video nothing could play (a file address) is not listed at all.
+    EXPECT_EQ(rowTitles(), (std::vector<std::string> { "宝宝洗澡", "坏图片" }));
     EXPECT_EQ(VideoClassCache().today(host().clock().now())->list.titleArray.front(), "宝宝洗澡");
     ASSERT_TRUE(host().tapText("宝宝洗澡"));
     ASSERT_EQ(stack().back(), "Wiki_Player");
@@ -378,9 +379,8 @@ TEST_F(HeldThumbnails, ThumbnailsStillArriveWhileTheVideoPlays)
     EXPECT_TRUE(thumbnailOf(0));
     ASSERT_EQ(screen()->pngArray().size(), 1u);
     EXPECT_EQ(screen()->pngArray().front().key, "videoImg_0");
-    // Neither the file address nor the page that is no picture leaves a spinner turning.
+    // The page that is no picture leaves no spinner turning.
     EXPECT_FALSE(thumbnailOf(1));
-    EXPECT_FALSE(thumbnailOf(2));
     EXPECT_EQ(loadersRunning(), 0);
     std::function<bool(const std::shared_ptr<ui::View>&)> spinning = [&](const std::shared_ptr<ui::View>& view) {
         if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicator>(view); spinner && spinner->isAnimating())
@@ -395,10 +395,7 @@ TEST_F(HeldThumbnails, ThumbnailsStillArriveWhileTheVideoPlays)
     auto requested = server.requested();
     std::sort(requested.begin(), requested.end());
     EXPECT_EQ(requested, (std::vector<std::string> { "a.jpg", "broken.jpg" }));
-
-    // An address that is not http or https is not played.
-    ASSERT_TRUE(host().tapText("本地文件"));
-    EXPECT_EQ(stack().back(), "Wiki_Video");
+    EXPECT_FALSE(host().tapText("本地文件"));
     EXPECT_EQ(moviePlayer().playedAddresses(), std::vector<std::string> { server.base() + "media/a.mp4" });
 }
 
