@@ -90,7 +90,7 @@ CommandResult ServicePanel::choose(std::size_t line)
         if (!person)
             return people.selectPerson(line) ? CommandResult {} : CommandResult::failure("pick-contact: no such person");
         // The numbers are the last lines of a person's details, after the name lines.
-        std::size_t nameLines = people.details().size() - person->phones.size();
+        std::size_t nameLines = people.detailNameLines();
         if (line < nameLines || !people.selectPhone(line - nameLines))
             return CommandResult::failure("pick-contact: choose one of the numbers");
         return {};
@@ -103,6 +103,23 @@ CommandResult ServicePanel::choose(std::size_t line)
         return {};
     }
     return CommandResult::failure("no panel is open");
+}
+
+bool ServicePanel::isChoosable(std::size_t line) const
+{
+    if (line >= lines().size())
+        return false;
+    const auto& people = *m_services.peoplePicker();
+    return !(people.isPresented() && people.selectedPerson() && line < people.detailNameLines());
+}
+
+std::optional<std::size_t> ServicePanel::choosableLine(std::size_t ordinal) const
+{
+    const std::size_t count = lines().size();
+    for (std::size_t line = 0; line < count; ++line)
+        if (isChoosable(line) && ordinal-- == 0)
+            return line;
+    return std::nullopt;
 }
 
 CommandResult ServicePanel::cancel()
@@ -170,9 +187,18 @@ void ServicePanel::draw(Image& frame) const
 
     spec.font = Font::systemFont(15);
     double y = panelY + titleHeight;
+    std::size_t number = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
+        // A line that only tells gets no number and no rule: it does not look like a button.
+        if (!isChoosable(i)) {
+            spec.text = "    " + shown[i];
+            canvas.drawText(spec, { panelX + 12, y, panelWidth - 24, lineHeight }, Color::gray(), true);
+            y += lineHeight;
+            continue;
+        }
         canvas.drawLine({ panelX + 8, y }, { panelX + panelWidth - 8, y }, Color::rgb(0.9, 0.82, 0.85), 0.5);
-        spec.text = (i < 9 ? std::to_string(i + 1) + "  " : "    ") + shown[i];
+        ++number;
+        spec.text = (number <= 9 ? std::to_string(number) + "  " : "    ") + shown[i];
         canvas.drawText(spec, { panelX + 12, y, panelWidth - 24, lineHeight }, Color::rgb(0.2, 0.15, 0.17), true);
         y += lineHeight;
     }

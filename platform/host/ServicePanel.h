@@ -28,6 +28,10 @@ public:
     std::vector<std::string> lines() const;
 
     CommandResult choose(std::size_t line);
+    // Whether a line can be chosen (a person's name on the numbers page only tells).
+    bool isChoosable(std::size_t line) const;
+    // The line that number key `ordinal` (0 for 1) reaches: the choosable lines in order.
+    std::optional<std::size_t> choosableLine(std::size_t ordinal) const;
     // Back from a person's numbers to the list, else cancels the open panel.
     CommandResult cancel();
 

@@ -261,7 +261,8 @@ bool WindowHost::handlePanel(const SDL_Event& event)
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
         if (key >= SDLK_1 && key <= SDLK_9) {
-            CommandResult result = m_panel->choose(static_cast<std::size_t>(key - SDLK_1));
+            const auto line = m_panel->choosableLine(static_cast<std::size_t>(key - SDLK_1));
+            CommandResult result = line ? m_panel->choose(*line) : CommandResult::failure("no such line");
             if (!result)
                 report({}, result);
             return true;

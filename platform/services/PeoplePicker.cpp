@@ -52,12 +52,9 @@ void PeoplePicker::present(OnPick onPick, OnCancel onCancel)
 std::vector<std::string> PeoplePicker::rows() const
 {
     std::vector<std::string> out;
-    for (const Person& p : m_book.people()) {
-        std::string row = p.firstName;
-        if (!p.lastName.empty())
-            row += (row.empty() ? "" : " ") + p.lastName;
-        out.push_back(row.empty() ? p.compositeName() : row);
-    }
+    // As the name is picked: family name first for a Chinese name, given name first otherwise.
+    for (const Person& p : m_book.people())
+        out.push_back(p.compositeName());
     return out;
 }
 
@@ -80,15 +77,24 @@ std::vector<std::string> PeoplePicker::details() const
     if (!p)
         return {};
     std::vector<std::string> lines;
+    const bool familyFirst = p->compositeName().rfind(p->lastName, 0) == 0 && p->compositeName().find(' ') == std::string::npos;
+    if (familyFirst && !p->lastName.empty())
+        lines.push_back("姓 " + p->lastName);
     if (!p->firstName.empty())
         lines.push_back("名 " + p->firstName);
-    if (!p->lastName.empty())
+    if (!familyFirst && !p->lastName.empty())
         lines.push_back("姓 " + p->lastName);
     if (p->firstName.empty() && p->lastName.empty())
         lines.push_back(p->compositeName());
     for (const Person::Phone& phone : p->phones)
         lines.push_back(shownLabel(phone.label) + " " + phone.value);
     return lines;
+}
+
+std::size_t PeoplePicker::detailNameLines() const
+{
+    const Person* p = selectedPerson();
+    return p ? details().size() - p->phones.size() : 0;
 }
 
 bool PeoplePicker::selectPhone(std::size_t index)

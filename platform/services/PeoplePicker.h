@@ -42,8 +42,11 @@ public:
     std::vector<std::string> rows() const;
     bool selectPerson(std::size_t index);
     const Person* selectedPerson() const;
-    // Lines of the details page: "名 小明", "姓 王", then "手机 +86 138-0013-8000", ...
+    // Lines of the details page: the name ("姓 王", "名 小明" for a Chinese name, given name
+    // first otherwise), then "手机 +86 138-0013-8000", ...
     std::vector<std::string> details() const;
+    // How many of the details are the name, which only tells and cannot be chosen.
+    std::size_t detailNameLines() const;
     bool selectPhone(std::size_t index);
     // Back from the details to the list.
     void back();

@@ -244,7 +244,7 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
         top->draw(canvas);
         if (auto alert = window.visibleAlert())
             alert->layoutPanel(window.size());
-        // Everything but the alert layer, then the keyboard and the focus ring, then alerts.
+        // Everything but the alert layer, then the focus ring and the keyboard over it, then alerts.
         const View* cover = screenHidingWhatIsBelow(window);
         bool pastModalLayer = false;
         for (const auto& child : top->subviews()) {
@@ -266,8 +266,8 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
             if (!cover || pastModalLayer)
                 drawTree(canvas, *child);
         }
-        drawKeyboard(canvas, window);
         drawFocusRing(canvas, window);
+        drawKeyboard(canvas, window);
         drawTree(canvas, *window.alertLayer());
         if (!window.isStatusBarHidden())
             drawStatusBar(canvas, window);

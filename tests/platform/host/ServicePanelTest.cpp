@@ -38,7 +38,13 @@ TEST(ServicePanel, WalksTheAddressBookFromPersonToNumberAndBack)
     auto lines = panel.lines();
     const auto& phones = services->peoplePicker()->selectedPerson()->phones;
     ASSERT_FALSE(phones.empty());
-    ASSERT_TRUE(panel.choose(lines.size() - phones.size()));
+    // The name lines only tell: the first number key reaches the first number.
+    const std::size_t firstNumber = lines.size() - phones.size();
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        EXPECT_EQ(panel.isChoosable(line), line >= firstNumber) << line;
+    EXPECT_EQ(panel.choosableLine(0), std::optional<std::size_t>(firstNumber));
+    EXPECT_EQ(panel.choosableLine(phones.size()), std::nullopt);
+    ASSERT_TRUE(panel.choose(firstNumber));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->phone, phones.front().value);
     EXPECT_FALSE(panel.isActive());

@@ -143,9 +143,11 @@ TEST(PeoplePicker, ChoosingANumberGivesTheCompositeNameAndTheNumberAsWritten)
     };
     open();
     ASSERT_EQ(picker->rows().size(), 5u);
-    EXPECT_EQ(picker->rows()[0], "小明 王");
+    // A Chinese name: family name first, as it is picked.
+    EXPECT_EQ(picker->rows()[0], "王小明");
     ASSERT_TRUE(picker->selectPerson(0));
-    EXPECT_EQ(picker->details(), (std::vector<std::string> { "名 小明", "姓 王", "手机 +86 138-0013-8000", "住宅 (010) 6552 1234" }));
+    EXPECT_EQ(picker->details(), (std::vector<std::string> { "姓 王", "名 小明", "手机 +86 138-0013-8000", "住宅 (010) 6552 1234" }));
+    EXPECT_EQ(picker->detailNameLines(), 2u);
     EXPECT_FALSE(picker->selectPhone(2));
     EXPECT_TRUE(picker->selectPhone(1));
     EXPECT_FALSE(picker->isPresented());

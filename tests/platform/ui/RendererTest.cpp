@@ -174,6 +174,20 @@ TEST(Renderer, TheFocusedFieldGetsARingAndTheKeyboardCoversItsArea)
     std::uint64_t misses = renderer.textCache().misses();
     renderer.render(*s.window);
     EXPECT_EQ(renderer.textCache().misses(), misses);
+
+    // A field reaching under the keyboard: its ring is drawn under the keyboard, not over it.
+    auto tall = TextField::create({ 20, 150, 200, 300 });
+    s.controller->view()->addSubview(tall);
+    ASSERT_TRUE(tall->becomeFirstResponder());
+    auto withRing = renderer.render(*s.window);
+    field->becomeFirstResponder();
+    auto withoutRing = renderer.render(*s.window);
+    const Rect keyboard = s.window->keyboardRect();
+    ASSERT_FALSE(keyboard.isEmpty());
+    // The ring's left edge runs down at x 17..18; below the keyboard's top it must not show.
+    const int y = static_cast<int>(2 * (keyboard.y + 40));
+    for (int x = 2 * 15; x < 2 * 20; ++x)
+        EXPECT_EQ(withRing->pixel(x, y), withoutRing->pixel(x, y)) << x;
 }
 
 // A clock that is not virtual (so the renderer plays animations) but moves only when told.
