@@ -71,7 +71,7 @@ int runHost(const HostOptions& options, std::shared_ptr<ui::Application> app)
         std::cerr << "velnor: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); " << headlessHint << std::endl;
         return 1;
     }
-    WindowHost host(std::move(app), options.services);
+    WindowHost host(std::move(app), options.services, options.scale);
     std::string error;
     if (!host.open(error)) {
         std::cerr << "velnor: " << error << "; " << headlessHint << std::endl;

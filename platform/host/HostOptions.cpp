@@ -1,6 +1,9 @@
 #include "platform/host/HostOptions.h"
 
 #include "platform/host/LocalDateTime.h"
+#include "platform/host/WindowScale.h"
+
+#include <cstdlib>
 
 namespace platform::host {
 
@@ -16,7 +19,7 @@ bool HostOptions::take(std::vector<std::string>& args, HostOptions& options, std
         if (auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
             inlineValue = arg.substr(equals + 1);
             arg.erase(equals);
-            if (arg != "--script" && arg != "--now" && arg != "--photos") {
+            if (arg != "--script" && arg != "--now" && arg != "--photos" && arg != "--scale") {
                 rest.push_back(args[i]);
                 continue;
             }
@@ -48,6 +51,16 @@ bool HostOptions::take(std::vector<std::string>& args, HostOptions& options, std
             if (!value(text))
                 return false;
             options.services.photos = text;
+        } else if (arg == "--scale") {
+            if (!value(text))
+                return false;
+            char* end = nullptr;
+            const double asked = std::strtod(text.c_str(), &end);
+            options.scale = end && *end == '\0' && !text.empty() ? WindowScale::requested(asked) : std::nullopt;
+            if (!options.scale) {
+                error = "--scale takes the window's pixels per point, such as 1.5 or 2, not \"" + text + "\"";
+                return false;
+            }
         } else if (arg == "--now") {
             if (!value(text))
                 return false;

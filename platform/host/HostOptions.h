@@ -23,9 +23,10 @@ struct HostOptions {
     bool control = false;                        // --control: commands on stdin
     std::optional<double> now;                   // --now: the virtual clock's start (epoch seconds)
     ServicesOptions services;                    // --photos DIR: the photo library's folder
+    std::optional<double> scale;                 // --scale N: the window's pixels per point
 
     // Takes the host's flags (--headless, --window, --script FILE, --control, --now WHEN,
-    // --photos DIR; a
+    // --photos DIR, --scale N; a
     // value may also follow an '=') out
     // of `args` and leaves every other argument in place for the caller. --script and
     // --control imply --headless. On a bad or conflicting flag returns false with the reason.

@@ -11,7 +11,9 @@ SdlApi::SdlApi(SharedLibrary& library)
     library.resolve(DestroyTexture, "SDL_DestroyTexture");
     library.resolve(DestroyWindow, "SDL_DestroyWindow");
     library.resolve(GetClipboardText, "SDL_GetClipboardText");
+    library.resolve(GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds");
     library.resolve(GetError, "SDL_GetError");
+    library.resolve(GetRendererOutputSize, "SDL_GetRendererOutputSize");
     library.resolve(GetWindowID, "SDL_GetWindowID");
     library.resolve(HasClipboardText, "SDL_HasClipboardText");
     library.resolve(InitSubSystem, "SDL_InitSubSystem");

@@ -22,7 +22,9 @@ struct SdlApi {
     decltype(&::SDL_DestroyTexture) DestroyTexture = nullptr;
     decltype(&::SDL_DestroyWindow) DestroyWindow = nullptr;
     decltype(&::SDL_GetClipboardText) GetClipboardText = nullptr;
+    decltype(&::SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
     decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_GetRendererOutputSize) GetRendererOutputSize = nullptr;
     decltype(&::SDL_GetWindowID) GetWindowID = nullptr;
     decltype(&::SDL_HasClipboardText) HasClipboardText = nullptr;
     decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;

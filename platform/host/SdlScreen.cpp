@@ -1,5 +1,6 @@
 #include "platform/host/SdlScreen.h"
 #include "platform/host/SdlLibrary.h"
+#include "platform/host/WindowScale.h"
 
 #include "platform/graphics/Image.h"
 
@@ -7,7 +8,7 @@
 
 namespace platform::host {
 
-std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string& error)
+std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string& error, std::optional<double> scale)
 {
     if (!LibraryFunctions<SdlApi>::get()) {
         error = "cannot start the display: " + LibraryFunctions<SdlApi>::unavailable();
@@ -20,8 +21,13 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string
         return nullptr;
     }
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
-    int width = pointWidth * scale;
-    int height = pointHeight * scale;
+    SDL_Rect usable {};
+    if (scale)
+        screen->m_scale = *scale;
+    else if (sdl().GetDisplayUsableBounds(0, &usable) == 0)
+        screen->m_scale = WindowScale::fitting(usable.w, usable.h);
+    const int width = screen->pixelWidth();
+    const int height = screen->pixelHeight();
     screen->m_window = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!screen->m_window) {
@@ -37,15 +43,54 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string
         return nullptr;
     }
     sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The logical size letterboxes the picture and maps mouse positions back into it.
-    sdl().RenderSetLogicalSize(screen->m_renderer, width, height);
-    screen->m_texture = sdl().CreateTexture(screen->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!screen->m_texture) {
-        error = std::string("cannot make the screen texture: ") + sdl().GetError();
+    if (!screen->makeTexture(error))
         return nullptr;
-    }
     sdl().SetWindowMinimumSize(screen->m_window, pointWidth / 2, pointHeight / 2);
     return screen;
+}
+
+int SdlScreen::pixelWidth() const
+{
+    return WindowScale::pixels(pointWidth, m_scale);
+}
+
+int SdlScreen::pixelHeight() const
+{
+    return WindowScale::pixels(pointHeight, m_scale);
+}
+
+bool SdlScreen::makeTexture(std::string& error)
+{
+    if (m_texture)
+        sdl().DestroyTexture(m_texture);
+    // The logical size letterboxes the picture and maps mouse positions back into it.
+    sdl().RenderSetLogicalSize(m_renderer, pixelWidth(), pixelHeight());
+    m_texture = sdl().CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth(), pixelHeight());
+    if (!m_texture) {
+        error = std::string("cannot make the screen texture: ") + sdl().GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlScreen::followWindowSize()
+{
+    int width = 0;
+    int height = 0;
+    if (sdl().GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    const double fitting = WindowScale::filling(width, height);
+    if (fitting == m_scale)
+        return false;
+    const double previous = m_scale;
+    m_scale = fitting;
+    std::string error;
+    if (!makeTexture(error)) {
+        m_scale = previous;
+        makeTexture(error);
+        return false;
+    }
+    return true;
 }
 
 SdlScreen::~SdlScreen()
@@ -72,8 +117,8 @@ void SdlScreen::present(const Image& frame)
     int height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    int textureWidth = pointWidth * scale;
-    int textureHeight = pointHeight * scale;
+    int textureWidth = pixelWidth();
+    int textureHeight = pixelHeight();
     if (pixels && width == textureWidth && height == textureHeight) {
         sdl().UpdateTexture(m_texture, nullptr, pixels, stride);
     } else if (pixels) {

@@ -42,9 +42,10 @@ const char* const samplePush = R"({"aps":{"alert":"您有一条新的提醒","so
 
 }
 
-WindowHost::WindowHost(std::shared_ptr<ui::Application> app, const ServicesOptions& services)
+WindowHost::WindowHost(std::shared_ptr<ui::Application> app, const ServicesOptions& services, std::optional<double> scale)
     : m_app(std::move(app))
     , m_servicesOptions(services)
+    , m_scale(scale)
 {
 }
 
@@ -57,7 +58,7 @@ bool WindowHost::open(std::string& error)
 {
     if (m_open)
         return true;
-    m_screen = SdlScreen::open("Velnor Baby", error);
+    m_screen = SdlScreen::open("Velnor Baby", error, m_scale);
     if (!m_screen)
         return false;
     // SDL starts with text input on; it stays off until a field has focus.
@@ -67,7 +68,8 @@ bool WindowHost::open(std::string& error)
     m_window = ui::Window::create();
     m_window->makeKey();
     m_window->setDisplayHandler([this] { draw(); });
-    m_renderer = std::make_unique<ui::Renderer>(SdlScreen::scale);
+    m_renderer = std::make_unique<ui::Renderer>(m_screen->scale());
+    Log::info("window host: the screen is drawn at " + std::to_string(m_screen->scale()) + " pixels a point");
     m_services = Services::create(m_servicesOptions);
     Services::setShared(m_services);
     std::string pushError;
@@ -97,6 +99,11 @@ bool WindowHost::open(std::string& error)
     m_overlay.note("按 F1 或右键查看帮助和平台事件菜单", HostOverlay::steadyNow() + hintSeconds);
     draw();
     return true;
+}
+
+double WindowHost::scale() const
+{
+    return m_screen ? m_screen->scale() : 0;
 }
 
 void WindowHost::close()
@@ -220,7 +227,7 @@ void WindowHost::draw()
     // A playing movie fills the window; the app's screen waits under it.
     std::shared_ptr<Image> frame;
     if (moviePresented() && m_playback->hasFrame())
-        frame = m_playback->renderFrame(SdlScreen::pointWidth * SdlScreen::scale, SdlScreen::pointHeight * SdlScreen::scale);
+        frame = m_playback->renderFrame(m_screen->pixelWidth(), m_screen->pixelHeight());
     if (!frame)
         frame = m_renderer->render(*m_window);
     if (!frame)
@@ -243,7 +250,7 @@ bool WindowHost::handlePanel(const SDL_Event& event)
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
-            auto line = m_panel->lineAt(SdlScreen::toPoints(event.button.x), SdlScreen::toPoints(event.button.y));
+            auto line = m_panel->lineAt(m_screen->toPoints(event.button.x), m_screen->toPoints(event.button.y));
             if (line) {
                 CommandResult result = m_panel->choose(*line);
                 if (!result)
@@ -282,7 +289,7 @@ bool WindowHost::handleHelpClick(const SDL_Event& event)
 {
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && m_overlay.isHelpShown()) {
         // The help card is a menu: a click on a line runs it, any other click closes it.
-        auto key = m_overlay.menuKeyAt({ SdlScreen::toPoints(event.button.x), SdlScreen::toPoints(event.button.y) });
+        auto key = m_overlay.menuKeyAt({ m_screen->toPoints(event.button.x), m_screen->toPoints(event.button.y) });
         m_overlay.hideHelp();
         if (key && *key != 1)
             menuAction(*key);
@@ -311,6 +318,11 @@ void WindowHost::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             m_closed = true;
+        // A resized window is drawn at the scale that fills it, not stretched.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && m_screen->followWindowSize()) {
+            m_renderer = std::make_unique<ui::Renderer>(m_screen->scale());
+            draw();
+        }
         // A finger cannot stay down on a window that lost the mouse.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_mouseDown) {
             m_mouseDown = false;
@@ -326,8 +338,8 @@ void WindowHost::handle(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        m_lastX = SdlScreen::toPoints(event.button.x);
-        m_lastY = SdlScreen::toPoints(event.button.y);
+        m_lastX = m_screen->toPoints(event.button.x);
+        m_lastY = m_screen->toPoints(event.button.y);
         if (event.button.button == SDL_BUTTON_LEFT) {
             m_mouseDown = true;
             m_window->touchDown({ m_lastX, m_lastY });
@@ -336,15 +348,15 @@ void WindowHost::handle(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEMOTION:
-        m_lastX = SdlScreen::toPoints(event.motion.x);
-        m_lastY = SdlScreen::toPoints(event.motion.y);
+        m_lastX = m_screen->toPoints(event.motion.x);
+        m_lastY = m_screen->toPoints(event.motion.y);
         if (m_mouseDown)
             m_window->touchMove({ m_lastX, m_lastY });
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
-            m_window->touchUp({ SdlScreen::toPoints(event.button.x), SdlScreen::toPoints(event.button.y) });
+            m_window->touchUp({ m_screen->toPoints(event.button.x), m_screen->toPoints(event.button.y) });
         }
         break;
     case SDL_MOUSEWHEEL: {
@@ -473,8 +485,8 @@ void WindowHost::syncTextInput()
     if (input && input.get() != m_textInputTarget) {
         // The input method's candidate box goes beside the field being edited.
         Rect frame = input->frameInWindow();
-        SDL_Rect rect { static_cast<int>(frame.x * SdlScreen::scale), static_cast<int>(frame.y * SdlScreen::scale),
-            static_cast<int>(frame.width * SdlScreen::scale), static_cast<int>(frame.height * SdlScreen::scale) };
+        SDL_Rect rect { static_cast<int>(frame.x * m_screen->scale()), static_cast<int>(frame.y * m_screen->scale()),
+            static_cast<int>(frame.width * m_screen->scale()), static_cast<int>(frame.height * m_screen->scale()) };
         sdl().SetTextInputRect(&rect);
         if (!m_textInput)
             sdl().StartTextInput();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -39,7 +40,8 @@ class ServicePanel;
 // sleeps in SDL until the next timer is due.
 class WindowHost {
 public:
-    explicit WindowHost(std::shared_ptr<ui::Application> app, const ServicesOptions& services = {});
+    // `scale`: the window's pixels per point (--scale); by default the largest that fits the display.
+    explicit WindowHost(std::shared_ptr<ui::Application> app, const ServicesOptions& services = {}, std::optional<double> scale = {});
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -57,6 +59,8 @@ public:
     int run();
 
     std::uint64_t framesShown() const { return m_frames; }
+    // The window's pixels per point, once open.
+    double scale() const;
     ui::Window* window() const { return m_window.get(); }
 
 private:
@@ -79,6 +83,7 @@ private:
 
     std::shared_ptr<ui::Application> m_app;
     ServicesOptions m_servicesOptions;
+    std::optional<double> m_scale;
     std::shared_ptr<Services> m_services;
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<ui::Renderer> m_renderer;

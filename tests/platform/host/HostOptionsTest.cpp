@@ -22,6 +22,11 @@ TEST(HostOptions, TakesItsOwnFlagsAndLeavesTheRest)
     EXPECT_TRUE(control.control);
     EXPECT_TRUE(control.now.has_value());
 
+    std::vector<std::string> scaled { "--scale=1.5", "--window" };
+    HostOptions window;
+    ASSERT_TRUE(HostOptions::take(scaled, window, error)) << error;
+    EXPECT_EQ(window.scale, std::optional<double>(1.5));
+
     std::vector<std::string> none { "--home", "x" };
     HostOptions plain;
     ASSERT_TRUE(HostOptions::take(none, plain, error));
@@ -36,6 +41,10 @@ TEST(HostOptions, RefusesMissingValuesBadTimesAndConflicts)
         { "--now" },
         { "--script", "a", "--control" },
         { "--window", "--control" },
+        { "--scale", "0" },
+        { "--scale", "big" },
+        { "--scale=1.5x" },
+        { "--scale" },
     };
     for (auto args : bad) {
         HostOptions options;

@@ -1,5 +1,6 @@
 #include "platform/host/HostOverlay.h"
 #include "platform/host/WindowHost.h"
+#include "platform/host/WindowScale.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/services/MoviePlayer.h"
@@ -35,7 +36,7 @@ namespace {
 // starting at the same moment can make the test use a display that is not its own.
 class XvfbServer {
 public:
-    XvfbServer()
+    explicit XvfbServer(const std::string& screen = "800x1000x24")
     {
         std::string program = find("Xvfb");
         if (program.empty())
@@ -47,7 +48,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         // The write end goes to the child as descriptor 3, the only copy that survives exec.
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        std::vector<std::string> args { program, "-displayfd", "3", "-screen", "0", "800x1000x24", "-nolisten", "tcp" };
+        std::vector<std::string> args { program, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp" };
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -143,16 +144,16 @@ void pushWindowEvent(Uint8 which)
     SDL_PushEvent(&event);
 }
 
-void pushMouse(Uint32 type, int pointX, int pointY)
+void pushMouse(Uint32 type, int pointX, int pointY, double scale = 2)
 {
     SDL_Event event {};
     event.type = type;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
-    // The window's logical box is 640 x 960 pixels: two per point.
-    event.button.x = pointX * 2;
-    event.button.y = pointY * 2;
+    // The window's logical box is the frame's pixels: two per point on the default display.
+    event.button.x = static_cast<int>(pointX * scale);
+    event.button.y = static_cast<int>(pointY * scale);
     SDL_PushEvent(&event);
 }
 
@@ -181,6 +182,37 @@ void pushKey(SDL_Keycode key)
     SDL_PushEvent(&event);
 }
 
+}
+
+TEST(WindowHost, OnASmallDisplayTheWindowFitsAtAFractionalScaleAndTapsLandWhereTheyPoint)
+{
+    XvfbServer server("1024x768x24");
+    if (!server.ready())
+        GTEST_SKIP() << "Xvfb is not available";
+    velnor::test::TempHome home;
+    const char* previous = std::getenv("DISPLAY");
+    std::string saved = previous ? previous : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    for (const std::optional<double> asked : { std::optional<double>(), std::optional<double>(1) }) {
+        auto app = std::make_shared<TapApp>();
+        platform::host::WindowHost host(app, {}, asked);
+        std::string error;
+        ASSERT_TRUE(host.open(error)) << error;
+        const double scale = asked ? *asked : 242.0 / 160;
+        EXPECT_DOUBLE_EQ(host.scale(), scale);
+        // The whole window, the status bar and the tab strip with it, fits the 768 pixels.
+        EXPECT_LE(480 * host.scale() + platform::host::WindowScale::decorationAllowance, 768);
+        pushMouse(SDL_MOUSEBUTTONDOWN, 160, 230, scale);
+        pushMouse(SDL_MOUSEBUTTONUP, 160, 230, scale);
+        for (int i = 0; i < 20 && app->label->text() != "点过"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->label->text(), "点过");
+        host.close();
+    }
+    if (previous)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
