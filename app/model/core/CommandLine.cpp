@@ -150,6 +150,7 @@ std::string CommandLine::usage()
            "  --script FILE           headless: run the automation commands of FILE\n"
            "  --now YYYY-MM-DDTHH:MM  headless: start the virtual clock at this local time\n"
            "  --window                open the window (the default when a display is there)\n"
+           "  --scale N               window: N pixels a point (default: the largest that fits the display)\n"
            "  --photos DIR            the photo library the image picker offers\n"
            "  --verbose               copy the debug log to stderr\n"
            "  --version               print the version and the credential store, then exit\n"
