@@ -29,11 +29,13 @@ void characterRow(std::vector<Keyboard::Key>& keys, const std::string& chars, Re
         keys.push_back({ { x0 + i * keyWidth + 2, y, keyWidth - 4, keyHeight }, oneChar(chars[i]), Keyboard::Action::Insert, oneChar(chars[i]) });
 }
 
+// Three columns of digits and a fourth of function keys: ⌫ over the key that closes the pad.
 std::vector<Keyboard::Key> digitPad(KeyboardType type, Rect area)
 {
-    static const char* const grid[4][3] = { { "1", "2", "3" }, { "4", "5", "6" }, { "7", "8", "9" }, { "", "0", "⌫" } };
+    static const char* const grid[4][3] = { { "1", "2", "3" }, { "4", "5", "6" }, { "7", "8", "9" }, { "", "0", "" } };
     std::string corner = type == KeyboardType::DecimalPad ? "." : type == KeyboardType::PhonePad ? "+" : "";
-    double w = (area.width - 8) / 3, h = (area.height - 10) / 4;
+    const double functionWidth = 64;
+    double w = (area.width - 10 - functionWidth) / 3, h = (area.height - 10) / 4;
     std::vector<Keyboard::Key> keys;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -41,10 +43,13 @@ std::vector<Keyboard::Key> digitPad(KeyboardType type, Rect area)
             if (r == 3 && c == 0)
                 keys.push_back({ frame, corner, corner.empty() ? Keyboard::Action::None : Keyboard::Action::Insert, corner, true });
             else if (r == 3 && c == 2)
-                keys.push_back({ frame, grid[r][c], Keyboard::Action::Backspace, {}, true });
+                keys.push_back({ frame, "", Keyboard::Action::None, {}, true });
             else
                 keys.push_back({ frame, grid[r][c], Keyboard::Action::Insert, grid[r][c] });
         }
+    const double x = area.x + 2 + 3 * (w + 2);
+    keys.push_back({ { x, area.y + 3, functionWidth, 2 * h + 1 }, "⌫", Keyboard::Action::Backspace, {}, true });
+    keys.push_back({ { x, area.y + 3 + 2 * (h + 2), functionWidth, 2 * h + 1 }, Keyboard::dismissLabel, Keyboard::Action::Dismiss, {}, true });
     return keys;
 }
 
@@ -99,21 +104,26 @@ std::vector<Keyboard::Key> Keyboard::keys(KeyboardType type, ReturnKeyType retur
     Key pageKey { {}, letters ? "123" : "ABC", letters ? Action::ToNumbers : Action::ToLetters, {}, true };
     Key enter { {}, returnKeyLabel(returnKey), Action::Return, {}, true };
     Key space { {}, "空格", Action::Insert, " " };
+    Key dismiss { {}, dismissLabel, Action::Dismiss, {}, true };
     if (type == KeyboardType::EmailAddress || type == KeyboardType::URL) {
         std::string mark = type == KeyboardType::EmailAddress ? "@" : "/";
+        pageKey.frame = { area.x + 4, bottom, 48, keyHeight };
+        keys.push_back(pageKey);
+        dismiss.frame = { area.x + 56, bottom, 44, keyHeight };
+        keys.push_back(dismiss);
+        keys.push_back({ { area.x + 104, bottom, 36, keyHeight }, mark, Action::Insert, mark });
+        space.frame = { area.x + 144, bottom, 72, keyHeight };
+        keys.push_back(space);
+        keys.push_back({ { area.x + 220, bottom, 36, keyHeight }, ".", Action::Insert, "." });
+        enter.frame = { area.x + 260, bottom, 56, keyHeight };
+    } else {
         pageKey.frame = { area.x + 4, bottom, 60, keyHeight };
         keys.push_back(pageKey);
-        keys.push_back({ { area.x + 68, bottom, 40, keyHeight }, mark, Action::Insert, mark });
-        space.frame = { area.x + 112, bottom, 96, keyHeight };
+        dismiss.frame = { area.x + 68, bottom, 48, keyHeight };
+        keys.push_back(dismiss);
+        space.frame = { area.x + 120, bottom, 118, keyHeight };
         keys.push_back(space);
-        keys.push_back({ { area.x + 212, bottom, 40, keyHeight }, ".", Action::Insert, "." });
-        enter.frame = { area.x + 256, bottom, 60, keyHeight };
-    } else {
-        pageKey.frame = { area.x + 4, bottom, 78, keyHeight };
-        keys.push_back(pageKey);
-        space.frame = { area.x + 86, bottom, 148, keyHeight };
-        keys.push_back(space);
-        enter.frame = { area.x + 238, bottom, 78, keyHeight };
+        enter.frame = { area.x + 242, bottom, 74, keyHeight };
     }
     keys.push_back(enter);
     return keys;

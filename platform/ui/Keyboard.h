@@ -19,7 +19,9 @@ namespace ui {
 class Keyboard {
 public:
     enum class Page { Letters, Capitals, Numbers, DigitPad };
-    enum class Action { Insert, Backspace, Return, Shift, ToNumbers, ToLetters, None };
+    enum class Action { Insert, Backspace, Return, Shift, ToNumbers, ToLetters, Dismiss, None };
+    // The caption of the key on every pad that closes the keyboard.
+    static constexpr const char* dismissLabel = "收起";
 
     struct Key {
         Rect frame; // window points

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/Control.h"
+
 #include "platform/base/Text.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/TextInput.h"
@@ -278,8 +280,24 @@ void Window::touchUp(Point p)
     }
     auto target = std::move(m_touchTarget);
     m_touchTarget.reset();
+    // A finger that travelled is a drag, not a tap, even where nothing took the drag.
+    const double travelled = std::hypot(p.x - m_touchStart.x, p.y - m_touchStart.y);
+    const bool tapped = !m_dragClaimed && travelled < tapSlop;
     if (target)
         target->touchEnded({ target->convertFromWindow(p), p });
+    // A tap on what is no control, away from the edited field, puts the keyboard away, as a
+    // phone does; a control keeps the keyboard for its own action to decide.
+    if (tapped && !m_visibleAlert && !isInsideControl(target.get()))
+        if (auto input = focusedInput(); input && !input->frameInWindow().contains(p))
+            endEditing();
+}
+
+bool Window::isInsideControl(const View* view)
+{
+    for (; view; view = view->superview().get())
+        if (dynamic_cast<const Control*>(view))
+            return true;
+    return false;
 }
 
 void Window::touchCancel()
@@ -363,6 +381,9 @@ void Window::pressKey(const Keyboard::Key& key)
         break;
     case Keyboard::Action::Return:
         keyReturn();
+        break;
+    case Keyboard::Action::Dismiss:
+        endEditing();
         break;
     default:
         break;

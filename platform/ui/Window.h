@@ -46,6 +46,8 @@ public:
     static constexpr double height = 480;
     static constexpr double statusBarHeight = 20;
     static constexpr double keyboardHeight = 216;
+    // How far a finger may move and still tap (points).
+    static constexpr double tapSlop = 10;
 
     static std::shared_ptr<Window> create();
     ~Window();
@@ -107,6 +109,8 @@ public:
 
     // Focus and keyboard.
     std::shared_ptr<TextInput> focusedInput() const;
+    // Whether the view or one of its containers is a control (a button, a switch, a field ...).
+    static bool isInsideControl(const View* view);
     bool hasKeyboard() const { return focusedInput() != nullptr; }
     // The area the keyboard covers (empty when none is shown).
     Rect keyboardRect() const;

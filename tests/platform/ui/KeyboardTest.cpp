@@ -1,3 +1,4 @@
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -135,6 +136,51 @@ TEST(Keyboard, TheDigitsAndPunctuationPadTypesAndSwitchesToLettersAndBack)
     f.field->becomeFirstResponder();
     EXPECT_TRUE(f.has("1"));
     EXPECT_FALSE(f.has("q"));
+}
+
+}
+
+namespace {
+
+TEST(Keyboard, EveryPadHasAKeyThatPutsItAway)
+{
+    for (KeyboardType type : { KeyboardType::Default, KeyboardType::NumbersAndPunctuation, KeyboardType::EmailAddress,
+             KeyboardType::URL, KeyboardType::NumberPad, KeyboardType::DecimalPad, KeyboardType::PhonePad }) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Fixture f(type);
+        // No two keys overlap, and each lies on the keyboard.
+        const auto keys = f.keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_TRUE(f.window->keyboardRect().contains(keys[i].frame.center())) << keys[i].label;
+            for (std::size_t j = i + 1; j < keys.size(); ++j)
+                EXPECT_FALSE(keys[i].frame.intersects(keys[j].frame)) << keys[i].label << " / " << keys[j].label;
+        }
+        f.tapKey(Keyboard::dismissLabel);
+        EXPECT_FALSE(f.window->focusedInput());
+        EXPECT_TRUE(f.window->keyboardRect().isEmpty());
+    }
+}
+
+TEST(Keyboard, ATapAwayFromTheFieldOnWhatIsNoControlPutsTheKeyboardAway)
+{
+    Fixture f(KeyboardType::NumberPad);
+    auto button = Button::create({ 10, 100, 100, 40 });
+    int taps = 0;
+    button->onTap = [&] { ++taps; };
+    f.screen->addSubview(button);
+
+    // On the field itself, and on a button: the keyboard stays (the button's action decides).
+    f.window->tap({ 50, 45 });
+    EXPECT_TRUE(f.window->focusedInput());
+    f.window->tap({ 50, 140 });
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(f.window->focusedInput());
+    // A drag on the background is no tap.
+    f.window->swipe({ 200, 200 }, { 200, 120 });
+    EXPECT_TRUE(f.window->focusedInput());
+    // On the background.
+    f.window->tap({ 250, 200 });
+    EXPECT_FALSE(f.window->focusedInput());
 }
 
 }
