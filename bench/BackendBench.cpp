@@ -2,7 +2,8 @@
 // - the activity upload (one row per request) with 1, 4 and 16 clients at once;
 // - the download of 10,000 records in one answer, and 16 such downloads at once with the
 //   backend's resident memory during and after them;
-// - the latency of one small upload while 16 large downloads run.
+// - the latency of one small upload while 16 large downloads run;
+// - the peak memory of a fresh backend through 8 logins and 16 large downloads at once.
 
 #include "tests/support/BackendProcess.h"
 
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,7 +56,6 @@ public:
     {
         m_headers = curl_slist_append(m_headers, (std::string("Content-Type: multipart/form-data; boundary=") + kBoundary).c_str());
         m_headers = curl_slist_append(m_headers, "Expect:");
-        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 60L);
@@ -65,10 +68,23 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    std::string get(const std::string& url)
+    {
+        std::string answer;
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &answer);
+        if (curl_easy_perform(m_curl) != CURLE_OK)
+            return {};
+        return answer;
+    }
+
     std::string post(const std::string& url, const std::string& body)
     {
         std::string answer;
         curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
         curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data());
         curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &answer);
@@ -82,6 +98,22 @@ private:
     curl_slist* m_headers = nullptr;
 };
 
+// Gives the account the records to download, uploaded by eight clients at once.
+void fillRecords(const velnor::test::BackendProcess& process, const std::string& email)
+{
+    std::atomic<int> next {1};
+    std::vector<std::thread> fillers;
+    for (int t = 0; t < 8; ++t) {
+        fillers.emplace_back([&] {
+            Connection connection;
+            for (int id = next++; id <= kDownloadRecords; id = next++)
+                connection.post(process.dataBase() + "UploadBabyActivity.php", uploadBody(email, id));
+        });
+    }
+    for (auto& filler : fillers)
+        filler.join();
+}
+
 // One backend for the whole program, with an account for the uploads and one holding the
 // records to download.
 struct Backend {
@@ -90,17 +122,7 @@ struct Backend {
         if (process.registerAccount("upload@example.com", "pw", "upload") != 1
             || process.registerAccount("download@example.com", "pw", "download") != 1)
             throw std::runtime_error("cannot register the benchmark accounts");
-        std::atomic<int> next {1};
-        std::vector<std::thread> fillers;
-        for (int t = 0; t < 8; ++t) {
-            fillers.emplace_back([&] {
-                Connection connection;
-                for (int id = next++; id <= kDownloadRecords; id = next++)
-                    connection.post(process.dataBase() + "UploadBabyActivity.php", uploadBody("download@example.com", id));
-            });
-        }
-        for (auto& filler : fillers)
-            filler.join();
+        fillRecords(process, "download@example.com");
     }
     velnor::test::BackendProcess process;
 };
@@ -146,15 +168,36 @@ void BM_Download10000Records(benchmark::State& state)
 }
 BENCHMARK(BM_Download10000Records)->Threads(1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A field of /proc/PID/status in megabytes (VmRSS now, VmHWM the peak).
-double statusMegabytes(pid_t pid, const std::string& field)
+// A field of /proc/PID/status in kibibytes (VmRSS now, VmHWM the peak).
+double statusKibibytes(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind(field + ":", 0) == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+            return std::stod(line.substr(field.size() + 1));
     return 0;
+}
+
+double statusMegabytes(pid_t pid, const std::string& field)
+{
+    return statusKibibytes(pid, field) / 1024.0;
+}
+
+size_t recordsIn(const std::string& answer)
+{
+    size_t count = 0;
+    for (size_t at = answer.find("<RecordID>"); at != std::string::npos; at = answer.find("<RecordID>", at + 1))
+        ++count;
+    return count;
+}
+
+// A figure measured on work that was not done means nothing: the program stops, and
+// scripts/bench with it.
+[[noreturn]] void failLoudly(const std::string& what)
+{
+    std::fprintf(stderr, "bench_backend: FAILED: %s\n", what.c_str());
+    std::exit(1);
 }
 
 // 16 clients downloading 10,000 records each, again and again, while the backend's memory is
@@ -236,6 +279,61 @@ void BM_SmallUploadLatencyUnderSixteenDownloads(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SmallUploadLatencyUnderSixteenDownloads)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// A fresh backend's high-water mark of resident memory (VmHWM, in millions of bytes) once 8
+// clients have logged in and 16 have downloaded 10,000 records each, all at the same time.
+// Every login must succeed and every download bring all its records. The time is that of the
+// logins and downloads.
+void BM_PeakMemoryThroughLoginsAndDownloads(benchmark::State& state)
+{
+    constexpr int kLogins = 8;
+    constexpr int kDownloads = 16;
+    for (auto _ : state) {
+        velnor::test::BackendProcess process;
+        if (process.registerAccount("download@example.com", "pw", "download") != 1)
+            failLoudly("cannot register the download account");
+        for (int i = 0; i < kLogins; ++i)
+            if (process.registerAccount("login" + std::to_string(i) + "@example.com", "pw" + std::to_string(i),
+                    "login" + std::to_string(i)) != 1)
+                failLoudly("cannot register login account " + std::to_string(i));
+        fillRecords(process, "download@example.com");
+
+        const std::string downloadUrl = process.dataBase() + "DownloadBabyActivities.php";
+        const std::string downloadBody = multipart({{"UserID", "download@example.com"}, {"Date", "0000-00-00"}});
+        std::latch start(kLogins + kDownloads + 1);
+        std::atomic<int> loggedIn {0};
+        std::atomic<int> complete {0};
+        std::vector<std::thread> clients;
+        for (int i = 0; i < kLogins; ++i)
+            clients.emplace_back([&, i] {
+                Connection connection;
+                std::string n = std::to_string(i);
+                start.arrive_and_wait();
+                std::string answer = connection.get(process.accountBase() + "userinfo.action?email=login" + n + "%40example.com&password=pw" + n);
+                if (answer.find("code=\"1\"") != std::string::npos)
+                    ++loggedIn;
+            });
+        for (int i = 0; i < kDownloads; ++i)
+            clients.emplace_back([&] {
+                Connection connection;
+                start.arrive_and_wait();
+                if (recordsIn(connection.post(downloadUrl, downloadBody)) == static_cast<size_t>(kDownloadRecords))
+                    ++complete;
+            });
+        const auto begin = std::chrono::steady_clock::now();
+        start.arrive_and_wait();
+        for (auto& client : clients)
+            client.join();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        if (loggedIn != kLogins)
+            failLoudly(std::to_string(loggedIn) + " of " + std::to_string(kLogins) + " logins succeeded");
+        if (complete != kDownloads)
+            failLoudly(std::to_string(complete) + " of " + std::to_string(kDownloads) + " downloads brought all "
+                + std::to_string(kDownloadRecords) + " records");
+        state.counters["hwm_MB"] = statusKibibytes(process.pid(), "VmHWM") * 1024 / 1e6;
+    }
+}
+BENCHMARK(BM_PeakMemoryThroughLoginsAndDownloads)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }
 

@@ -1,6 +1,7 @@
 #include "backend/account/AccountServer.h"
 
 #include "backend/account/VideoCatalogue.h"
+#include "backend/server/AccountPassword.h"
 #include "backend/server/ApiRoutes.h"
 #include "backend/server/Log.h"
 #include "backend/server/LoginThrottle.h"
@@ -141,7 +142,7 @@ void AccountServer::registration(const httplib::Request& request, httplib::Respo
 {
     auto fields = RequestFields::of(request);
     Account account;
-    account.email = fields.text("email");
+    account.email = fields.email("email");
     std::string password = fields.text("password");
     readProfile(fields, account);
     if (account.email.empty() || password.empty() || account.username.empty())
@@ -171,7 +172,7 @@ void AccountServer::registration(const httplib::Request& request, httplib::Respo
 
 std::optional<Account> AccountServer::authenticate(const httplib::Request& request, const RequestFields& fields, bool* throttled)
 {
-    std::string email = fields.text("email");
+    std::string email = fields.email("email");
     std::string password = fields.text("password");
     if (!m_throttle.mayTry(email, request.remote_addr)) {
         Log::info(request.path + ": refused, too many wrong passwords in a row");
@@ -180,7 +181,7 @@ std::optional<Account> AccountServer::authenticate(const httplib::Request& reque
         return std::nullopt;
     }
     auto account = m_stores.accounts.findByEmail(email);
-    if (!account || !PasswordHasher::verify(account->passwordHash, password)) {
+    if (!account || !AccountPassword::matches(m_stores.accounts, *account, password)) {
         m_throttle.failed(email, request.remote_addr);
         return std::nullopt;
     }

@@ -1,10 +1,10 @@
 #include "backend/data/DataServer.h"
 
+#include "backend/server/AccountPassword.h"
 #include "backend/server/ApiRoutes.h"
 #include "backend/server/Base64.h"
 #include "backend/server/Log.h"
 #include "backend/server/LoginThrottle.h"
-#include "backend/server/PasswordHasher.h"
 #include "backend/server/RequestFields.h"
 #include "backend/server/TimeText.h"
 #include "backend/server/XmlAnswers.h"
@@ -143,7 +143,7 @@ void DataServer::install(ApiRoutes& routes)
 
 std::optional<Account> DataServer::account(const RequestFields& fields)
 {
-    std::string email = fields.text("UserID");
+    std::string email = fields.email("UserID");
     if (email.empty())
         return std::nullopt;
     return m_stores.accounts.findByEmail(email);
@@ -308,12 +308,12 @@ void DataServer::sendMms(const httplib::Request& request, httplib::Response& res
     // The app sends the account password in Nickname; the message goes out only for the
     // account's owner.
     std::string password = fields.text("Nickname");
-    std::string email = fields.text("UserID");
+    std::string email = fields.email("UserID");
     if (!m_throttle.mayTry(email, request.remote_addr)) {
         Log::info("SendMMS refused: too many wrong passwords in a row");
         return fail(response);
     }
-    if (!owner || !PasswordHasher::verify(owner->passwordHash, password)) {
+    if (!owner || !AccountPassword::matches(m_stores.accounts, *owner, password)) {
         m_throttle.failed(email, request.remote_addr);
         Log::info("SendMMS refused: unknown account or wrong password");
         return fail(response);

@@ -17,7 +17,9 @@ struct ConnectionLimits {
     std::size_t maxConnections = 1024;
     std::size_t maxPerAddress = 128;
     std::size_t bodyBytes = 16 * 1024 * 1024; // one request's body, however it is sent
+    // A head is refused past either bound, whether it is still coming or already whole.
     std::size_t headBytes = 64 * 1024;
+    std::size_t headLines = 100; // header lines after the request line
     // Requests whose body is at most this long wait in the reception until they are whole,
     // so only larger (or chunked) bodies are read on a worker thread.
     std::size_t bufferedBody = 1024 * 1024;

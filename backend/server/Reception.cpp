@@ -4,6 +4,7 @@
 #include "backend/server/RequestScan.h"
 
 #include <cerrno>
+#include <string_view>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -18,6 +19,16 @@ constexpr int kTickMillis = 100;
 constexpr size_t kReadChunk = 64 * 1024;
 // How long a worker that has answered waits for the same client's next request.
 constexpr int kLingerMillis = 2;
+
+// A head past its bounds is told so before its connection closes. The send never waits: a
+// client that reads nothing sees only the close.
+void refuseHead(const Connection& connection)
+{
+    constexpr std::string_view kAnswer =
+        "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+    [[maybe_unused]] auto sent = ::send(connection.fd(), kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    Log::info("refused a request: its head is past its bounds");
+}
 
 }
 
@@ -172,6 +183,7 @@ Reception::Outcome Reception::receive(Connection& connection, std::int64_t now)
     case RequestScan::State::Ready:
         return Outcome::Ready;
     case RequestScan::State::TooLong:
+        refuseHead(connection);
         return Outcome::Closed;
     case RequestScan::State::HeadOnly:
         connection.headComplete = true;
@@ -269,6 +281,7 @@ void Reception::serveOne(std::unique_ptr<Connection> connection)
         case RequestScan::State::Ready:
             return handOver(std::move(connection));
         case RequestScan::State::TooLong:
+            refuseHead(*connection);
             return release(std::move(connection));
         case RequestScan::State::HeadOnly:
             connection->headComplete = true;

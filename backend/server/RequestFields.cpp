@@ -53,6 +53,16 @@ std::string RequestFields::text(const std::string& name, std::size_t maxBytes) c
     return value;
 }
 
+std::string RequestFields::email(const std::string& name) const
+{
+    constexpr const char* kBlanks = " \t\r\n\f\v";
+    std::string value = text(name);
+    std::size_t first = value.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return {};
+    return value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
+}
+
 std::string RequestFields::optionalText(const std::string& name) const
 {
     if (!single(name))

@@ -34,7 +34,10 @@ public:
     std::string text(const std::string& name) const;
     // The same, refused when longer than maxBytes.
     std::string text(const std::string& name, std::size_t maxBytes) const;
-    // The same, but a missing field reads as empty text.
+    // An e-mail address: the same text without the blanks around it. (The store compares
+    // e-mails without regard to case and keeps them as they were registered.)
+    std::string email(const std::string& name) const;
+    // The same as text(), but a missing field reads as empty text.
     std::string optionalText(const std::string& name) const;
     // The raw bytes of a field sent once (a file part), or nothing when it is missing.
     std::optional<std::string> bytes(const std::string& name) const;

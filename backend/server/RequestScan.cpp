@@ -8,17 +8,34 @@
 
 namespace velnor::backend {
 
+namespace {
+
+// Whether a head, or the part of it received, is past its bounds: its bytes (empty lines before
+// it included) or its header lines, which are all lines after the request line but a whole
+// head's closing empty one.
+bool pastBounds(std::string_view bytes, size_t start, bool whole, const ConnectionLimits& limits)
+{
+    if (bytes.size() > limits.headBytes)
+        return true;
+    auto breaks = static_cast<size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n'));
+    return breaks - std::min(breaks, whole ? size_t {2} : size_t {1}) > limits.headLines;
+}
+
+}
+
 RequestScan::State RequestScan::of(std::string_view bytes, const ConnectionLimits& limits)
 {
     // A few empty lines before a request line are allowed, as most servers allow them.
     size_t start = bytes.find_first_not_of("\r\n");
     if (start == std::string_view::npos)
-        return bytes.size() > limits.headBytes ? State::TooLong : State::Incomplete;
+        return pastBounds(bytes, bytes.size(), false, limits) ? State::TooLong : State::Incomplete;
     size_t end = bytes.find("\n\r\n", start);
     size_t bare = bytes.find("\n\n", start);
     size_t headEnd = std::min(end == std::string_view::npos ? end : end + 3, bare == std::string_view::npos ? bare : bare + 2);
     if (headEnd == std::string_view::npos)
-        return bytes.size() > limits.headBytes ? State::TooLong : State::Incomplete;
+        return pastBounds(bytes, start, false, limits) ? State::TooLong : State::Incomplete;
+    if (pastBounds(bytes.substr(0, headEnd), start, true, limits))
+        return State::TooLong;
 
     std::string_view head = bytes.substr(start, headEnd - start);
     bool knownLength = false;

@@ -47,7 +47,7 @@ AccountStore::Outcome AccountStore::create(Account& account)
     auto guard = m_db.lock();
     auto& db = m_db.connection();
     Transaction transaction(db);
-    if (exists(db, "SELECT 1 FROM account WHERE email = ?1 AND id <> ?2", account.email, 0))
+    if (exists(db, "SELECT 1 FROM account WHERE email = ?1 COLLATE NOCASE AND id <> ?2", account.email, 0))
         return Outcome::EmailTaken;
     if (exists(db, "SELECT 1 FROM account WHERE username = ?1 AND id <> ?2", account.username, 0))
         return Outcome::UsernameTaken;
@@ -72,7 +72,10 @@ std::optional<Account> AccountStore::findByEmail(const std::string& email)
         return cached;
     const auto readAt = m_cache.generation();
     auto reader = m_db.read();
-    CachedStatement statement(reader, std::string("SELECT ") + kAccountColumns + " FROM account WHERE email = ?1");
+    // Without regard to ASCII case; of accounts made before e-mails were compared so, the one
+    // spelt exactly so comes first.
+    CachedStatement statement(reader, std::string("SELECT ") + kAccountColumns
+        + " FROM account WHERE email = ?1 COLLATE NOCASE ORDER BY email = ?1 DESC, id LIMIT 1");
     statement->bind(1, email);
     // An e-mail not found is not kept: its account may be created by the next request.
     if (!statement->step())

@@ -20,7 +20,8 @@ struct Baby {
     std::string picture; // file name under the baby picture folder, empty when none
 };
 
-// Accounts of the account server, keyed by e-mail, with their babies and push tokens.
+// Accounts of the account server, keyed by e-mail (compared without regard to ASCII case, kept
+// as registered), with their babies and push tokens.
 class AccountStore {
 public:
     enum class Outcome { Done, EmailTaken, UsernameTaken, NotFound };

@@ -24,6 +24,7 @@ CREATE TABLE IF NOT EXISTS account (
     push_token TEXT NOT NULL DEFAULT '',
     created INTEGER NOT NULL
 );
+CREATE INDEX IF NOT EXISTS account_email_nocase ON account (email COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS baby (
     id INTEGER PRIMARY KEY,
     account_id INTEGER NOT NULL REFERENCES account(id),

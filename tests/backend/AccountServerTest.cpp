@@ -1,5 +1,12 @@
 #include "tests/backend/BackendFixture.h"
 
+#include "backend/server/PasswordHasher.h"
+#include "backend/store/Stores.h"
+
+#include <sodium.h>
+
+#include <cstring>
+
 namespace velnor::test {
 
 namespace {
@@ -74,6 +81,33 @@ TEST_F(AccountServerTest, RegistrationGivesCodeTwoForATakenEmailAndThreeForATake
     }
 }
 
+// An e-mail names one account however its letters are cased and whatever blanks surround it;
+// answers give it as it was registered.
+TEST_F(AccountServerTest, AnEmailNamesOneAccountWhateverItsCaseAndBlanks)
+{
+    for (const char* variant : {"MUM@EXAMPLE.COM", " mum@example.com", "Mum@Example.com\t", "\tmum@example.COM "}) {
+        auto reply = account("reg.action"
+            + query({{"nickname", "x"}, {"email", variant}, {"password", "pw"}, {"username", "other"}, {"mobile", ""}}));
+        EXPECT_EQ(XmlAnswer(reply.body).value("/result/@code"), "2") << "[" << variant << "] is taken";
+
+        XmlAnswer answer(login(variant, kPassword).body);
+        EXPECT_EQ(answer.value("/result/@code"), "1") << variant;
+        EXPECT_EQ(answer.value("/result/userinfo/email"), kEmail) << variant;
+
+        FormParts row {{"Event", "F"}, {"RecordID", "1"}, {"UserID", variant}, {"Date", "2011-06-10"}, {"Time", "08:00"},
+            {"Volume", "120"}, {"FoodType", "1"}, {"Content", "喂奶"}, {"Action", "A"}};
+        EXPECT_EQ(XmlAnswer(data("UploadBabyActivity.php", row).body).dataCode(), 1) << variant;
+    }
+    XmlAnswer download(data("DownloadBabyActivities.php", {{"UserID", kEmail}, {"Date", "0000-00-00"}}).body);
+    EXPECT_EQ(download.values("/Response/Feeding/RecordID"), std::vector<std::string> {"1"});
+
+    auto registered = account("reg.action"
+        + query({{"nickname", "dad"}, {"email", " Dad@Example.com "}, {"password", "pw"}, {"username", "dad"}, {"mobile", ""}}));
+    EXPECT_EQ(XmlAnswer(registered.body).value("/result/userinfo/email"), "Dad@Example.com");
+    EXPECT_EQ(XmlAnswer(login("dad@example.com", "pw").body).value("/result/userinfo/email"), "Dad@Example.com");
+    EXPECT_EQ(XmlAnswer(login("DAD@EXAMPLE.COM", "wrong").body).value("/result/@code"), "2");
+}
+
 TEST_F(AccountServerTest, LoginAnswerGivesCodeAndTypeAsPiecesFiveAndSeven)
 {
     auto pieces = loginPieces(login(kEmail, kPassword).body);
@@ -86,6 +120,36 @@ TEST_F(AccountServerTest, LoginAnswerGivesCodeAndTypeAsPiecesFiveAndSeven)
         ASSERT_GE(refused.size(), 6u);
         EXPECT_EQ(refused[5], "2") << email;
     }
+}
+
+// An account whose password was hashed with the parameters of before logs in as ever, and its
+// hash is made anew with today's at that login; a wrong password changes nothing.
+TEST_F(AccountServerTest, AHashOfBeforeIsMadeAnewAtTheNextLogin)
+{
+    auto storedHash = [&] { return backend::Stores(backend->dataDir()).accounts.findByEmail(kEmail)->passwordHash; };
+    backend->stop();
+    {
+        backend::Stores stores(backend->dataDir());
+        char before[crypto_pwhash_STRBYTES];
+        ASSERT_EQ(crypto_pwhash_str(before, kPassword, std::strlen(kPassword), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                      crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+        stores.accounts.setPasswordHash(stores.accounts.findByEmail(kEmail)->id, before);
+    }
+    const std::string before = storedHash();
+    ASSERT_TRUE(backend::PasswordHasher::needsRehash(before));
+    backend->restart();
+
+    EXPECT_EQ(XmlAnswer(login(kEmail, "wrong").body).value("/result/@code"), "2");
+    backend->stop();
+    EXPECT_EQ(storedHash(), before);
+    backend->restart();
+
+    EXPECT_EQ(XmlAnswer(login(kEmail, kPassword).body).value("/result/@code"), "1");
+    backend->stop();
+    const std::string after = storedHash();
+    EXPECT_EQ(after.rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0), 0u) << after;
+    backend->restart();
+    EXPECT_EQ(XmlAnswer(login(kEmail, kPassword).body).value("/result/@code"), "1");
 }
 
 TEST_F(AccountServerTest, FullRegistrationAndBabyComeBackAtLogin)

@@ -83,6 +83,42 @@ TEST_F(BackendLimitsTest, BodiesAreBoundHoweverTheyAreSent)
     EXPECT_EQ(backend->registerAccount("dad@example.com", "pw", "dad"), 1) << "the server still answers";
 }
 
+// A head is bound in bytes and in lines whether it is still coming or already whole: a whole
+// one past either bound is refused like one that never ends.
+TEST_F(BackendLimitsTest, HeadsAreBoundInBytesAndLinesEvenWhenWhole)
+{
+    auto head = [](int lines, size_t lineBytes) {
+        std::string text = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (int i = 1; i < lines; ++i)
+            text += "X-" + std::to_string(i) + ": " + std::string(lineBytes, 'v') + "\r\n";
+        return text + "\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+        bool served;
+        bool toldWhy; // a 431 is sure to come: the server read the whole head before it refused
+    } cases[] = {
+        {"100 header lines", head(100, 8), true, false},
+        {"101 header lines", head(101, 8), false, true},
+        {"20,000 short lines, 120 KB", head(20'000, 1), false, false},
+        {"ten lines of 8,000 bytes, 72 KB", head(10, 8'000), false, false},
+        {"never ends", std::string("GET / HTTP/1.1\r\n") + std::string(70'000, 'x'), false, false},
+    };
+    for (const auto& c : cases) {
+        std::string answer = sendRaw(c.request);
+        if (c.served) {
+            EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << c.what;
+        } else {
+            EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << c.what;
+            if (c.toldWhy || !answer.empty()) {
+                EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 431") << c.what << ": " << answer.substr(0, 200);
+            }
+        }
+    }
+    EXPECT_EQ(backend->registerAccount("dad@example.com", "pw", "dad"), 1) << "the server still answers";
+}
+
 // A client that waits for the interim answer before it sends its body gets it, then its answer.
 TEST_F(BackendLimitsTest, AClientThatAsksToContinueIsToldToAndAnswered)
 {

@@ -147,12 +147,11 @@ TEST_F(RedEggSend_, TheOutcomeIsShownAfterTheScreenIsGoneAndARefusalIsReported)
     EXPECT_FALSE(logged("changed-elsewhere"));
 }
 
-// An account whose e-mail is blank (the account server takes one) sends no announcement: the
-// data server would file it under nobody.
+// An account whose stored e-mail is blank (the account server no longer registers one, but an
+// older account may have it) sends no announcement: it would be filed under nobody.
 TEST_F(RedEggSend_, AnAnnouncementThatNamesNoAccountIsNotSent)
 {
     startBackend();
-    ASSERT_EQ(m_backend->registerAccount("   ", password, "无名"), 1);
     openRedEgg("   ");
     pickPhoto(landscapePhoto());
     openRecipients();
