@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/base/Text.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/TextInput.h"
@@ -44,6 +45,7 @@ protected:
 
 std::shared_ptr<Window> Window::create()
 {
+    VELNOR_ASSERT_MAIN_THREAD(nullptr);
     auto w = std::shared_ptr<Window>(new Window());
     w->m_view->m_window = w;
     w->makeKey();
@@ -61,20 +63,26 @@ Window::Window()
     m_view->addSubview(m_alertLayer);
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+}
 
 std::shared_ptr<Window> Window::keyWindow()
 {
+    VELNOR_ASSERT_MAIN_THREAD(nullptr);
     return keyWindowSlot().lock();
 }
 
 void Window::makeKey()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     keyWindowSlot() = weak_from_this();
 }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (controller == m_root)
         return;
     auto old = m_root;
@@ -104,6 +112,7 @@ std::shared_ptr<ViewController> Window::topViewController() const
 
 void Window::presentController(const std::shared_ptr<ViewController>& controller)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     // The screen underneath leaves the user's sight, and its field the keyboard.
     endEditing();
     m_presented.push_back(controller);
@@ -112,6 +121,7 @@ void Window::presentController(const std::shared_ptr<ViewController>& controller
 
 void Window::removePresentedController(const std::shared_ptr<ViewController>& controller)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto it = std::find(m_presented.begin(), m_presented.end(), controller);
     if (it == m_presented.end())
         return;
@@ -124,6 +134,7 @@ void Window::removePresentedController(const std::shared_ptr<ViewController>& co
 
 void Window::showAlert(const std::shared_ptr<AlertPanel>& panel)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!panel || panel->m_visible || panel->m_queued)
         return;
     panel->m_queued = true;
@@ -156,6 +167,7 @@ void Window::showNextAlert()
 
 void Window::alertDismissed(AlertPanel& panel)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert.get() == &panel) {
         auto keep = m_visibleAlert;
         m_visibleAlert.reset();
@@ -183,6 +195,7 @@ std::shared_ptr<TextInput> Window::focusedInput() const
 
 void Window::setFocus(const std::shared_ptr<TextInput>& input)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (input && input != m_focus.lock())
         m_keyboard.startEditing(input->keyboardType());
     m_focus = input;
@@ -190,6 +203,7 @@ void Window::setFocus(const std::shared_ptr<TextInput>& input)
 
 void Window::clearFocus(const TextInput& input)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_focus.lock().get() == &input)
         m_focus.reset();
 }
@@ -203,6 +217,7 @@ Rect Window::keyboardRect() const
 
 void Window::endEditing()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (auto f = m_focus.lock())
         f->resignFirstResponder();
     m_focus.reset();
@@ -212,6 +227,7 @@ void Window::endEditing()
 
 std::shared_ptr<View> Window::hitTest(Point p) const
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert)
         m_visibleAlert->layoutPanel(size());
     return m_view->hitTest(p);
@@ -219,6 +235,7 @@ std::shared_ptr<View> Window::hitTest(Point p) const
 
 void Window::touchDown(Point p)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_touching)
         touchCancel();
     if (!m_interaction)
@@ -240,6 +257,7 @@ void Window::touchDown(Point p)
 
 void Window::touchMove(Point p)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_touching || !m_touchTarget)
         return;
     // A scroll view or table above the touched view may take the drag over, once: the view
@@ -262,6 +280,7 @@ void Window::touchMove(Point p)
 
 void Window::touchUp(Point p)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_touching)
         return;
     m_touching = false;
@@ -284,6 +303,7 @@ void Window::touchUp(Point p)
 
 void Window::touchCancel()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_touching = false;
     m_keyboardTouch = false;
     m_keyboard.touchCancel();
@@ -312,6 +332,7 @@ void Window::swipe(Point from, Point to, int steps)
 
 void Window::wheel(Point p, double dx, double dy)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_interaction)
         return;
     for (auto v = hitTest(p); v; v = v->superview())
@@ -323,6 +344,7 @@ void Window::wheel(Point p, double dx, double dy)
 
 bool Window::textInput(const std::string& utf8)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto f = focusedInput();
     // Keys do not reach a field behind a modal panel.
     if (!f || utf8.empty() || m_visibleAlert)
@@ -334,6 +356,7 @@ bool Window::textInput(const std::string& utf8)
 
 std::size_t Window::typeText(const std::string& utf8)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     std::size_t typed = 0;
     for (std::size_t i = 0, n = platform::text::length(utf8); i < n; ++i) {
         std::string ch = platform::text::substring(utf8, i, 1);
@@ -346,6 +369,7 @@ std::size_t Window::typeText(const std::string& utf8)
 
 void Window::setMarkedText(const std::string& utf8)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (auto f = focusedInput(); f && !m_visibleAlert)
         f->setMarkedText(utf8);
 }
@@ -371,12 +395,14 @@ void Window::pressKey(const Keyboard::Key& key)
 
 bool Window::keyBackspace()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto f = focusedInput();
     return f && !m_visibleAlert && f->deleteBackward();
 }
 
 bool Window::keyReturn()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto f = focusedInput();
     return f && !m_visibleAlert && f->pressReturn();
 }
@@ -418,6 +444,7 @@ const std::shared_ptr<View>& Window::shownLayer() const
 
 std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>& match) const
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert)
         m_visibleAlert->layoutPanel(size());
     // Front-most first: the reverse of drawing order, and a modal panel hides what is below it.
@@ -438,6 +465,7 @@ std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>
 
 std::vector<std::shared_ptr<View>> Window::inReadingOrder(const std::function<bool(const View&)>& match) const
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert)
         m_visibleAlert->layoutPanel(size());
     struct Seen {
@@ -553,6 +581,7 @@ Rect Window::visiblePart(const View& view) const
 
 bool Window::tapView(const std::shared_ptr<View>& view)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!view || view->window().get() != this)
         return false;
     Rect visible = visiblePart(*view);
