@@ -18,7 +18,7 @@ namespace {
 
 using namespace ui;
 
-class MainThreadCheck : public ::testing::Test {
+class ToolkitThreadCheck : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ void onWorker(std::function<void()> body)
 
 }
 
-TEST_F(MainThreadCheck, AWorkerThatTouchesTheToolkitAbortsNamingWhatItTouched)
+TEST_F(ToolkitThreadCheck, AWorkerThatTouchesTheToolkitAbortsNamingWhatItTouched)
 {
     auto window = Window::create();
     auto root = ViewController::create();
@@ -82,7 +82,7 @@ TEST_F(MainThreadCheck, AWorkerThatTouchesTheToolkitAbortsNamingWhatItTouched)
     }
 }
 
-TEST_F(MainThreadCheck, AWorkerHandsAChangeToTheMainLoopWhichMakesIt)
+TEST_F(ToolkitThreadCheck, AWorkerHandsAChangeToTheMainLoopWhichMakesIt)
 {
     auto window = Window::create();
     auto label = Label::create({}, "上传中");
