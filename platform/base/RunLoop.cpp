@@ -1,6 +1,7 @@
 #include "platform/base/RunLoop.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/MainThread.h"
 
 #include <chrono>
 
@@ -36,6 +37,7 @@ void RunLoop::post(Task task)
 
 RunLoop::TimerId RunLoop::after(double seconds, Task task)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     double due = Clock::shared()->now() + (seconds > 0 ? seconds : 0);
     std::lock_guard lock(m_mutex);
     TimerId id = m_nextTimer++;
@@ -47,6 +49,7 @@ RunLoop::TimerId RunLoop::after(double seconds, Task task)
 
 void RunLoop::cancel(TimerId id)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     std::lock_guard lock(m_mutex);
     auto it = m_timerDue.find(id);
     if (it == m_timerDue.end())
@@ -90,6 +93,7 @@ bool RunLoop::runOneDueTimer(double now)
 
 std::size_t RunLoop::runUntilIdle()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     std::size_t ran = 0;
     for (;;) {
         std::size_t before = ran;
@@ -103,6 +107,7 @@ std::size_t RunLoop::runUntilIdle()
 
 void RunLoop::runFor(double seconds)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto clock = Clock::shared();
     double end = clock->now() + seconds;
     if (auto* virtualClock = dynamic_cast<VirtualClock*>(clock.get())) {
@@ -136,6 +141,7 @@ void RunLoop::runFor(double seconds)
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realSeconds)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     for (;;) {
         runUntilIdle();

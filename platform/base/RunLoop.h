@@ -15,7 +15,8 @@ namespace platform {
 class Clock;
 
 // The main thread's loop: posted tasks and timers. Anything that touches views runs here.
-// post() may be called from any thread; the rest is for the main thread.
+// post() may be called from any thread; the rest is for the main thread (debug builds check
+// setting and cancelling timers and running the loop, see MainThread.h).
 // On a virtual clock, time moves only through runFor(), which fires every timer that
 // falls due in order of due time, so tests never sleep.
 class RunLoop {
@@ -42,6 +43,7 @@ public:
     bool waitForTask(double realSeconds);
 
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread.load(); }
+    std::thread::id mainThreadId() const { return m_mainThread.load(); }
     void adoptCurrentThread() { m_mainThread.store(std::this_thread::get_id()); }
     bool hasPendingTasks() const;
     // Seconds from now to the next timer, or a negative value when there is none.

@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 
+thread_local std::string t_name;
+
 struct Worker {
     std::thread thread;
     bool done = false;
@@ -79,6 +81,7 @@ void Workers::spawn(std::string name, std::function<void()> body)
         }
     } unlisted { r };
     self->thread = std::thread([self, name = std::move(name), body = std::move(body)] {
+        t_name = name;
         try {
             body();
         } catch (const std::exception& e) {
@@ -122,6 +125,11 @@ std::size_t Workers::running()
         if (!w.done)
             ++n;
     return n;
+}
+
+std::string Workers::currentName()
+{
+    return t_name;
 }
 
 void Workers::beginActivity()

@@ -15,6 +15,8 @@ public:
     // Returns true when none is left running.
     static bool joinAll(double boundSeconds = 30);
     static std::size_t running();
+    // The name the calling thread was spawned with; empty on a thread that is not a worker.
+    static std::string currentName();
     // Marks work in flight that runs on no worker of ours (a request inside a library's
     // own thread); `settle` waits for these too.
     static void beginActivity();

@@ -1,5 +1,6 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -32,6 +33,7 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title, std::
 
 void ActionSheet::setContentView(std::shared_ptr<View> content)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_content = std::move(content);
     m_needsLayout = true;
 }

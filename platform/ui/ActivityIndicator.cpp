@@ -1,6 +1,7 @@
 #include "platform/ui/ActivityIndicator.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 
 #include <cmath>
@@ -23,12 +24,14 @@ ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style)
 
 void ActivityIndicator::startAnimating()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_animating = true;
     setHidden(false);
 }
 
 void ActivityIndicator::stopAnimating()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_animating = false;
     if (m_hidesWhenStopped)
         setHidden(true);

@@ -1,6 +1,7 @@
 #include "platform/ui/AlertPanel.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 
@@ -8,6 +9,7 @@ namespace ui {
 
 int AlertPanel::addButton(const std::string& title)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_buttons.push_back(title);
     m_needsLayout = true;
     return static_cast<int>(m_buttons.size()) - 1;
@@ -30,6 +32,7 @@ int AlertPanel::firstOtherButtonIndex() const
 
 void AlertPanel::show()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto w = Window::keyWindow();
     if (!w) {
         platform::Log::error("an alert was shown with no window: " + m_title);
@@ -40,6 +43,7 @@ void AlertPanel::show()
 
 bool AlertPanel::pressButton(int index)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_visible || index < 0 || index >= numberOfButtons())
         return false;
     // The owner's callback may drop every other reference to the panel.
@@ -53,6 +57,7 @@ bool AlertPanel::pressButton(int index)
 
 void AlertPanel::dismiss(int buttonIndex, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto self = std::static_pointer_cast<AlertPanel>(shared_from_this());
     auto w = window();
     if (!m_visible && !m_queued)
@@ -68,6 +73,7 @@ void AlertPanel::dismiss(int buttonIndex, bool)
 
 void AlertPanel::layoutPanel(Size screen)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_needsLayout)
         return;
     m_needsLayout = false;

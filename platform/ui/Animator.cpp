@@ -1,5 +1,6 @@
 #include "platform/ui/Animator.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ Animator& Animator::shared()
 
 void Animator::track(const std::shared_ptr<View>& view, Rect fromFrame, double fromAlpha, double start, double duration, AnimationCurve curve)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!view || duration <= 0)
         return;
     Track t;
@@ -86,6 +88,7 @@ double Animator::endOfAnimations(double now) const
 
 void Animator::prune(double now)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     for (auto it = m_tracks.begin(); it != m_tracks.end();) {
         if (it->second.view.expired() || now >= it->second.start + it->second.duration)
             it = m_tracks.erase(it);

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageLibrary.h"
@@ -53,6 +54,7 @@ void Button::setImageNamed(const std::string& name, ControlState state)
 
 void Button::setImage(std::shared_ptr<platform::Image> image, ControlState state, std::string name)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!image && name.empty())
         m_images.erase(state);
     else
@@ -66,14 +68,24 @@ void Button::setBackgroundImageNamed(const std::string& name, ControlState state
 
 void Button::setBackgroundImage(std::shared_ptr<platform::Image> image, ControlState state, std::string name)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!image && name.empty())
         m_backgrounds.erase(state);
     else
         m_backgrounds[state] = { std::move(image), std::move(name) };
 }
 
-void Button::setTitle(const std::string& title, ControlState state) { m_titles[state] = title; }
-void Button::setTitleColor(const Color& color, ControlState state) { m_titleColors[state] = color; }
+void Button::setTitle(const std::string& title, ControlState state)
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+    m_titles[state] = title;
+}
+
+void Button::setTitleColor(const Color& color, ControlState state)
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+    m_titleColors[state] = color;
+}
 
 std::shared_ptr<platform::Image> Button::currentImage() const
 {

@@ -13,11 +13,23 @@ enum class ControlState { Normal, Highlighted, Disabled, Selected };
 class Control : public View {
 public:
     bool isEnabled() const override { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        VELNOR_ASSERT_MAIN_THREAD(this);
+        m_enabled = enabled;
+    }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    void setHighlighted(bool highlighted)
+    {
+        VELNOR_ASSERT_MAIN_THREAD(this);
+        m_highlighted = highlighted;
+    }
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected) { m_selected = selected; }
+    void setSelected(bool selected)
+    {
+        VELNOR_ASSERT_MAIN_THREAD(this);
+        m_selected = selected;
+    }
     // The state used to choose pictures and titles.
     ControlState state() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
@@ -36,30 +37,35 @@ DatePicker::DatePicker(Rect frame)
 
 void DatePicker::setMode(DatePickerMode mode)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_mode = mode;
     m_date = normalized(m_date);
 }
 
 void DatePicker::setDate(double date, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (std::isfinite(date))
         m_date = normalized(date);
 }
 
 void DatePicker::setMinimumDate(std::optional<double> date)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_minimum = date;
     m_date = normalized(m_date);
 }
 
 void DatePicker::setMaximumDate(std::optional<double> date)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_maximum = date;
     m_date = normalized(m_date);
 }
 
 void DatePicker::setMinuteInterval(int minutes)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_interval = (minutes >= 1 && minutes <= 30 && 60 % minutes == 0) ? minutes : 1;
     m_date = normalized(m_date);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageLibrary.h"
@@ -36,6 +37,7 @@ void ImageView::setImageNamed(const std::string& pictureName)
 
 void ImageView::setImage(std::shared_ptr<platform::Image> image, std::string pictureName)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_image = std::move(image);
     m_pictureName = std::move(pictureName);
 }

@@ -18,7 +18,11 @@ public:
     static std::shared_ptr<Label> create(Rect frame = {}, const std::string& text = {});
 
     const std::string& text() const { return m_text; }
-    void setText(const std::string& text) { m_text = text; }
+    void setText(const std::string& text)
+    {
+        VELNOR_ASSERT_MAIN_THREAD(this);
+        m_text = text;
+    }
     const Font& font() const { return m_font; }
     void setFont(const Font& font) { m_font = font; }
     Color textColor() const { return m_textColor; }

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -52,6 +53,7 @@ void NavigationBar::setBackgroundImage(std::shared_ptr<platform::Image> image, R
 
 void NavigationBar::showItem(const NavigationItem& item, const std::string& backTitle)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_itemLayer->removeAllSubviews();
     m_back.reset();
     double w = frame().width, h = frame().height;

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 
@@ -80,6 +81,7 @@ void NavigationController::layoutContent()
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_barHidden = hidden;
     view();
     layoutContent();
@@ -87,6 +89,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool)
 
 void NavigationController::refreshNavigationBar()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto top = topViewController();
     if (!top || !m_bar)
         return;
@@ -158,6 +161,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end())
         return;
     auto self = shared_from_this();
@@ -181,6 +185,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_stack.size() <= 1)
         return nullptr;
     auto self = shared_from_this();
@@ -195,6 +200,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const std::shared_ptr<ViewController>& controller, bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto it = std::find(m_stack.begin(), m_stack.end(), controller);
     if (it == m_stack.end() || it + 1 == m_stack.end())
         return {};
@@ -213,6 +219,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_stack.empty())
         return {};
     return popToViewController(m_stack.front(), animated);
@@ -220,6 +227,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 
 void NavigationController::setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (controllers.empty())
         return;
     auto self = shared_from_this();

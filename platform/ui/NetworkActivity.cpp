@@ -1,5 +1,7 @@
 #include "platform/ui/NetworkActivity.h"
 
+#include "platform/base/MainThread.h"
+
 namespace ui {
 
 namespace {
@@ -14,11 +16,13 @@ int& holders()
 
 NetworkActivity::NetworkActivity()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     ++holders();
 }
 
 NetworkActivity::~NetworkActivity()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     --holders();
 }
 

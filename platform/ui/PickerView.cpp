@@ -1,5 +1,6 @@
 #include "platform/ui/PickerView.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
@@ -25,12 +26,14 @@ PickerView::PickerView(Rect frame)
 
 void PickerView::setRows(std::vector<std::vector<std::string>> components)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_rows = std::move(components);
     clampSelection();
 }
 
 void PickerView::reloadAllComponents()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     clampSelection();
 }
 
@@ -84,6 +87,7 @@ int PickerView::selectedRow(int component) const
 
 void PickerView::selectRow(int row, int component, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     clampSelection();
     if (component < 0 || component >= numberOfComponents() || row < 0 || row >= numberOfRows(component))
         return;

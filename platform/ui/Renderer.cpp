@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/Text.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
@@ -161,6 +162,7 @@ const View* screenHidingWhatIsBelow(const Window& window)
 
 void Renderer::drawTree(platform::Canvas& canvas, const View& view)
 {
+    VELNOR_ASSERT_MAIN_THREAD(&view);
     Rect f = view.frame();
     double alpha = view.alpha();
     double now = t_pass.now;
@@ -222,6 +224,7 @@ void Renderer::drawTree(platform::Canvas& canvas, const View& view)
 
 std::shared_ptr<platform::Image> Renderer::render(const Window& window)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     int pw = static_cast<int>(std::lround(Window::width * m_scale));
     int ph = static_cast<int>(std::lround(Window::height * m_scale));
     // Two images take turns, so the frame before this one is still there for transitions.
@@ -280,6 +283,7 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
 
 std::shared_ptr<platform::Image> Renderer::renderView(const View& view)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     Rect f = view.frame();
     int pw = std::max(1, static_cast<int>(std::ceil(f.width * m_scale)));
     int ph = std::max(1, static_cast<int>(std::ceil(f.height * m_scale)));

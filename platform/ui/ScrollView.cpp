@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ ScrollView::ScrollView(Rect frame)
 
 void ScrollView::setContentSize(Size size)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_contentSize = size;
     setContentOffset(m_offset);
 }
@@ -38,6 +40,7 @@ Point ScrollView::maximumContentOffset() const
 
 void ScrollView::setContentOffset(Point offset, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     // A drag stays within the content. An offset set by the program is kept as given
     // (a screen may scroll a row near the end to the top), only never negative.
     Point target { std::max(0.0, offset.x), std::max(0.0, offset.y) };

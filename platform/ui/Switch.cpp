@@ -1,5 +1,6 @@
 #include "platform/ui/Switch.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 
 namespace ui {
@@ -14,7 +15,11 @@ Switch::Switch(Rect frame)
 {
 }
 
-void Switch::setOn(bool on, bool) { m_on = on; }
+void Switch::setOn(bool on, bool)
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+    m_on = on;
+}
 
 void Switch::toggle()
 {

@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Button.h"
 
@@ -17,6 +18,7 @@ TabBar::TabBar(Rect frame)
 
 void TabBar::setItems(std::vector<TabBarItem> items)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     for (auto& b : m_buttons)
         b->removeFromSuperview();
     m_buttons.clear();
@@ -56,6 +58,7 @@ void TabBar::layoutSubviews()
 
 void TabBar::setSelectedIndex(int index)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_selected = index >= 0 && index < static_cast<int>(m_items.size()) ? index : -1;
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setSelected(static_cast<int>(i) == m_selected);

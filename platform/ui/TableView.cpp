@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableDataSource.h"
 #include "platform/ui/TableDelegate.h"
@@ -49,6 +50,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
 
 void TableView::reloadData()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto self = shared_from_this();
     m_loaded = true;
     for (auto& [path, cell] : m_visible)
@@ -206,6 +208,7 @@ void TableView::layoutVisibleCells()
 
 void TableView::scrollToRow(IndexPath p, bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     Rect r = rectForRow(p);
     if (r.isEmpty())
         return;
@@ -215,6 +218,7 @@ void TableView::scrollToRow(IndexPath p, bool animated)
 
 void TableView::selectRow(IndexPath p, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (p.section < 0 || p.section >= numberOfSections() || p.row < 0 || p.row >= numberOfRows(p.section))
         return;
     if (m_selected)
@@ -227,6 +231,7 @@ void TableView::selectRow(IndexPath p, bool)
 
 void TableView::deselectRow(IndexPath p, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (auto c = cellForRow(p))
         c->setSelected(false);
     if (m_selected && *m_selected == p)
@@ -235,6 +240,7 @@ void TableView::deselectRow(IndexPath p, bool)
 
 void TableView::deleteRows(const std::vector<IndexPath>&, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     reloadData();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -80,6 +81,7 @@ void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
 
 void TableViewCell::setSelected(bool selected, bool)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_selected = selected;
     if (m_selectedBackground)
         m_selectedBackground->setHidden(!(m_selected || m_highlighted));

@@ -1,5 +1,6 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Window.h"
 
@@ -11,12 +12,14 @@ namespace text = platform::text;
 
 void TextInput::setText(const std::string& value)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_text = value;
     m_selection = { text::length(m_text), 0 };
 }
 
 void TextInput::setSelectedRange(TextRange range)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     std::size_t len = text::length(m_text);
     range.location = std::min(range.location, len);
     range.length = std::min(range.length, len - range.location);
@@ -31,6 +34,7 @@ bool TextInput::isFirstResponder() const
 
 bool TextInput::becomeFirstResponder()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto w = window();
     if (!w || !isEditable() || !isEnabled() || !isVisibleInTree())
         return false;
@@ -51,6 +55,7 @@ bool TextInput::becomeFirstResponder()
 
 bool TextInput::resignFirstResponder()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto w = window();
     if (!w || w->focusedInput().get() != this)
         return true;
@@ -80,6 +85,7 @@ void TextInput::focusChanged(bool focused)
 
 bool TextInput::replace(TextRange range, const std::string& replacement)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!isEditable())
         return false;
     auto self = shared_from_this();

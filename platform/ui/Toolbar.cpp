@@ -1,5 +1,6 @@
 #include "platform/ui/Toolbar.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -27,6 +28,7 @@ Toolbar::Toolbar(Rect frame)
 
 void Toolbar::setItems(std::vector<ToolbarItem> items)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     for (auto& v : m_itemViews)
         if (v)
             v->removeFromSuperview();

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/RunLoop.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Animator.h"
@@ -27,10 +28,12 @@ std::shared_ptr<View> View::create(Rect frame)
 View::View(Rect frame)
     : m_frame(frame)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
 }
 
 View::~View()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     // Children outlive their parent only if someone else holds them; they must not point back.
     for (auto& child : m_subviews)
         child->m_superview.reset();
@@ -38,6 +41,7 @@ View::~View()
 
 void View::setFrame(const Rect& frame)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     bool resized = frame.width != m_frame.width || frame.height != m_frame.height;
     m_frame = frame;
     if (resized)
@@ -55,12 +59,21 @@ void View::setCenter(Point c)
     setFrame({ c.x - m_frame.width / 2, c.y - m_frame.height / 2, m_frame.width, m_frame.height });
 }
 
-void View::setHidden(bool hidden) { m_hidden = hidden; }
+void View::setHidden(bool hidden)
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+    m_hidden = hidden;
+}
 
-void View::setAlpha(double alpha) { m_alpha = std::clamp(alpha, 0.0, 1.0); }
+void View::setAlpha(double alpha)
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+}
 
 void View::setBorder(double width, const Color& color)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_borderWidth = width;
     m_borderColor = color;
 }
@@ -74,6 +87,7 @@ void View::detachChild(View* child)
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!view || view.get() == this || isDescendantOf(*view))
         return;
     // Keep the child alive while it moves from its old parent.
@@ -114,6 +128,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shar
 
 void View::removeFromSuperview()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto parent = superview();
     if (!parent)
         return;
@@ -299,6 +314,7 @@ void collect(const std::shared_ptr<View>& v, std::vector<Snapshot>& out)
 void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion,
     AnimationCurve curve, double delay)
 {
+    VELNOR_ASSERT_MAIN_THREAD(nullptr);
     // The views on screen before and after the changes tell the renderer what moved.
     std::vector<Snapshot> before;
     auto window = Window::keyWindow();
@@ -319,6 +335,7 @@ void View::animate(double duration, const std::function<void()>& changes, std::f
 
 void View::addTransition(const Transition& transition, const std::string& key)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     Transition t = transition;
     t.startTime = platform::Clock::shared()->now();
     m_transitions[key] = t;

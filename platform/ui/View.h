@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Touch.h"
@@ -22,7 +23,8 @@ class Window;
 
 // A rectangle on screen with children. Frames are in points in the parent's coordinates;
 // a view's own coordinates start at bounds().origin (a scroll view's content offset).
-// Parents own their children; a child knows its parent weakly. Main thread only.
+// Parents own their children; a child knows its parent weakly. Main thread only: debug
+// builds check it where views are made, changed, drawn and destroyed (MainThread.h).
 class View : public std::enable_shared_from_this<View> {
 public:
     static std::shared_ptr<View> create(Rect frame = {});
@@ -46,9 +48,17 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     Color backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const Color& color) { m_backgroundColor = color; }
+    void setBackgroundColor(const Color& color)
+    {
+        VELNOR_ASSERT_MAIN_THREAD(this);
+        m_backgroundColor = color;
+    }
     bool isUserInteractionEnabled() const { return m_userInteraction; }
-    void setUserInteractionEnabled(bool enabled) { m_userInteraction = enabled; }
+    void setUserInteractionEnabled(bool enabled)
+    {
+        VELNOR_ASSERT_MAIN_THREAD(this);
+        m_userInteraction = enabled;
+    }
     bool clipsToBounds() const { return m_clips; }
     void setClipsToBounds(bool clips) { m_clips = clips; }
     double cornerRadius() const { return m_cornerRadius; }

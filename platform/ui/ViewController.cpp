@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/ui/ClassName.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -12,12 +13,19 @@ std::shared_ptr<ViewController> ViewController::create()
     return std::shared_ptr<ViewController>(new ViewController());
 }
 
-ViewController::ViewController() = default;
+ViewController::ViewController()
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+}
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController()
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+}
 
 std::shared_ptr<View> ViewController::view()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_view) {
         loadView();
         if (!m_view)
@@ -30,6 +38,7 @@ std::shared_ptr<View> ViewController::view()
 
 void ViewController::setView(std::shared_ptr<View> view)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_view && m_view->m_controller.lock().get() == this)
         m_view->m_controller.reset();
     m_view = std::move(view);
@@ -45,6 +54,7 @@ void ViewController::loadView()
 
 void ViewController::setTitle(const std::string& title)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_title = title;
     m_item.setTitle(title);
 }
@@ -56,6 +66,7 @@ std::string ViewController::className() const
 
 void ViewController::beginAppearance(bool appearing, bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (appearing) {
         view();
         viewWillAppear(animated);
@@ -66,6 +77,7 @@ void ViewController::beginAppearance(bool appearing, bool animated)
 
 void ViewController::endAppearance(bool appearing, bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_onScreen = appearing;
     if (appearing)
         viewDidAppear(animated);
@@ -75,6 +87,7 @@ void ViewController::endAppearance(bool appearing, bool animated)
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated, ModalTransition transition)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!controller || controller.get() == this)
         return;
     if (m_presented) {
@@ -110,6 +123,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 
 void ViewController::dismissViewController(bool animated)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto self = shared_from_this();
     if (!m_presented) {
         // A presented controller dismisses itself through its presenter; a screen inside a

@@ -1,9 +1,9 @@
 #include "platform/ui/Window.h"
 
-#include "platform/ui/Control.h"
-
+#include "platform/base/MainThread.h"
 #include "platform/base/Text.h"
 #include "platform/ui/AlertPanel.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -46,6 +46,7 @@ protected:
 
 std::shared_ptr<Window> Window::create()
 {
+    VELNOR_ASSERT_MAIN_THREAD(nullptr);
     auto w = std::shared_ptr<Window>(new Window());
     w->m_view->m_window = w;
     w->makeKey();
@@ -63,20 +64,26 @@ Window::Window()
     m_view->addSubview(m_alertLayer);
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+}
 
 std::shared_ptr<Window> Window::keyWindow()
 {
+    VELNOR_ASSERT_MAIN_THREAD(nullptr);
     return keyWindowSlot().lock();
 }
 
 void Window::makeKey()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     keyWindowSlot() = weak_from_this();
 }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (controller == m_root)
         return;
     auto old = m_root;
@@ -106,6 +113,7 @@ std::shared_ptr<ViewController> Window::topViewController() const
 
 void Window::presentController(const std::shared_ptr<ViewController>& controller)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     // The screen underneath leaves the user's sight, and its field the keyboard.
     endEditing();
     m_presented.push_back(controller);
@@ -114,6 +122,7 @@ void Window::presentController(const std::shared_ptr<ViewController>& controller
 
 void Window::removePresentedController(const std::shared_ptr<ViewController>& controller)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto it = std::find(m_presented.begin(), m_presented.end(), controller);
     if (it == m_presented.end())
         return;
@@ -126,6 +135,7 @@ void Window::removePresentedController(const std::shared_ptr<ViewController>& co
 
 void Window::showAlert(const std::shared_ptr<AlertPanel>& panel)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!panel || panel->m_visible || panel->m_queued)
         return;
     panel->m_queued = true;
@@ -158,6 +168,7 @@ void Window::showNextAlert()
 
 void Window::alertDismissed(AlertPanel& panel)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert.get() == &panel) {
         auto keep = m_visibleAlert;
         m_visibleAlert.reset();
@@ -185,6 +196,7 @@ std::shared_ptr<TextInput> Window::focusedInput() const
 
 void Window::setFocus(const std::shared_ptr<TextInput>& input)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (input && input != m_focus.lock())
         m_keyboard.startEditing(input->keyboardType());
     m_focus = input;
@@ -192,6 +204,7 @@ void Window::setFocus(const std::shared_ptr<TextInput>& input)
 
 void Window::clearFocus(const TextInput& input)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_focus.lock().get() == &input)
         m_focus.reset();
 }
@@ -205,6 +218,7 @@ Rect Window::keyboardRect() const
 
 void Window::endEditing()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (auto f = m_focus.lock())
         f->resignFirstResponder();
     m_focus.reset();
@@ -214,6 +228,7 @@ void Window::endEditing()
 
 std::shared_ptr<View> Window::hitTest(Point p) const
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert)
         m_visibleAlert->layoutPanel(size());
     return m_view->hitTest(p);
@@ -221,6 +236,7 @@ std::shared_ptr<View> Window::hitTest(Point p) const
 
 void Window::touchDown(Point p)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_touching)
         touchCancel();
     if (!m_interaction)
@@ -242,6 +258,7 @@ void Window::touchDown(Point p)
 
 void Window::touchMove(Point p)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_touching || !m_touchTarget)
         return;
     // A scroll view or table above the touched view may take the drag over, once: the view
@@ -264,6 +281,7 @@ void Window::touchMove(Point p)
 
 void Window::touchUp(Point p)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_touching)
         return;
     m_touching = false;
@@ -302,6 +320,7 @@ bool Window::isInsideControl(const View* view)
 
 void Window::touchCancel()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     m_touching = false;
     m_keyboardTouch = false;
     m_keyboard.touchCancel();
@@ -330,6 +349,7 @@ void Window::swipe(Point from, Point to, int steps)
 
 void Window::wheel(Point p, double dx, double dy)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!m_interaction)
         return;
     for (auto v = hitTest(p); v; v = v->superview())
@@ -341,6 +361,7 @@ void Window::wheel(Point p, double dx, double dy)
 
 bool Window::textInput(const std::string& utf8)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto f = focusedInput();
     // Keys do not reach a field behind a modal panel.
     if (!f || utf8.empty() || m_visibleAlert)
@@ -352,6 +373,7 @@ bool Window::textInput(const std::string& utf8)
 
 std::size_t Window::typeText(const std::string& utf8)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     std::size_t typed = 0;
     for (std::size_t i = 0, n = platform::text::length(utf8); i < n; ++i) {
         std::string ch = platform::text::substring(utf8, i, 1);
@@ -364,6 +386,7 @@ std::size_t Window::typeText(const std::string& utf8)
 
 void Window::setMarkedText(const std::string& utf8)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (auto f = focusedInput(); f && !m_visibleAlert)
         f->setMarkedText(utf8);
 }
@@ -392,12 +415,14 @@ void Window::pressKey(const Keyboard::Key& key)
 
 bool Window::keyBackspace()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto f = focusedInput();
     return f && !m_visibleAlert && f->deleteBackward();
 }
 
 bool Window::keyReturn()
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     auto f = focusedInput();
     return f && !m_visibleAlert && f->pressReturn();
 }
@@ -439,6 +464,7 @@ const std::shared_ptr<View>& Window::shownLayer() const
 
 std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>& match) const
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert)
         m_visibleAlert->layoutPanel(size());
     // Front-most first: the reverse of drawing order, and a modal panel hides what is below it.
@@ -459,6 +485,7 @@ std::shared_ptr<View> Window::findTopmost(const std::function<bool(const View&)>
 
 std::vector<std::shared_ptr<View>> Window::inReadingOrder(const std::function<bool(const View&)>& match) const
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (m_visibleAlert)
         m_visibleAlert->layoutPanel(size());
     struct Seen {
@@ -574,6 +601,7 @@ Rect Window::visiblePart(const View& view) const
 
 bool Window::tapView(const std::shared_ptr<View>& view)
 {
+    VELNOR_ASSERT_MAIN_THREAD(this);
     if (!view || view->window().get() != this)
         return false;
     Rect visible = visiblePart(*view);
