@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/core/DateFields.h"
-#include "app/model/records/Track_SqliteObject.h"
 
 #include <array>
 #include <string>
@@ -10,7 +9,7 @@
 // Seven days of the log at a glance: per day the hours of sleep, the number of feedings and
 // the volume of those whose volume is a number, and the diapers by colour. A period that runs
 // over midnight is stored as one record per day, so each day counts its own part. UI-free;
-// the days are read through the record store.
+// the days are read from the record tables.
 class WeekSummary {
 public:
     static constexpr int days = 7;

@@ -1,6 +1,5 @@
 #include "app/screens/records/RecordDayList.h"
 
-#include "app/model/records/PeriodSplit.h"
 #include "app/screens/records/RecordEditor.h"
 #include "app/model/records/RecordTime.h"
 
@@ -293,50 +292,11 @@ std::string RecordDayList::deleteFailedMessage(DatabaseProblem problem)
     return "删除失败：" + Database::describe(problem) + "，记录仍保留在本机。";
 }
 
-DatabaseProblem RecordDayList::update(const Fields& map, std::optional<std::int64_t> recordId)
+Track_SqliteObject::SaveOutcome RecordDayList::update(const RecordDraft& draft)
 {
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
-    DatabaseProblem problem = DatabaseProblem::None;
-    if (m_kind.period)
-        problem = savePeriod(map, recordId);
-    else if (!(recordId ? store.updateSource(map, m_kind.storeCode, *recordId) : store.addNewSource(map, m_kind.storeCode)))
-        problem = store.lastWriteProblem();
+    const Track_SqliteObject::SaveOutcome outcome = Track_SqliteObject::mySql().save(draft);
     initDateSource();
-    return problem;
-}
-
-DatabaseProblem RecordDayList::savePeriod(const Fields& map, std::optional<std::int64_t> recordId)
-{
-    auto endOf = [&map](const char* dayKey, const char* timeKey) {
-        DateFields at = calendar::parseDay(valueOf(map, dayKey)).value_or(DateFields {});
-        const DateFields time = calendar::parseTime(valueOf(map, timeKey)).value_or(DateFields {});
-        at.hour = time.hour;
-        at.minute = time.minute;
-        return at;
-    };
-    PeriodSplit::Period period { endOf("startDate", "startTime"), endOf("endDate", "endTime"), { { "Content", valueOf(map, "Content") } } };
-    for (const auto& field : m_kind.fields)
-        period.carried[field.storeKey] = valueOf(map, field.storeKey);
-
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
-    DatabaseProblem problem = DatabaseProblem::None;
-    for (const PeriodSplit::Operation& op : PeriodSplit::split(period, m_day.m_date, recordId)) {
-        bool stored = false;
-        switch (op.kind) {
-        case PeriodSplit::Operation::Add:
-            stored = store.addNewSource(op.fields, m_kind.storeCode);
-            break;
-        case PeriodSplit::Operation::Update:
-            stored = store.updateSource(op.fields, m_kind.storeCode, op.recordId);
-            break;
-        case PeriodSplit::Operation::Delete:
-            stored = store.deleteSource(op.recordId, m_kind.storeCode);
-            break;
-        }
-        if (!stored && problem == DatabaseProblem::None)
-            problem = store.lastWriteProblem();
-    }
-    return problem;
+    return outcome;
 }
 
 int RecordDayList::numberOfRows(ui::TableView&, int)

@@ -1,6 +1,5 @@
 #include "app/screens/records/RecordEditor.h"
 
-#include "app/model/records/PeriodSplit.h"
 #include "app/screens/records/RecordDayList.h"
 
 #include "app/model/core/AppStatus.h"
@@ -333,58 +332,42 @@ void RecordEditor::pressedButton(int tag)
     }
 }
 
+RecordDraft RecordEditor::draft() const
+{
+    RecordDraft draft;
+    draft.kind = m_kind.kind;
+    draft.start = picked(0);
+    draft.end = m_rows.size() > 1 ? picked(1) : draft.start;
+    for (const auto& spec : m_kind.fields)
+        draft.fields[spec.storeKey] = field(spec.tag)->text();
+    draft.fields["Content"] = m_remark->text();
+    addToSave(draft.fields);
+    draft.edited = m_recordId;
+    draft.shownDay = { m_handed.year, m_handed.month, m_handed.day, 0, 0 };
+    return draft;
+}
+
 void RecordEditor::saveSource()
 {
-    Fields map;
-    for (const auto& spec : m_kind.fields)
-        map[spec.storeKey] = m_fields[spec.tag]->text();
-    map["Content"] = m_remark->text();
-    addToSave(map);
-    if (m_isChange)
-        map["row"] = std::to_string(m_row);
-    if (m_kind.period) {
-        savePeriod(std::move(map));
-        return;
-    }
-    const DateFields when = picked(0);
-    map["Date"] = calendar::dayText(when);
-    map["Time"] = calendar::timeText(when);
-    handOver(map);
-}
-
-void RecordEditor::handOver(const Fields& map)
-{
-    const DatabaseProblem problem = [&] {
-        auto list = m_farClass.lock();
-        return list ? list->update(map, m_recordId) : DatabaseProblem::None;
-    }();
+    const auto list = m_farClass.lock();
+    const Track_SqliteObject::SaveOutcome outcome = list ? list->update(draft()) : Track_SqliteObject::SaveOutcome::Stored;
     m_wait->stopAnimating();
     m_busy.clear();
-    if (problem != DatabaseProblem::None) {
-        // Not stored: the editor stays with what was entered, so nothing typed is lost.
-        ui::Alert::create("", RecordDayList::saveFailedMessage(problem), {}, "好")->show();
-        return;
-    }
-    DownPop();
-}
-
-void RecordEditor::savePeriod(Fields map)
-{
-    const DateFields start = picked(0);
-    const DateFields end = picked(1);
-    if (PeriodSplit::endsBeforeStart({ start, end, {} })) {
+    switch (outcome) {
+    case Track_SqliteObject::SaveOutcome::Stored:
+        DownPop();
+        break;
+    case Track_SqliteObject::SaveOutcome::EndsBeforeStart: {
         auto alert = ui::Alert::create("日期输入有误！", "请重新输入", {}, "返回");
         alert->setTag(orderAlertTag);
         alert->show();
-        m_wait->stopAnimating();
-        m_busy.clear();
-        return;
+        break;
     }
-    map["startDate"] = calendar::dayText(start);
-    map["endDate"] = calendar::dayText(end);
-    map["startTime"] = calendar::timeText(start);
-    map["endTime"] = calendar::timeText(end);
-    handOver(map);
+    case Track_SqliteObject::SaveOutcome::NotStored:
+        // Not stored: the editor stays with what was entered, so nothing typed is lost.
+        ui::Alert::create("", RecordDayList::saveFailedMessage(Track_SqliteObject::mySql().lastWriteProblem()), {}, "好")->show();
+        break;
+    }
 }
 
 void RecordEditor::DownPop()

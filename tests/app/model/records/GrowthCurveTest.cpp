@@ -1,4 +1,5 @@
 #include "app/model/records/GrowthCurve.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/model/records/WeekSummary.h"
 
 #include <gtest/gtest.h>
