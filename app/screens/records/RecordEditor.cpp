@@ -5,6 +5,7 @@
 #include "app/model/core/AppStatus.h"
 
 #include "platform/base/Calendar.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Alert.h"
@@ -233,6 +234,7 @@ void RecordEditor::initDate(const std::shared_ptr<RecordDayList>& list, const Fi
             row.handed.hour = time ? time->hour : 0;
             row.handed.minute = time ? time->minute : 0;
         }
+        stopAtPresent(*row.picker);
         row.picker->setDate(calendar::toEpoch(row.handed), false);
         row.touched = false;
         row.text->setText(rowTextOpening(row.handed, m_kind.period));
@@ -269,6 +271,13 @@ DateFields RecordEditor::picked(std::size_t index) const
     return row.touched ? calendar::fromEpoch(row.picker->date()) : row.handed;
 }
 
+void RecordEditor::stopAtPresent(ui::DatePicker& picker)
+{
+    // A record in the future would leave today's list for a day the list cannot step to.
+    // Set again each time the picker shows, since the present moves on while it is open.
+    picker.setMaximumDate(platform::Clock::shared()->now());
+}
+
 void RecordEditor::dropKeyboards()
 {
     for (auto& [tag, field] : m_fields)
@@ -301,9 +310,10 @@ void RecordEditor::toggleDateRow(std::size_t index)
         if (i != index)
             hidePicker(m_rows[i]);
     DateRowState& row = m_rows[index];
-    if (row.picker->isHidden())
+    if (row.picker->isHidden()) {
+        stopAtPresent(*row.picker);
         row.picker->setHidden(false);
-    else
+    } else
         hidePicker(row);
 }
 

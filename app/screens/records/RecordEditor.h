@@ -97,6 +97,8 @@ private:
     void addRemark(ui::View& root);
     void toggleDateRow(std::size_t index);
     void hidePicker(DateRowState& row);
+    // The pickers offer no moment after now.
+    static void stopAtPresent(ui::DatePicker& picker);
     // The moment a row stands for: as handed over until its picker is turned, then the
     // picker's, in the picker's year.
     DateFields picked(std::size_t index) const;
