@@ -96,7 +96,19 @@ void RecordDayList::loadView()
 
 void RecordDayList::viewWillAppear(bool)
 {
-    setTitle(m_kind.title);
+    // Pushed, the list keeps the title the shell gave it; back from an editor (whose push set
+    // it to "返回") it takes the kind's own.
+    if (m_appeared)
+        showTitle(m_kind.screenTitle);
+    m_appeared = true;
+}
+
+void RecordDayList::showTitle(const std::string& title)
+{
+    setTitle(title);
+    // The bar shows the title in the label the shell made for it when the list was pushed.
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(navigationItem().titleView()))
+        label->setText(title);
 }
 
 void RecordDayList::getTitle(const std::map<std::string, std::string>& baby, const DateFields& date)
@@ -229,7 +241,7 @@ void RecordDayList::openEditor(std::optional<std::size_t> index)
     m_editor->initDate(std::static_pointer_cast<RecordDayList>(shared_from_this()), map, row ? std::optional(row->id) : std::nullopt);
     if (auto stack = navigationController())
         stack->pushViewController(m_editor, true);
-    setTitle("返回");
+    showTitle("返回");
 }
 
 void RecordDayList::changeButton()

@@ -112,6 +112,7 @@ protected:
 
 private:
     void stepDay(DayStepper::Direction direction);
+    void showTitle(const std::string& title);
     void openEditor(std::optional<std::size_t> index);
     void reloadTable();
     Fields handOff(const Row* row, const DateFields& when) const;
@@ -125,4 +126,5 @@ private:
     std::shared_ptr<ui::ActivityIndicator> m_wait;
     std::shared_ptr<RecordEditor> m_editor;
     std::optional<std::int64_t> m_pendingDelete;
+    bool m_appeared = false;
 };

@@ -112,7 +112,7 @@ void RecordEditor::loadView()
     save->setTag(Save);
     save->onTap = ui::weakAction(self, &RecordEditor::pressedButton, int(Save));
     navigationItem().setRightView(save);
-    setTitle(m_kind.title);
+    setTitle(m_kind.screenTitle);
 }
 
 void RecordEditor::addDateRow(ui::View& root, const RecordScreenKind::DateRow& spec)
