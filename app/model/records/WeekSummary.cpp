@@ -44,12 +44,8 @@ int WeekSummary::Day::diaperCount() const
 
 int WeekSummary::periodMinutes(const std::string& start, const std::string& end)
 {
-    auto from = RecordTime::parseTime(start);
-    auto to = RecordTime::parseTime(end);
-    if (!from || !to)
-        return 0;
-    const int until = *to == 23 * 60 + 59 ? 24 * 60 : *to;
-    return until >= *from ? until - *from : 0;
+    const auto span = RecordTime::periodOnDay(start, end);
+    return span ? span->until - span->from : 0;
 }
 
 std::vector<WeekSummary::Day> WeekSummary::read(const DateFields& lastDay)

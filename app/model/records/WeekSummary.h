@@ -29,7 +29,8 @@ public:
     // The seven days ending on `lastDay`, oldest first.
     static std::vector<Day> read(const DateFields& lastDay);
 
-    // The minutes of one stored period "HH:MM"-"HH:MM" of a day; an end of 23:59 is the day's
-    // end, as a split period writes it. 0 when either is no time or the end lies before the start.
+    // The minutes of one stored period "HH:MM"-"HH:MM" on its day, the part the record home
+    // draws (RecordTime::periodOnDay): an end of 23:59, or one before the start, is the day's
+    // end. 0 when either is no time.
     static int periodMinutes(const std::string& start, const std::string& end);
 };
