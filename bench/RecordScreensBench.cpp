@@ -12,7 +12,7 @@
 #include "app/model/core/SqliteDatabase.h"
 #include "app/screens/records/Track.h"
 #include "app/screens/records/Track_BiteandSup.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
 #include "app/screens/records/WeekBarChart.h"
 #include "app/model/records/WeekSummary.h"

@@ -11,7 +11,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/Settings.h"
 #include "app/model/core/SqliteDatabase.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/model/server/Quovis.h"
 #include "app/model/server/RecordsAnswerReader.h"
 #include "platform/base/Log.h"

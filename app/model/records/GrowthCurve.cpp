@@ -2,6 +2,8 @@
 
 #include "app/model/records/RecordTime.h"
 
+#include "app/model/core/Database.h"
+
 #include "platform/base/Calendar.h"
 
 #include <algorithm>
@@ -23,9 +25,9 @@ int dayNumber(const DateFields& day)
     return era * 146097 + doe - 719468;
 }
 
-std::string text(const Track_SqliteObject::SourceArray& rows, std::size_t column, std::size_t row)
+std::string text(const RecordTables::SourceArray& rows, std::size_t column, std::size_t row)
 {
-    return column < rows.size() && row < rows[column].size() ? Track_SqliteObject::textOf(rows[column][row]) : std::string();
+    return column < rows.size() && row < rows[column].size() ? RecordTables::textOf(rows[column][row]) : std::string();
 }
 
 }
@@ -43,10 +45,10 @@ std::optional<double> GrowthCurve::number(const std::string& text)
 
 GrowthCurve::Measurements GrowthCurve::read(const std::string& birthday)
 {
-    return fromRows(birthday, Track_SqliteObject::mySql().GetKindSource(2));
+    return fromRows(birthday, RecordTables::read(Database::open(), RecordKinds::of(RecordKind::Growth), RecordTables::Columns::DayList, std::nullopt));
 }
 
-GrowthCurve::Measurements GrowthCurve::fromRows(const std::string& birthday, const Track_SqliteObject::SourceArray& rows)
+GrowthCurve::Measurements GrowthCurve::fromRows(const std::string& birthday, const RecordTables::SourceArray& rows)
 {
     Measurements out;
     auto born = platform::calendar::parseDay(birthday);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/records/GrowthStandard.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/RecordTables.h"
 
 #include <optional>
 #include <string>
@@ -24,10 +24,10 @@ public:
         std::vector<Point> length; // cm
     };
 
-    // The growth records of the record store for a birthday "yyyy-MM-dd"; none without one.
+    // The stored growth records for a birthday "yyyy-MM-dd"; none without one.
     static Measurements read(const std::string& birthday);
     // The same from the store's rows (Date, RecordID, Time, Height, Weight, Content).
-    static Measurements fromRows(const std::string& birthday, const Track_SqliteObject::SourceArray& rows);
+    static Measurements fromRows(const std::string& birthday, const RecordTables::SourceArray& rows);
 
     // A plain decimal number greater than 0 ("14", "62.5"), else nothing.
     static std::optional<double> number(const std::string& text);

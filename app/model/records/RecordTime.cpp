@@ -48,6 +48,16 @@ std::string RecordTime::lengthText(const std::string& start, const std::string& 
     return text;
 }
 
+std::optional<RecordTime::DaySpan> RecordTime::periodOnDay(const std::string& start, const std::string& end)
+{
+    const auto from = parseTime(start);
+    const auto to = parseTime(end);
+    if (!from || !to)
+        return std::nullopt;
+    const bool toEndOfDay = *to == endOfDay - 1 || *to < *from;
+    return DaySpan { *from, toEndOfDay ? endOfDay : *to };
+}
+
 std::vector<std::size_t> RecordTime::orderByTime(const std::vector<std::string>& times)
 {
     std::vector<int> keys(times.size());

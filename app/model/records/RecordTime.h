@@ -22,6 +22,18 @@ public:
     // 60分钟). Empty when either end is no time or the end lies before the start.
     static std::string lengthText(const std::string& start, const std::string& end);
 
+    // The part of its own day a stored period covers, in minutes since midnight: from its start
+    // until its end, where an end of 23:59 (the first day of a split period) is the day's end,
+    // 24:00, and so is an end before the start (a record that no editor here writes, but a
+    // download may bring): the period is taken to run past midnight. The record home draws it
+    // and the week counts it by this one rule. None when either end is no time.
+    struct DaySpan {
+        int from = 0;
+        int until = 0;
+    };
+    static std::optional<DaySpan> periodOnDay(const std::string& start, const std::string& end);
+    static constexpr int endOfDay = 24 * 60;
+
     // The order that sorts rows by their time of day: stable (equal times keep the store's
     // order), rows whose time is unreadable first.
     static std::vector<std::size_t> orderByTime(const std::vector<std::string>& times);

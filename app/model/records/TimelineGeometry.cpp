@@ -17,14 +17,11 @@ std::optional<TimelineGeometry::Span> TimelineGeometry::markSpan(const std::stri
 
 std::optional<TimelineGeometry::Span> TimelineGeometry::barSpan(const std::string& start, const std::string& end)
 {
-    const auto from = RecordTime::parseTime(start);
-    const auto to = RecordTime::parseTime(end);
-    if (!from || !to)
+    const auto span = RecordTime::periodOnDay(start, end);
+    if (!span)
         return std::nullopt;
-    const int s = slotOf(*from);
-    int e = slotOf(*to);
-    if (e < s)
-        e = endOfDaySlot;
+    const int s = slotOf(span->from);
+    const int e = slotOf(span->until);
     const int slots = e - s >= 2 ? e - s : 2;
     return Span { slotHeight * s, slotHeight * slots };
 }

@@ -9,8 +9,6 @@ class TimelineGeometry {
 public:
     static constexpr double slotHeight = 17;
     static constexpr double contentHeight = 850;
-    // The slot of midnight at the end of the day (24:00).
-    static constexpr int endOfDaySlot = 48;
 
     struct Span {
         double y = 0;
@@ -24,8 +22,8 @@ public:
     // A mark one hour high at its time's slot; none for text that is no time.
     static std::optional<Span> markSpan(const std::string& time);
 
-    // A bar from the start's slot to the end's, at least two slots high. A bar whose end
-    // lies before its start runs to the end of the day, so no span is ever negative. None
-    // when either end is no time.
+    // A bar from the start's slot to the end's, at least two slots high, over the part of the
+    // day RecordTime::periodOnDay gives (an end before the start runs to the end of the day, so
+    // no span is ever negative). None when either end is no time.
     static std::optional<Span> barSpan(const std::string& start, const std::string& end);
 };

@@ -2,7 +2,10 @@
 
 #include "app/model/records/GrowthCurve.h"
 #include "app/model/records/RecordKind.h"
+#include "app/model/records/RecordTables.h"
 #include "app/model/records/RecordTime.h"
+
+#include "app/model/core/Database.h"
 
 #include "platform/base/Calendar.h"
 
@@ -10,12 +13,12 @@
 
 namespace {
 
-std::string cell(const Track_SqliteObject::SourceArray& source, std::size_t column, std::size_t row)
+std::string cell(const RecordTables::SourceArray& source, std::size_t column, std::size_t row)
 {
-    return column < source.size() && row < source[column].size() ? Track_SqliteObject::textOf(source[column][row]) : std::string();
+    return column < source.size() && row < source[column].size() ? RecordTables::textOf(source[column][row]) : std::string();
 }
 
-std::size_t rowCount(const Track_SqliteObject::SourceArray& source)
+std::size_t rowCount(const RecordTables::SourceArray& source)
 {
     return source.empty() ? 0 : source[0].size();
 }
@@ -41,17 +44,17 @@ int WeekSummary::Day::diaperCount() const
 
 int WeekSummary::periodMinutes(const std::string& start, const std::string& end)
 {
-    auto from = RecordTime::parseTime(start);
-    auto to = RecordTime::parseTime(end);
-    if (!from || !to)
-        return 0;
-    const int until = *to == 23 * 60 + 59 ? 24 * 60 : *to;
-    return until >= *from ? until - *from : 0;
+    const auto span = RecordTime::periodOnDay(start, end);
+    return span ? span->until - span->from : 0;
 }
 
 std::vector<WeekSummary::Day> WeekSummary::read(const DateFields& lastDay)
 {
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
+    // One connection for the whole week.
+    const SqliteDatabase db = Database::open();
+    auto readDay = [&db](RecordKind kind, RecordTables::Columns columns, const std::string& day) {
+        return RecordTables::read(db, RecordKinds::of(kind), columns, day);
+    };
     const DateFields last { lastDay.year, lastDay.month, lastDay.day, 0, 0 };
     std::vector<Day> week;
     for (int i = days - 1; i >= 0; --i) {
@@ -59,12 +62,12 @@ std::vector<WeekSummary::Day> WeekSummary::read(const DateFields& lastDay)
         day.date = platform::calendar::addDays(last, -i);
         const std::string text = platform::calendar::dayText(day.date);
 
-        const auto& sleep = store.GetDate(text, static_cast<int>(RecordKind::Sleeping));
+        const auto sleep = readDay(RecordKind::Sleeping, RecordTables::Columns::DayView, text);
         for (std::size_t r = 0; r < rowCount(sleep); ++r)
             day.sleepMinutes += periodMinutes(cell(sleep, 0, r), cell(sleep, 1, r));
 
         // Day list of feedings: RecordID, Time, Volume, FoodType, Content.
-        const auto& feeding = store.GetDateSource(text, static_cast<int>(RecordKind::Feeding));
+        const auto feeding = readDay(RecordKind::Feeding, RecordTables::Columns::DayList, text);
         day.feedings = static_cast<int>(rowCount(feeding));
         for (std::size_t r = 0; r < rowCount(feeding); ++r) {
             if (auto volume = GrowthCurve::number(cell(feeding, 2, r))) {
@@ -74,7 +77,7 @@ std::vector<WeekSummary::Day> WeekSummary::read(const DateFields& lastDay)
         }
 
         // Day list of diapers: RecordID, Time, Color, Content.
-        const auto& diapers = store.GetDateSource(text, static_cast<int>(RecordKind::Diapers));
+        const auto diapers = readDay(RecordKind::Diapers, RecordTables::Columns::DayList, text);
         for (std::size_t r = 0; r < rowCount(diapers); ++r) {
             auto colour = colourIndex(cell(diapers, 2, r));
             if (colour && *colour >= 0 && *colour < colours)

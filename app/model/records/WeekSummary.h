@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/core/DateFields.h"
-#include "app/model/records/Track_SqliteObject.h"
 
 #include <array>
 #include <string>
@@ -10,7 +9,7 @@
 // Seven days of the log at a glance: per day the hours of sleep, the number of feedings and
 // the volume of those whose volume is a number, and the diapers by colour. A period that runs
 // over midnight is stored as one record per day, so each day counts its own part. UI-free;
-// the days are read through the record store.
+// the days are read from the record tables.
 class WeekSummary {
 public:
     static constexpr int days = 7;
@@ -30,7 +29,8 @@ public:
     // The seven days ending on `lastDay`, oldest first.
     static std::vector<Day> read(const DateFields& lastDay);
 
-    // The minutes of one stored period "HH:MM"-"HH:MM" of a day; an end of 23:59 is the day's
-    // end, as a split period writes it. 0 when either is no time or the end lies before the start.
+    // The minutes of one stored period "HH:MM"-"HH:MM" on its day, the part the record home
+    // draws (RecordTime::periodOnDay): an end of 23:59, or one before the start, is the day's
+    // end. 0 when either is no time.
     static int periodMinutes(const std::string& start, const std::string& end);
 };

@@ -64,8 +64,10 @@ public:
     // Starts a worker that sends every unsent activity row of every kind; returns at once.
     static void UploadData();
     // Starts a worker that sends the newest unsent row of one kind, named by its upload
-    // number: 0 Sleeping, 1 Feeding, 2 Diapers, 3 Growth, any other Others.
-    static void UploadRecord(int uploadNumber);
+    // number: 0 Sleeping, 1 Feeding, 2 Diapers, 3 Growth, any other Others. A save that wrote
+    // several rows at once asks for that many: the worker sends the newest unsent row that
+    // many times over, one after another, so each send finds the next row.
+    static void UploadRecord(int uploadNumber, int rows = 1);
     // The worker bodies, run on the calling thread. A row is marked sent only while it still
     // holds the state the server accepted; a refused row waits for the next run.
     static void BeginUpload();

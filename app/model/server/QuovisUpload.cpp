@@ -242,25 +242,30 @@ void Quovis::UploadData()
     platform::Workers::spawn("UploadData", [] { BeginUpload(); });
 }
 
-void Quovis::UploadRecord(int uploadNumber)
+void Quovis::UploadRecord(int uploadNumber, int rows)
 {
+    void (*body)() = nullptr;
     switch (RecordKinds::forUploadNumber(uploadNumber).kind) {
     case RecordKind::Sleeping:
-        platform::Workers::spawn("UploadRecord", [] { BeginUploadSleeping(); });
+        body = &BeginUploadSleeping;
         break;
     case RecordKind::Feeding:
-        platform::Workers::spawn("UploadRecord", [] { BeginUploadFeeding(); });
+        body = &BeginUploadFeeding;
         break;
     case RecordKind::Diapers:
-        platform::Workers::spawn("UploadRecord", [] { BeginUploadDiapers(); });
+        body = &BeginUploadDiapers;
         break;
     case RecordKind::Growth:
-        platform::Workers::spawn("UploadRecord", [] { BeginUploadGrowth(); });
+        body = &BeginUploadGrowth;
         break;
     case RecordKind::Others:
-        platform::Workers::spawn("UploadRecord", [] { BeginUploadOthers(); });
+        body = &BeginUploadOthers;
         break;
     }
+    platform::Workers::spawn("UploadRecord", [body, rows] {
+        for (int i = 0; i < rows; ++i)
+            body();
+    });
 }
 
 void Quovis::BeginUpload()

@@ -1,6 +1,6 @@
 #include "app/screens/records/DayStepper.h"
 
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 
 #include "platform/base/Calendar.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,5 @@
 #include "app/screens/records/RecordDayList.h"
 
-#include "app/model/records/PeriodSplit.h"
 #include "app/screens/records/RecordEditor.h"
 #include "app/model/records/RecordTime.h"
 
@@ -97,7 +96,19 @@ void RecordDayList::loadView()
 
 void RecordDayList::viewWillAppear(bool)
 {
-    setTitle(m_kind.title);
+    // Pushed, the list keeps the title the shell gave it; back from an editor (whose push set
+    // it to "返回") it takes the kind's own.
+    if (m_appeared)
+        showTitle(m_kind.screenTitle);
+    m_appeared = true;
+}
+
+void RecordDayList::showTitle(const std::string& title)
+{
+    setTitle(title);
+    // The bar shows the title in the label the shell made for it when the list was pushed.
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(navigationItem().titleView()))
+        label->setText(title);
 }
 
 void RecordDayList::getTitle(const std::map<std::string, std::string>& baby, const DateFields& date)
@@ -230,7 +241,7 @@ void RecordDayList::openEditor(std::optional<std::size_t> index)
     m_editor->initDate(std::static_pointer_cast<RecordDayList>(shared_from_this()), map, row ? std::optional(row->id) : std::nullopt);
     if (auto stack = navigationController())
         stack->pushViewController(m_editor, true);
-    setTitle("返回");
+    showTitle("返回");
 }
 
 void RecordDayList::changeButton()
@@ -293,50 +304,11 @@ std::string RecordDayList::deleteFailedMessage(DatabaseProblem problem)
     return "删除失败：" + Database::describe(problem) + "，记录仍保留在本机。";
 }
 
-DatabaseProblem RecordDayList::update(const Fields& map, std::optional<std::int64_t> recordId)
+Track_SqliteObject::SaveOutcome RecordDayList::update(const RecordDraft& draft)
 {
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
-    DatabaseProblem problem = DatabaseProblem::None;
-    if (m_kind.period)
-        problem = savePeriod(map, recordId);
-    else if (!(recordId ? store.updateSource(map, m_kind.storeCode, *recordId) : store.addNewSource(map, m_kind.storeCode)))
-        problem = store.lastWriteProblem();
+    const Track_SqliteObject::SaveOutcome outcome = Track_SqliteObject::mySql().save(draft);
     initDateSource();
-    return problem;
-}
-
-DatabaseProblem RecordDayList::savePeriod(const Fields& map, std::optional<std::int64_t> recordId)
-{
-    auto endOf = [&map](const char* dayKey, const char* timeKey) {
-        DateFields at = calendar::parseDay(valueOf(map, dayKey)).value_or(DateFields {});
-        const DateFields time = calendar::parseTime(valueOf(map, timeKey)).value_or(DateFields {});
-        at.hour = time.hour;
-        at.minute = time.minute;
-        return at;
-    };
-    PeriodSplit::Period period { endOf("startDate", "startTime"), endOf("endDate", "endTime"), { { "Content", valueOf(map, "Content") } } };
-    for (const auto& field : m_kind.fields)
-        period.carried[field.storeKey] = valueOf(map, field.storeKey);
-
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
-    DatabaseProblem problem = DatabaseProblem::None;
-    for (const PeriodSplit::Operation& op : PeriodSplit::split(period, m_day.m_date, recordId)) {
-        bool stored = false;
-        switch (op.kind) {
-        case PeriodSplit::Operation::Add:
-            stored = store.addNewSource(op.fields, m_kind.storeCode);
-            break;
-        case PeriodSplit::Operation::Update:
-            stored = store.updateSource(op.fields, m_kind.storeCode, op.recordId);
-            break;
-        case PeriodSplit::Operation::Delete:
-            stored = store.deleteSource(op.recordId, m_kind.storeCode);
-            break;
-        }
-        if (!stored && problem == DatabaseProblem::None)
-            problem = store.lastWriteProblem();
-    }
-    return problem;
+    return outcome;
 }
 
 int RecordDayList::numberOfRows(ui::TableView&, int)

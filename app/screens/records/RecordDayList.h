@@ -4,7 +4,7 @@
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/DayStepper.h"
 #include "app/screens/records/RecordScreenKind.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/TableDataSource.h"
@@ -56,10 +56,10 @@ public:
     // The edit and delete buttons of the expanded row.
     void changeButton();
     void deleteButton();
-    // Saved by the editor: the store's field map of a record (or the save map of a period)
-    // and the record it edits, none for a new one. Gives what kept a write from being stored
-    // on the device, None when all of it was.
-    DatabaseProblem update(const Fields& map, std::optional<std::int64_t> recordId);
+    // Saved by the editor: hands the draft to the record store, which stores all of it or
+    // nothing, and reads the day again. NotStored leaves the reason in the store's
+    // lastWriteProblem.
+    Track_SqliteObject::SaveOutcome update(const RecordDraft& draft);
     // The alerts of a save or a deletion the device could not store.
     static std::string saveFailedMessage(DatabaseProblem problem);
     static std::string deleteFailedMessage(DatabaseProblem problem);
@@ -112,10 +112,10 @@ protected:
 
 private:
     void stepDay(DayStepper::Direction direction);
+    void showTitle(const std::string& title);
     void openEditor(std::optional<std::size_t> index);
     void reloadTable();
     Fields handOff(const Row* row, const DateFields& when) const;
-    DatabaseProblem savePeriod(const Fields& map, std::optional<std::int64_t> recordId);
 
     const RecordScreenKind& m_kind;
     BabyHeader m_header;
@@ -126,4 +126,5 @@ private:
     std::shared_ptr<ui::ActivityIndicator> m_wait;
     std::shared_ptr<RecordEditor> m_editor;
     std::optional<std::int64_t> m_pendingDelete;
+    bool m_appeared = false;
 };

@@ -1,11 +1,11 @@
 #include "app/screens/records/RecordEditor.h"
 
-#include "app/model/records/PeriodSplit.h"
 #include "app/screens/records/RecordDayList.h"
 
 #include "app/model/core/AppStatus.h"
 
 #include "platform/base/Calendar.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Alert.h"
@@ -112,7 +112,7 @@ void RecordEditor::loadView()
     save->setTag(Save);
     save->onTap = ui::weakAction(self, &RecordEditor::pressedButton, int(Save));
     navigationItem().setRightView(save);
-    setTitle(m_kind.title);
+    setTitle(m_kind.screenTitle);
 }
 
 void RecordEditor::addDateRow(ui::View& root, const RecordScreenKind::DateRow& spec)
@@ -234,6 +234,7 @@ void RecordEditor::initDate(const std::shared_ptr<RecordDayList>& list, const Fi
             row.handed.hour = time ? time->hour : 0;
             row.handed.minute = time ? time->minute : 0;
         }
+        stopAtPresent(*row.picker);
         row.picker->setDate(calendar::toEpoch(row.handed), false);
         row.touched = false;
         row.text->setText(rowTextOpening(row.handed, m_kind.period));
@@ -270,6 +271,13 @@ DateFields RecordEditor::picked(std::size_t index) const
     return row.touched ? calendar::fromEpoch(row.picker->date()) : row.handed;
 }
 
+void RecordEditor::stopAtPresent(ui::DatePicker& picker)
+{
+    // A record in the future would leave today's list for a day the list cannot step to.
+    // Set again each time the picker shows, since the present moves on while it is open.
+    picker.setMaximumDate(platform::Clock::shared()->now());
+}
+
 void RecordEditor::dropKeyboards()
 {
     for (auto& [tag, field] : m_fields)
@@ -302,9 +310,10 @@ void RecordEditor::toggleDateRow(std::size_t index)
         if (i != index)
             hidePicker(m_rows[i]);
     DateRowState& row = m_rows[index];
-    if (row.picker->isHidden())
+    if (row.picker->isHidden()) {
+        stopAtPresent(*row.picker);
         row.picker->setHidden(false);
-    else
+    } else
         hidePicker(row);
 }
 
@@ -333,58 +342,42 @@ void RecordEditor::pressedButton(int tag)
     }
 }
 
+RecordDraft RecordEditor::draft() const
+{
+    RecordDraft draft;
+    draft.kind = m_kind.kind;
+    draft.start = picked(0);
+    draft.end = m_rows.size() > 1 ? picked(1) : draft.start;
+    for (const auto& spec : m_kind.fields)
+        draft.fields[spec.storeKey] = field(spec.tag)->text();
+    draft.fields["Content"] = m_remark->text();
+    addToSave(draft.fields);
+    draft.edited = m_recordId;
+    draft.shownDay = { m_handed.year, m_handed.month, m_handed.day, 0, 0 };
+    return draft;
+}
+
 void RecordEditor::saveSource()
 {
-    Fields map;
-    for (const auto& spec : m_kind.fields)
-        map[spec.storeKey] = m_fields[spec.tag]->text();
-    map["Content"] = m_remark->text();
-    addToSave(map);
-    if (m_isChange)
-        map["row"] = std::to_string(m_row);
-    if (m_kind.period) {
-        savePeriod(std::move(map));
-        return;
-    }
-    const DateFields when = picked(0);
-    map["Date"] = calendar::dayText(when);
-    map["Time"] = calendar::timeText(when);
-    handOver(map);
-}
-
-void RecordEditor::handOver(const Fields& map)
-{
-    const DatabaseProblem problem = [&] {
-        auto list = m_farClass.lock();
-        return list ? list->update(map, m_recordId) : DatabaseProblem::None;
-    }();
+    const auto list = m_farClass.lock();
+    const Track_SqliteObject::SaveOutcome outcome = list ? list->update(draft()) : Track_SqliteObject::SaveOutcome::Stored;
     m_wait->stopAnimating();
     m_busy.clear();
-    if (problem != DatabaseProblem::None) {
-        // Not stored: the editor stays with what was entered, so nothing typed is lost.
-        ui::Alert::create("", RecordDayList::saveFailedMessage(problem), {}, "好")->show();
-        return;
-    }
-    DownPop();
-}
-
-void RecordEditor::savePeriod(Fields map)
-{
-    const DateFields start = picked(0);
-    const DateFields end = picked(1);
-    if (PeriodSplit::endsBeforeStart({ start, end, {} })) {
+    switch (outcome) {
+    case Track_SqliteObject::SaveOutcome::Stored:
+        DownPop();
+        break;
+    case Track_SqliteObject::SaveOutcome::EndsBeforeStart: {
         auto alert = ui::Alert::create("日期输入有误！", "请重新输入", {}, "返回");
         alert->setTag(orderAlertTag);
         alert->show();
-        m_wait->stopAnimating();
-        m_busy.clear();
-        return;
+        break;
     }
-    map["startDate"] = calendar::dayText(start);
-    map["endDate"] = calendar::dayText(end);
-    map["startTime"] = calendar::timeText(start);
-    map["endTime"] = calendar::timeText(end);
-    handOver(map);
+    case Track_SqliteObject::SaveOutcome::NotStored:
+        // Not stored: the editor stays with what was entered, so nothing typed is lost.
+        ui::Alert::create("", RecordDayList::saveFailedMessage(Track_SqliteObject::mySql().lastWriteProblem()), {}, "好")->show();
+        break;
+    }
 }
 
 void RecordEditor::DownPop()

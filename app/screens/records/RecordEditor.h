@@ -3,7 +3,7 @@
 #include "app/screens/records/BabyHeader.h"
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/RecordScreenKind.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 
 #include "app/model/core/DateFields.h"
 
@@ -67,10 +67,10 @@ public:
 protected:
     explicit RecordEditor(const RecordScreenKind& kind);
 
-    // What a kind adds to the view, reads from the hand-off and writes into the save map.
+    // What a kind adds to the view, reads from the hand-off and writes into the draft's fields.
     virtual void addKindViews(ui::View& /*root*/) {}
     virtual void openedWith(const Fields& /*map*/) {}
-    virtual void addToSave(Fields& /*map*/) const {}
+    virtual void addToSave(Fields& /*fields*/) const {}
     // Told before a date row toggles its picker and before the remark is edited.
     virtual void willToggleDateRow() {}
     virtual void willEditRemark() {}
@@ -97,14 +97,16 @@ private:
     void addRemark(ui::View& root);
     void toggleDateRow(std::size_t index);
     void hidePicker(DateRowState& row);
+    // The pickers offer no moment after now.
+    static void stopAtPresent(ui::DatePicker& picker);
     // The moment a row stands for: as handed over until its picker is turned, then the
     // picker's, in the picker's year.
     DateFields picked(std::size_t index) const;
+    // What the controls hold, for the record store.
+    RecordDraft draft() const;
+    // Gives the draft to the list and closes the editor once the device has stored it; a
+    // refused period or a save the device could not store says why and keeps the editor open.
     void saveSource();
-    void savePeriod(Fields map);
-    // Gives the save to the list and closes the editor once the device has stored it; a save
-    // the device could not store says why and keeps the editor open.
-    void handOver(const Fields& map);
     void DownPop();
 
     const RecordScreenKind& m_kind;

@@ -33,6 +33,7 @@ RecordScreenKind feeding()
     RecordScreenKind k = singleTime(RecordKind::Feeding);
     k.tab = 1;
     k.title = "进食";
+    k.screenTitle = "饮食";
     k.listBackground = "biteandsup.png";
     k.nextDayPicture = "feed_bt_rig.png";
     k.rowPicture = "biteandsup_tab.png";
@@ -52,6 +53,7 @@ RecordScreenKind growth()
     RecordScreenKind k = singleTime(RecordKind::Growth);
     k.tab = 3;
     k.title = "成长";
+    k.screenTitle = k.title;
     k.listBackground = "growth.png";
     k.nextDayPicture = "grow_bt_rig.png";
     k.rowPicture = "growth_tab.png";
@@ -69,6 +71,7 @@ RecordScreenKind diapers()
     RecordScreenKind k = singleTime(RecordKind::Diapers);
     k.tab = 2;
     k.title = "尿片";
+    k.screenTitle = k.title;
     k.listBackground = "biteandsup.png";
     k.nextDayPicture = "feed_bt_rig.png";
     k.rowPicture = "diaper_tab.png";
@@ -84,6 +87,7 @@ RecordScreenKind sleeping()
     RecordScreenKind k { RecordKinds::of(RecordKind::Sleeping) };
     k.tab = 0;
     k.title = "睡眠";
+    k.screenTitle = "睡觉";
     k.listBackground = "biteandsup.png";
     k.nextDayPicture = "feed_bt_rig.png";
     k.rowPicture = "sleep_tab.png";
@@ -112,6 +116,7 @@ RecordScreenKind others()
     RecordScreenKind k = singleTime(RecordKind::Others);
     k.tab = 4;
     k.title = "其他";
+    k.screenTitle = k.title;
     k.listBackground = "other.png";
     k.nextDayPicture = "other_bt_rig.png";
     k.rowPicture = "other_tab.png";

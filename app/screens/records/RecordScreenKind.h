@@ -29,7 +29,8 @@ struct RecordScreenKind : RecordKindInfo {
     };
 
     int tab;                     // the record tab of the shell's strip
-    std::string title;           // list title, editor title and tab caption
+    std::string title;           // the shell's: the tab caption and the list's title when it is pushed
+    std::string screenTitle;     // the kind's own: the list's title each time it shows again, the editor's
     std::string listBackground;
     std::string nextDayPicture;
     std::string rowPicture;

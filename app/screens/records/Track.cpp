@@ -4,7 +4,7 @@
 #include "app/model/records/RecordTime.h"
 #include "app/model/records/TimelineGeometry.h"
 #include "app/screens/records/Track_GrowthChart.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
 #include "app/screens/kit/BarLook.h"
 

@@ -1,4 +1,5 @@
 #include "app/model/records/GrowthCurve.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/model/records/WeekSummary.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(WeekSummary, APeriodCountsItsMinutesOnItsOwnDay)
     EXPECT_EQ(WeekSummary::periodMinutes("21:30", "23:59"), 150); // the first day of a night, to midnight
     EXPECT_EQ(WeekSummary::periodMinutes("00:00", "06:15"), 375);
     EXPECT_EQ(WeekSummary::periodMinutes("00:00", "23:59"), 24 * 60);
-    EXPECT_EQ(WeekSummary::periodMinutes("10:00", "09:00"), 0);
+    EXPECT_EQ(WeekSummary::periodMinutes("10:00", "09:00"), 14 * 60); // an end before the start: to midnight
     EXPECT_EQ(WeekSummary::periodMinutes("x", "09:00"), 0);
 }
 

@@ -3,7 +3,7 @@
 #include "app/model/core/CsvTable.h"
 #include "app/model/core/Database.h"
 #include "app/model/core/SqliteDatabase.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "tests/app/model/records/RecordStoreFixture.h"
 
 #include <gtest/gtest.h>

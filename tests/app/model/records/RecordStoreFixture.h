@@ -4,7 +4,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/Settings.h"
 #include "app/model/core/SqliteDatabase.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "tests/support/TempHome.h"
 
 #include "platform/base/Clock.h"

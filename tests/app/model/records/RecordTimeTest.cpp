@@ -1,5 +1,6 @@
 #include "app/model/records/RecordTime.h"
 #include "app/model/records/TimelineGeometry.h"
+#include "app/model/records/WeekSummary.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,26 @@ TEST(TimelineGeometry, BarsAreAtLeastTwoSlotsAndNeverNegative)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimelineGeometry::barSpan(c.start, c.end), c.span) << c.start << " - " << c.end;
+}
+
+// The record home and the week read a stored period by one rule: what the bar covers is what
+// the week counts, an end before the start included (it runs to midnight in both).
+TEST(TimelineGeometry, TheWeekCountsWhatTheRecordHomeDraws)
+{
+    const struct {
+        const char* start;
+        const char* end;
+        int minutes;
+    } cases[] = {
+        { "13:00", "15:00", 120 }, { "21:30", "23:59", 150 }, { "22:00", "00:00", 120 }, { "22:00", "06:00", 120 }, { "00:00", "23:59", 24 * 60 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WeekSummary::periodMinutes(c.start, c.end), c.minutes) << c.start << " - " << c.end;
+        const auto bar = TimelineGeometry::barSpan(c.start, c.end);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->y + bar->height, TimelineGeometry::slotHeight * TimelineGeometry::slotOf(*RecordTime::parseTime(c.start) + c.minutes))
+            << c.start << " - " << c.end;
+    }
 }
 
 }

@@ -1,4 +1,4 @@
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -209,6 +210,62 @@ TEST_F(TrackSqliteObject, EveryWriteUploadsTheNewestUnsentRowOfItsKind)
         EXPECT_EQ(rowState(RecordKinds::forStoreCode(code)->table, id).flag, 1);
         server.clearRequests();
     }
+}
+
+// A sleep of three days written as its first day's piece, the last day's and the whole day
+// between. A piece the database refuses keeps every other piece of the save (and the record an
+// edit would have replaced) off the device; a save that is stored sends each of its pieces.
+TEST_F(TrackSqliteObject, APeriodIsSavedWholeOrNotAtAllAndEachOfItsPiecesIsSent)
+{
+    velnor::test::CannedDataServer server;
+    Settings::shared().set(Settings::DataServerBase, server.dataBase());
+    auto& store = Track_SqliteObject::mySql();
+    ASSERT_TRUE(store.addNewSource({ { "Date", "2011-06-10" }, { "StartTime", "01:00" }, { "EndTime", "02:00" }, { "Content", "old" } }, 0));
+    waitForUploads();
+    server.clearRequests();
+    const std::int64_t kept = Track_SqliteObject::integerOf(store.GetDateSource("2011-06-10", 0)[0].at(0));
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.executeScript("CREATE TRIGGER refused_day BEFORE INSERT ON Sleeping WHEN NEW.StartTime = '00:00' AND NEW.EndTime = '23:59'"
+                                     " BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    }
+    RecordDraft night { RecordKind::Sleeping, { 2011, 6, 7, 22, 0 }, { 2011, 6, 9, 5, 0 }, { { "Content", "夜里" } }, std::nullopt, { 2011, 6, 10, 0, 0 } };
+    RecordDraft edit = night;
+    edit.edited = kept;
+    for (const RecordDraft& draft : { night, edit }) {
+        EXPECT_EQ(store.save(draft), Track_SqliteObject::SaveOutcome::NotStored);
+        EXPECT_EQ(store.lastWriteProblem(), DatabaseProblem::WriteFailed);
+        waitForUploads();
+        SqliteDatabase db = Database::open();
+        SqliteStatement rows = db.prepare("SELECT RecordID, Date, Action FROM Sleeping");
+        std::vector<std::string> left;
+        while (rows.step())
+            left.push_back(rows.text(0) + " " + rows.text(1) + " " + rows.text(2));
+        EXPECT_EQ(left, std::vector<std::string> { std::to_string(kept) + " 2011-06-10 A" }) << "the edit's deletion was kept";
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.executeScript("DROP TRIGGER refused_day"));
+    }
+    EXPECT_EQ(store.save(edit), Track_SqliteObject::SaveOutcome::Stored);
+    waitForUploads();
+    SqliteDatabase db = Database::open();
+    SqliteStatement rows = db.prepare("SELECT Date, StartTime, EndTime, Content, Action, flag, updt FROM Sleeping ORDER BY RecordID");
+    std::vector<std::string> stored;
+    while (rows.step())
+        stored.push_back(rows.text(0) + " " + rows.text(1) + "-" + rows.text(2) + " " + rows.text(3) + " " + rows.text(4) + " " + rows.text(5) + " " + rows.text(6));
+    EXPECT_EQ(stored, (std::vector<std::string> { "2011-06-10 01:00-02:00 old D 1 2011-06-10 21:05:33",
+                          "2011-06-07 22:00-23:59 夜里 A 1 2011-06-10 21:05:33", "2011-06-09 00:00-05:00 夜里 A 1 2011-06-10 21:05:33",
+                          "2011-06-08 00:00-23:59 夜里 A 1 2011-06-10 21:05:33" }));
+    std::set<std::string> sent;
+    for (const auto& request : server.requests())
+        sent.insert(request.at("RecordID") + request.at("Action"));
+    EXPECT_EQ(sent, (std::set<std::string> { std::to_string(kept) + "D", std::to_string(kept + 1) + "A", std::to_string(kept + 2) + "A",
+                        std::to_string(kept + 3) + "A" }));
+    EXPECT_EQ(store.save({ RecordKind::Sleeping, { 2011, 6, 9, 5, 0 }, { 2011, 6, 9, 4, 55 }, {}, std::nullopt, { 2011, 6, 10, 0, 0 } }),
+        Track_SqliteObject::SaveOutcome::EndsBeforeStart);
 }
 
 TEST_F(TrackSqliteObject, ChangeDateStepsOverMonthAndYearEnds)

@@ -5,11 +5,11 @@
 #include "app/model/core/Settings.h"
 #include "app/model/core/SqliteDatabase.h"
 #include "app/model/records/RecordKind.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "tests/app/model/server/CannedDataServer.h"
 #include "tests/support/BackendProcess.h"
-#include "tests/support/SpawnedProgram.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/VelnorProcess.h"
 
 #include "platform/base/Workers.h"
 
@@ -21,10 +21,6 @@
 #include <map>
 #include <random>
 #include <thread>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -278,51 +274,6 @@ TEST_F(UploadReliability, SoakWithAFaultyServerEndsWithTheServerHoldingTheLatest
     EXPECT_GT(deleted, 0u);
 }
 
-// The real app on this sandbox, headless, reading automation commands from a pipe.
-class VelnorProcess {
-public:
-    VelnorProcess(const std::filesystem::path& home, const std::string& dataBase)
-    {
-        const std::string binary = std::string(VELNOR_BINARY_DIR) + "/bin/velnor";
-        const auto program = velnor::test::SpawnedProgram::start(
-            { binary, "--headless", "--control", "--home", home.string(), "--data-server", dataBase }, velnor::test::SpawnedProgram::Output::Discard);
-        m_pid = program.pid;
-        m_stdin = program.input;
-        if (m_pid < 0)
-            throw std::runtime_error("velnor did not start");
-    }
-    ~VelnorProcess()
-    {
-        if (m_stdin >= 0)
-            close(m_stdin);
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    void send(const std::string& commands) { ASSERT_EQ(write(m_stdin, commands.data(), commands.size()), static_cast<ssize_t>(commands.size())); }
-    void killNow()
-    {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-    // Waits for the end of the session (its input closed).
-    int finish()
-    {
-        close(m_stdin);
-        m_stdin = -1;
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-};
-
 // The app killed in the middle of a run, with rows the server confirmed but not yet marked:
 // the next run sends those again and the server keeps each record once, with its latest state.
 TEST_F(UploadReliability, AKillDuringABatchedUploadLeavesNoDuplicateAfterTheNextRun)
@@ -339,7 +290,7 @@ TEST_F(UploadReliability, AKillDuringABatchedUploadLeavesNoDuplicateAfterTheNext
         return s.step() ? s.integer(0) : 0;
     };
     {
-        VelnorProcess app(m_home.path(), backend.dataBase());
+        velnor::test::VelnorProcess app(m_home.path(), backend.dataBase());
         app.send("event become-active\n");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (received() < rows / 3 && std::chrono::steady_clock::now() < deadline)
@@ -354,7 +305,7 @@ TEST_F(UploadReliability, AKillDuringABatchedUploadLeavesNoDuplicateAfterTheNext
 
     backend.restart();
     {
-        VelnorProcess app(m_home.path(), backend.dataBase());
+        velnor::test::VelnorProcess app(m_home.path(), backend.dataBase());
         app.send("event become-active\nsettle 120\nquit\n");
         EXPECT_EQ(app.finish(), 0);
     }

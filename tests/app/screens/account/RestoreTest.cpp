@@ -4,7 +4,7 @@
 #include "app/model/account/AccountRestore.h"
 #include "app/screens/account/RestoreFailureAlert.h"
 #include "app/screens/account/LoginView.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/model/server/AnswerDocument.h"
 
 #include "platform/base/Workers.h"

@@ -225,6 +225,30 @@ TEST_F(FeedingScreens, TheEditorKeepsUntouchedTimesAndSavesThePickersYear)
         (std::vector<std::vector<std::string>> { { "2025-12-31", "09:00" } }));
 }
 
+// Today's list has no next day to step to, so a record saved on a later day could never be
+// reached again: the picker offers no moment after now, and moves on with the clock.
+TEST_F(FeedingScreens, ThePickerStopsAtThePresentMoment)
+{
+    launchWithBaby();
+    auto list = openFeeding();
+    ASSERT_TRUE(list);
+    auto editor = openAdd();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(host().tapTag(RecordEditor::DateRow));
+    ASSERT_TRUE(host().events().pickDate(at(2026, 12, 19, 8, 0)));
+    ASSERT_TRUE(host().tapTag(RecordEditor::DateRow));
+    EXPECT_EQ(editor->dateRowText(0), "12月18日09时00分");
+
+    host().advance(30 * 60);
+    ASSERT_TRUE(host().tapTag(RecordEditor::DateRow));
+    ASSERT_TRUE(host().events().pickDate(at(2026, 12, 18, 23, 0)));
+    ASSERT_TRUE(host().tapTag(RecordEditor::DateRow));
+    EXPECT_EQ(editor->dateRowText(0), "12月18日09时30分");
+    save();
+    EXPECT_EQ(rows("SELECT Date, Time FROM feeding"), (std::vector<std::vector<std::string>> { { today, "09:30" } }));
+    EXPECT_EQ(list->rows().size(), 1u);
+}
+
 TEST_F(FeedingScreens, EditAndDeleteKeepTheRecordTappedWhenTheListChanges)
 {
     launchWithBaby();

@@ -286,6 +286,43 @@ TEST_F(RecordKinds, GrowthTakesDecimalsAndListsThemWithUnits)
     EXPECT_EQ(rowTexts(*list, 1), (std::vector<std::string> { "09:00am", "62.5cm", "14lbs", "" }));
 }
 
+// The shell names a list as its tab does; back from an editor, the list (and its editor) carry
+// the kind's own title, which for feeding and sleep is another word.
+TEST_F(RecordKinds, AListShownAgainAfterItsEditorTakesItsKindsOwnTitle)
+{
+    launchWithBaby();
+    const struct {
+        int column;
+        const char* pushed;
+        const char* own;
+    } kinds[] = {
+        { sleepColumn, "睡眠", "睡觉" }, { Track::FirstColumn + 1, "进食", "饮食" }, { growthColumn, "成长", "成长" },
+        { diaperColumn, "尿片", "尿片" }, { otherColumn, "其他", "其他" },
+    };
+    ASSERT_TRUE(openHome());
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.pushed);
+        auto list = openList(kind.column);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->title(), kind.pushed);
+        auto editor = openAdd();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->title(), kind.own);
+        EXPECT_EQ(list->title(), "返回");
+        ASSERT_TRUE(host().tapTag(RecordEditor::Back));
+        host().advance(2.2);
+        EXPECT_EQ(visible<RecordDayList>(), list);
+        EXPECT_EQ(list->title(), kind.own);
+        auto shown = std::dynamic_pointer_cast<ui::Label>(list->navigationItem().titleView());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text(), kind.own);
+        // Back on a new record home, loaded.
+        ASSERT_TRUE(host().tapTag(RecordDayList::Back));
+        host().advance(Track::loadDelay + 0.1);
+        ASSERT_TRUE(visible<Track>());
+    }
+}
+
 TEST_F(RecordKinds, AKindTabChosenOverAnOpenEditorPopsIt)
 {
     launchWithBaby();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 
 // The app on the headless host with a full profile (level 4) and a baby, launched on
 // 2026-12-18 09:00 (UTC), for the record screens: open the record home, a day list, rows.

@@ -2,7 +2,7 @@
 
 #include "app/screens/account/LoginView.h"
 #include "app/screens/account/QuickReg.h"
-#include "app/model/records/Track_SqliteObject.h"
+#include "app/model/records/store/Track_SqliteObject.h"
 #include "app/model/server/Quovis.h"
 
 #include "platform/base/Paths.h"

@@ -2,29 +2,34 @@
 
 #include "app/model/core/Database.h"
 #include "app/model/core/DateFields.h"
+#include "app/model/records/RecordDraft.h"
+#include "app/model/records/RecordTables.h"
 
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <string>
-#include <variant>
 #include <vector>
 
-
 // The record store: the one place through which the activity log reads and writes its five
-// record tables. Every write stamps the row for the upload (Action, flag, updt) and then starts
-// the upload of that kind. It also holds the two date operations the log's screens share.
+// record tables. It also holds the two date operations the log's screens share.
+//
+// Every save is one transaction: a record, or every piece of a period split by day together
+// with the deletion an edit implies, is on the device whole or not at all, whatever moment the
+// app is stopped at. Only after the transaction has ended does the save start the upload of its
+// kind, so the server never receives a row the device then loses. (The upload starts also
+// when the save failed: it then sends what was left unsent before.)
+//
+// Layering: this folder sits above both app/model/records, whose RecordTables holds the SQL of
+// the tables, and app/model/server, which uploads and downloads their rows and includes
+// app/model/records for the kinds. Neither of those includes this folder.
 //
 // Kinds are named by their store code: Sleeping 0, Feeding 1, Growth 2, Diapers 3, Others 4.
 // It knows nothing of screens; all callers are on the main thread.
 class Track_SqliteObject {
 public:
-    // One value of a day list: the RecordID column holds integers, every other column texts.
-    using Value = std::variant<std::int64_t, std::string>;
-    using Column = std::vector<Value>;
-    // Parallel column lists: entry i of every list belongs to the same row.
-    using SourceArray = std::vector<Column>;
-    using Fields = std::map<std::string, std::string>;
+    using Value = RecordTables::Value;
+    using Column = RecordTables::Column;
+    using SourceArray = RecordTables::SourceArray;
+    using Fields = RecordTables::Fields;
 
     // The single shared store, created (and initialised) on first use from any thread.
     static Track_SqliteObject& mySql();
@@ -41,8 +46,18 @@ public:
     // of the day list (the growth chart reads a whole history). Same result list as above.
     const SourceArray& GetKindSource(int kind);
 
-    // Each write gives whether the row was stored; the upload of the kind starts either way.
-    // A screen must not report a change as saved when it was not (lastWriteProblem says why).
+    // What became of a save.
+    enum class SaveOutcome {
+        Stored,
+        EndsBeforeStart, // refused: nothing is written and no upload starts
+        NotStored,       // the device could not store it (lastWriteProblem says why); nothing of it was kept
+    };
+    // Stores what an editor saved, all of it in one transaction, then starts the upload.
+    SaveOutcome save(const RecordDraft& draft);
+
+    // Saves of one operation each, with the same transaction and upload. Each gives whether
+    // the row was stored; the upload of the kind starts either way. A screen must not report a
+    // change as saved when it was not (lastWriteProblem says why).
     bool addNewSource(const Fields& fields, int kind);
     bool updateSource(const Fields& fields, int kind, std::int64_t recordId);
     bool deleteSource(std::int64_t recordId, int kind);
@@ -56,17 +71,17 @@ public:
     std::string calculateDate(const std::string& birthday);
 
     // Reads of a day-list value for callers: the integer of a RecordID cell, the text of others.
-    static std::int64_t integerOf(const Value& value);
-    static std::string textOf(const Value& value);
+    static std::int64_t integerOf(const Value& value) { return RecordTables::integerOf(value); }
+    static std::string textOf(const Value& value) { return RecordTables::textOf(value); }
 
     const std::string& path() const { return m_strPath; }
 
 private:
     Track_SqliteObject() = default;
-    const SourceArray& readDay(const std::string& day, int kind, bool dayList);
-    const SourceArray& readRows(const std::string* day, int kind, bool dayList);
-    void startUpload(int kind);
-    bool noteWrite(const SqliteDatabase& db, bool ran, const std::string& what);
+    const SourceArray& readRows(int kind, RecordTables::Columns columns, const std::optional<std::string>& day);
+    // Runs the operations of one save of a kind in one transaction, then starts its upload.
+    bool applySave(int kind, const std::vector<RecordTables::Operation>& operations);
+    bool writeAll(const RecordKindInfo& info, const std::vector<RecordTables::Operation>& operations);
 
     std::string m_strPath;
     SourceArray m_sourceArray;

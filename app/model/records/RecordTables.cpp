@@ -1,0 +1,169 @@
+#include "app/model/records/RecordTables.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+using Fields = RecordTables::Fields;
+
+// The integer value of a text, as a number field reads: leading white space, an optional
+// sign and the leading digits; text that is no number gives 0.
+long long integerValue(const std::string& text)
+{
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return errno == ERANGE ? 0 : value;
+}
+
+std::string fieldOf(const Fields& fields, const std::string& key)
+{
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+// Whether a text starts as a number field reads one: white space, an optional sign, a digit.
+bool startsWithNumber(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string::npos && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+bool isDiaperColour(const RecordKindInfo& info, const std::string& key)
+{
+    return info.kind == RecordKind::Diapers && key == "Color";
+}
+
+// The value a write stores for one field key: Diapers keep their colour as the decimal text
+// of its integer value.
+std::string storedValue(const RecordKindInfo& info, const Fields& fields, const std::string& key)
+{
+    std::string value = fieldOf(fields, key);
+    if (isDiaperColour(info, key))
+        return std::to_string(integerValue(value));
+    return value;
+}
+
+// An edit whose colour is no number leaves the stored colour as it is: the editor hands back
+// a stored colour it shows no swatch for, and writing it as 0 would lose it.
+bool keepsStoredValue(const RecordKindInfo& info, const Fields& fields, const std::string& key)
+{
+    return isDiaperColour(info, key) && !startsWithNumber(fieldOf(fields, key));
+}
+
+// The written fields of a kind: Date, the kind's own columns, Content.
+std::vector<std::string> writtenKeys(const RecordKindInfo& info)
+{
+    std::vector<std::string> keys { "Date" };
+    keys.insert(keys.end(), info.columns.begin(), info.columns.end());
+    keys.push_back("Content");
+    return keys;
+}
+
+bool add(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, const std::string& userId, const std::string& now)
+{
+    const auto keys = writtenKeys(info);
+    std::string names = "UserID";
+    std::string places = "?1";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        names += ", " + keys[i];
+        places += ", ?" + std::to_string(i + 2);
+    }
+    const int updtIndex = static_cast<int>(keys.size()) + 2;
+    SqliteStatement statement = db.prepare("INSERT INTO " + info.table + " (" + names + ", Action, updt) VALUES (" + places + ", 'A', ?"
+        + std::to_string(updtIndex) + ")");
+    statement.bind(1, userId);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        statement.bind(static_cast<int>(i) + 2, storedValue(info, fields, keys[i]));
+    statement.bind(updtIndex, now);
+    return statement.execute();
+}
+
+bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, std::int64_t recordId, const std::string& now)
+{
+    const auto keys = writtenKeys(info);
+    std::string sets;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sets += keys[i] + " = " + (keepsStoredValue(info, fields, keys[i]) ? keys[i] : "?" + std::to_string(i + 1)) + ", ";
+    const int updtIndex = static_cast<int>(keys.size()) + 1;
+    SqliteStatement statement = db.prepare("UPDATE " + info.table + " SET " + sets + "Action = 'E', flag = '0', updt = ?"
+        + std::to_string(updtIndex) + " WHERE RecordID = ?" + std::to_string(updtIndex + 1));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        statement.bind(static_cast<int>(i) + 1, storedValue(info, fields, keys[i]));
+    statement.bind(updtIndex, now);
+    statement.bind(updtIndex + 1, recordId);
+    return statement.execute();
+}
+
+bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId)
+{
+    // updt keeps the last edit.
+    return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0' WHERE RecordID = ?1", { recordId });
+}
+
+}
+
+RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)
+{
+    std::vector<std::string> columns;
+    if (!day)
+        columns.push_back("Date");
+    if (which == Columns::DayList) {
+        columns.push_back("RecordID");
+        columns.insert(columns.end(), kind.columns.begin(), kind.columns.end());
+        columns.push_back("Content");
+    } else {
+        columns.insert(columns.end(), kind.dayColumns.begin(), kind.dayColumns.end());
+    }
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    sql += " FROM " + kind.table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
+
+    if (!db.isOpen())
+        return {};
+    SourceArray result(columns.size());
+    SqliteStatement statement = db.prepare(sql);
+    if (day)
+        statement.bind(1, *day);
+    const std::size_t idColumn = day ? 0 : 1;
+    while (statement.step()) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (which == Columns::DayList && c == idColumn)
+                result[c].emplace_back(statement.integer(static_cast<int>(c)));
+            else
+                result[c].emplace_back(statement.text(static_cast<int>(c)));
+        }
+    }
+    return result;
+}
+
+bool RecordTables::apply(const SqliteDatabase& db, const RecordKindInfo& kind, const Operation& operation, const std::string& userId,
+    const std::string& now)
+{
+    switch (operation.kind) {
+    case Operation::Add:
+        return add(db, kind, operation.fields, userId, now);
+    case Operation::Update:
+        return update(db, kind, operation.fields, operation.recordId, now);
+    case Operation::Delete:
+        return markDeleted(db, kind, operation.recordId);
+    }
+    return false;
+}
+
+std::int64_t RecordTables::integerOf(const Value& value)
+{
+    if (auto number = std::get_if<std::int64_t>(&value))
+        return *number;
+    return 0;
+}
+
+std::string RecordTables::textOf(const Value& value)
+{
+    if (auto text = std::get_if<std::string>(&value))
+        return *text;
+    return std::to_string(std::get<std::int64_t>(value));
+}

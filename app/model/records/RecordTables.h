@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/model/core/SqliteDatabase.h"
+#include "app/model/records/PeriodSplit.h"
+#include "app/model/records/RecordKind.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The SQL of the five record tables, on a connection its caller opened: the rows the log's
+// screens read (never the deleted ones) and the rows a save writes, each stamped for the
+// upload (Action, flag, updt).
+//
+// It begins no transaction and starts no upload. That is what keeps it below the server,
+// which sends and fetches these rows and so includes this folder: the record store
+// (app/model/records/store/Track_SqliteObject), which may include both, runs every operation
+// of one save here inside one transaction and starts the upload once it is committed.
+class RecordTables {
+public:
+    // One value of a day list: the RecordID column holds integers, every other column texts.
+    using Value = std::variant<std::int64_t, std::string>;
+    using Column = std::vector<Value>;
+    // Parallel column lists: entry i of every list belongs to the same row.
+    using SourceArray = std::vector<Column>;
+    using Fields = std::map<std::string, std::string>;
+    using Operation = PeriodSplit::Operation;
+
+    enum class Columns {
+        DayView, // the start and end times, or the time of day
+        DayList, // RecordID, the kind's own columns, Content
+    };
+
+    // The rows of `day` that are not deleted; without a day every such row, its Date in front.
+    // No column lists at all when the connection is not open.
+    static SourceArray read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns columns, const std::optional<std::string>& day);
+
+    // Runs one operation of a save: an add owned by `userId`, an edit, or a deletion (the row
+    // stays, marked 'D', so the deletion reaches the server). Adds and edits stamp `now`
+    // (local time) into updt. False when the statement did not run; the connection's error
+    // then says why.
+    static bool apply(const SqliteDatabase& db, const RecordKindInfo& kind, const Operation& operation, const std::string& userId,
+        const std::string& now);
+
+    // Reads of a day-list value: the integer of a RecordID cell, the text of the others.
+    static std::int64_t integerOf(const Value& value);
+    static std::string textOf(const Value& value);
+};
