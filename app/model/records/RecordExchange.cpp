@@ -325,10 +325,11 @@ RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKind
             continue;
         }
         insert.reset();
-        insert.bind(1, userId);
+        // The values stay in `rows` until the insert has run.
+        insert.bindBorrowed(1, userId);
         for (std::size_t i = 0; i < values.size(); ++i)
-            insert.bind(static_cast<int>(i) + 2, values[i]);
-        insert.bind(static_cast<int>(values.size()) + 2, now);
+            insert.bindBorrowed(static_cast<int>(i) + 2, values[i]);
+        insert.bindBorrowed(static_cast<int>(values.size()) + 2, now);
         if (!insert.execute())
             return refused(outcome, { line, databaseRefusal(db) });
         ++outcome.added;
