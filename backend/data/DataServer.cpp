@@ -8,6 +8,7 @@
 #include "backend/server/RequestFields.h"
 #include "backend/server/TimeText.h"
 #include "backend/server/XmlAnswers.h"
+#include "common/RecordFieldLimits.h"
 #include "common/XmlWriter.h"
 
 #include <httplib.h>
@@ -43,9 +44,10 @@ void succeed(httplib::Response& response)
 }
 
 // One record's fields: its free texts (Content, an Others title) and the short values (dates,
-// times, amounts), so that a record stays small enough for any device to restore.
-constexpr size_t kRecordTextBytes = 64 * 1024;
-constexpr size_t kRecordValueBytes = 256;
+// times, amounts), so that a record stays small enough for any device to restore. The app's
+// import refuses what these refuse.
+constexpr size_t kRecordTextBytes = common::RecordFieldLimits::textBytes;
+constexpr size_t kRecordValueBytes = common::RecordFieldLimits::valueBytes;
 
 bool parseRecordId(const std::string& text, std::int64_t& out)
 {

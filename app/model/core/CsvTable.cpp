@@ -8,9 +8,26 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-bool needsQuotes(const std::string& field)
+bool needsQuotes(std::string_view field)
 {
-    return field.find_first_of(",\"\r\n") != std::string::npos;
+    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// Whether a cell is written after a guarding single quote: one that a spreadsheet would take
+// for a formula ("=", "+", "-", "@", a tab or a carriage return first), and one that is single
+// quotes before such a start. The quote makes a spreadsheet read the cell as text; guarding
+// the quoted ones too lets reading take exactly one quote off any cell that is a quote before
+// a guarded one, so every text reads back as it was written.
+bool needsFormulaGuard(std::string_view field)
+{
+    const std::size_t first = field.find_first_not_of('\'');
+    return first != std::string_view::npos && std::string_view("=+-@\t\r").find(field[first]) != std::string_view::npos;
+}
+
+void removeFormulaGuard(std::string& field)
+{
+    if (!field.empty() && field.front() == '\'' && needsFormulaGuard(std::string_view(field).substr(1)))
+        field.erase(0, 1);
 }
 
 // The line (from 1) that byte `offset` of `text` lies on.
@@ -66,6 +83,7 @@ private:
             std::string field;
             if (!readField(field, problem))
                 return false;
+            removeFormulaGuard(field);
             fields.push_back(std::move(field));
             if (m_pos >= m_text.size())
                 return true;
@@ -135,12 +153,13 @@ std::string CsvTable::writeRecord(const std::vector<std::string>& fields)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             out += ',';
-        const std::string& field = fields[i];
+        const std::string_view field = fields[i];
+        const std::string_view guard = needsFormulaGuard(field) ? "'" : "";
         if (!needsQuotes(field)) {
-            out += field;
+            out.append(guard).append(field);
             continue;
         }
-        out += '"';
+        out.append("\"").append(guard);
         for (char c : field) {
             if (c == '"')
                 out += '"';

@@ -9,7 +9,11 @@
 // A table of texts as a CSV file after RFC 4180: fields separated by commas, records by CRLF,
 // a field with a comma, a quote or a line break inside double quotes (a quote doubled). What
 // this class writes starts with a UTF-8 byte order mark, so that spreadsheet programs read
-// Chinese texts as such; a first row of column names comes first.
+// Chinese texts as such; a first row of column names comes first. A cell that a spreadsheet
+// would evaluate as a formula (one starting with "=", "+", "-", "@", a tab or a carriage
+// return) is written after a single quote, so that opening the file runs nothing; a cell of
+// single quotes before such a start gets one more quote, and reading takes exactly one off,
+// so every text reads back as it was.
 //
 // Reading accepts the mark or none and LF as well as CRLF, and refuses text that is not UTF-8,
 // a quote left open and stray quotes, naming the line. It knows nothing of what the columns mean.

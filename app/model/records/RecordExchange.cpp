@@ -9,9 +9,12 @@
 #include "platform/base/Calendar.h"
 #include "platform/base/Text.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -60,7 +63,8 @@ std::string recordOrder(const RecordKindInfo& info)
     return platform::text::join(order, ", ");
 }
 
-CsvTable selectTable(const SqliteDatabase& db, const Values& columns, const std::string& rest)
+CsvTable selectTable(const SqliteDatabase& db, const Values& columns, const std::string& rest,
+    const std::function<void(std::size_t rows)>& onRow = nullptr)
 {
     CsvTable table;
     table.header = columns;
@@ -70,6 +74,8 @@ CsvTable selectTable(const SqliteDatabase& db, const Values& columns, const std:
         for (std::size_t i = 0; i < columns.size(); ++i)
             row.fields.push_back(select.text(static_cast<int>(i)));
         table.rows.push_back(std::move(row));
+        if (onRow)
+            onRow(table.rows.size());
     }
     return table;
 }
@@ -79,24 +85,39 @@ bool isWholeNumber(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// What is wrong with a value of a column, or nothing.
+// A column and its value for a message; a long value is cut.
+std::string quoted(const std::string& column, const std::string& value)
+{
+    constexpr std::size_t shown = 40;
+    const bool cut = platform::text::length(value) > shown;
+    return column + " \"" + (cut ? platform::text::cut(value, shown) + "..." : value) + "\"";
+}
+
+// What the app would not have written in a column, or nothing.
 std::optional<std::string> valueProblem(const std::string& column, const std::string& value)
 {
-    auto quoted = [&] { return column + " \"" + value + "\""; };
     if (column == "Date" && !platform::calendar::parseDay(value))
-        return quoted() + " is not a day (yyyy-MM-dd)";
+        return quoted(column, value) + " is not a day (yyyy-MM-dd)";
     if ((column == "Time" || column == "StartTime" || column == "EndTime") && !platform::calendar::parseTime(value))
-        return quoted() + " is not a time of day (HH:mm)";
+        return quoted(column, value) + " is not a time of day (HH:mm)";
     if (column == "Color" && !isWholeNumber(value))
-        return quoted() + " is not a colour number";
+        return quoted(column, value) + " is not a colour number";
     if ((column == "InitialCheckup" || column.rfind("RCheckup_", 0) == 0) && !value.empty() && !platform::calendar::parseDay(value))
-        return quoted() + " is not a day (yyyy-MM-dd)";
+        return quoted(column, value) + " is not a day (yyyy-MM-dd)";
     return std::nullopt;
 }
 
+// What a file's own checks find in a row besides its values' shapes: a reason to refuse the
+// file, or what is irregular about the row (it is kept as it is).
+struct RowCheck {
+    std::optional<std::string> refusal;
+    Values irregular;
+};
+using RowChecker = std::function<void(const Values&, RowCheck&)>;
+
 // Whether the lists of a wish list agree: as many names, quantities, flags and descriptions
 // as there are gift numbers, and numbers where numbers belong.
-std::optional<std::string> wishListProblem(const Values& row)
+void checkWishList(const Values& row, RowCheck& check)
 {
     auto entries = [&](std::size_t i, const char* separator) { return platform::text::split(row[i], separator); };
     const std::size_t gifts = entries(1, ",").size();
@@ -108,11 +129,31 @@ std::optional<std::string> wishListProblem(const Values& row)
     for (const auto& list : lists) {
         const auto parts = entries(list.column, list.separator);
         if (parts.size() != gifts)
-            return wishListColumns[list.column] + " has " + std::to_string(parts.size()) + " entries, ItemsIndex " + std::to_string(gifts);
-        if (list.numbers && !std::all_of(parts.begin(), parts.end(), isWholeNumber))
-            return wishListColumns[list.column] + " \"" + row[list.column] + "\" is not a list of whole numbers";
+            check.irregular.push_back(wishListColumns[list.column] + " has " + std::to_string(parts.size()) + " entries, ItemsIndex " + std::to_string(gifts));
+        else if (list.numbers && !std::all_of(parts.begin(), parts.end(), isWholeNumber))
+            check.irregular.push_back(quoted(wishListColumns[list.column], row[list.column]) + " is not a list of whole numbers");
     }
-    return std::nullopt;
+}
+
+// A record's fields against what the data server takes (a longer one refuses the file: the
+// record could never be sent) and what the kind's editor takes (a longer one is irregular).
+RowChecker recordChecks(const RecordKindInfo& info, const Values& columns)
+{
+    return [&info, &columns](const Values& values, RowCheck& check) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::size_t serverLimit = RecordKindInfo::serverLimit(columns[i]);
+            if (values[i].size() > serverLimit) {
+                check.refusal = columns[i] + " is " + std::to_string(values[i].size()) + " bytes, more than the data server takes in a field ("
+                    + std::to_string(serverLimit) + "): the record could never be sent";
+                return;
+            }
+            const auto editorLimit = info.editorLimit(columns[i]);
+            const std::size_t length = editorLimit ? platform::text::length(values[i]) : 0;
+            if (editorLimit && length > *editorLimit)
+                check.irregular.push_back(columns[i] + " has " + std::to_string(length) + " characters, more than its editor takes ("
+                    + std::to_string(*editorLimit) + ")");
+        }
+    };
 }
 
 struct Refusal {
@@ -120,9 +161,13 @@ struct Refusal {
     std::string message;
 };
 
+struct FileRows {
+    std::vector<std::pair<std::size_t, Values>> rows; // line, values
+    Values warnings;                                  // "line 4: ..."
+};
+
 // The rows of a file as values in the order of `columns`, each checked; or why not.
-std::optional<std::vector<std::pair<std::size_t, Values>>> readRows(std::string_view bytes, const Values& columns,
-    const std::function<std::optional<std::string>(const Values&)>& rowProblem, Refusal& refusal)
+std::optional<FileRows> readRows(std::string_view bytes, const Values& columns, const RowChecker& checker, Refusal& refusal)
 {
     CsvTable::Problem problem;
     auto table = CsvTable::read(bytes, problem);
@@ -153,25 +198,28 @@ std::optional<std::vector<std::pair<std::size_t, Values>>> readRows(std::string_
         refusal = { uneven->line, uneven->message };
         return std::nullopt;
     }
-    std::vector<std::pair<std::size_t, Values>> rows;
-    for (const auto& row : table->rows) {
+    FileRows file;
+    file.rows.reserve(table->rows.size());
+    for (auto& row : table->rows) {
         Values values;
+        values.reserve(columns.size());
+        RowCheck check;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            values.push_back(row.fields[at[i]]);
-            if (auto problem = valueProblem(columns[i], values.back())) {
-                refusal = { row.line, *problem };
-                return std::nullopt;
-            }
+            values.push_back(std::move(row.fields[at[i]]));
+            if (auto problem = valueProblem(columns[i], values.back()))
+                check.irregular.push_back(std::move(*problem));
         }
-        if (rowProblem) {
-            if (auto problem = rowProblem(values)) {
-                refusal = { row.line, *problem };
-                return std::nullopt;
-            }
+        if (checker)
+            checker(values, check);
+        if (check.refusal) {
+            refusal = { row.line, *check.refusal };
+            return std::nullopt;
         }
-        rows.emplace_back(row.line, std::move(values));
+        if (!check.irregular.empty())
+            file.warnings.push_back("line " + std::to_string(row.line) + ": " + platform::text::join(check.irregular, "; "));
+        file.rows.emplace_back(row.line, std::move(values));
     }
-    return rows;
+    return file;
 }
 
 std::string databaseRefusal(const SqliteDatabase& db)
@@ -183,6 +231,7 @@ RecordExchange::Outcome refused(RecordExchange::Outcome outcome, const Refusal& 
 {
     outcome.ok = false;
     outcome.added = outcome.present = 0;
+    outcome.warnings.clear();
     outcome.message = (refusal.line ? "line " + std::to_string(refusal.line) + ": " : std::string()) + refusal.message;
     return outcome;
 }
@@ -195,60 +244,100 @@ std::string placeholders(std::size_t first, std::size_t count)
     return out;
 }
 
-RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKindInfo& info, std::string_view bytes, const std::string& userId)
+// How often a long import or export says how far it has got, in rows.
+constexpr std::size_t progressStep = 4096;
+
+void tell(const RecordExchange::Progress& progress, const std::string& file, std::size_t done, std::size_t total)
+{
+    if (progress && (done % progressStep == 0 || done == total))
+        progress(file, done, total);
+}
+
+// Rows by their values, without copies of them: a key points at the values of a row of the file.
+struct ValuesHash {
+    std::size_t operator()(const Values* values) const
+    {
+        std::size_t hash = values->size();
+        for (const auto& value : *values)
+            hash = hash * 1000003u ^ std::hash<std::string>()(value);
+        return hash;
+    }
+};
+struct SameValues {
+    bool operator()(const Values* a, const Values* b) const { return *a == *b; }
+};
+
+// How many copies of each of the file's rows the device has (live ones), in one pass over
+// the kind's table.
+struct Copies {
+    std::int64_t onDevice = 0;
+    std::int64_t inFileSoFar = 0;
+};
+using CopiesOfRows = std::unordered_map<const Values*, Copies, ValuesHash, SameValues>;
+
+bool countDeviceCopies(const SqliteDatabase& db, const RecordKindInfo& info, const Values& columns, CopiesOfRows& copies)
+{
+    SqliteStatement select = db.prepare("SELECT " + platform::text::join(columns, ", ") + " FROM " + info.table + " WHERE Action <> 'D'");
+    if (!select.isValid())
+        return false;
+    Values row(columns.size());
+    while (select.step()) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row[i] = select.text(static_cast<int>(i));
+        if (auto it = copies.find(&row); it != copies.end())
+            ++it->second.onDevice;
+    }
+    return select.lastResult() == SQLITE_DONE;
+}
+
+RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKindInfo& info, std::string_view bytes, const std::string& userId,
+    const RecordExchange::Progress& progress)
 {
     RecordExchange::Outcome outcome { fileOf(info) };
     const Values columns = recordColumns(info);
     Refusal refusal;
-    auto rows = readRows(bytes, columns, nullptr, refusal);
-    if (!rows)
+    auto file = readRows(bytes, columns, recordChecks(info, columns), refusal);
+    if (!file)
         return refused(outcome, refusal);
+    outcome.warnings = std::move(file->warnings);
+    const auto& rows = file->rows;
 
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return refused(outcome, { 0, databaseRefusal(db) });
-    std::string same;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        same += columns[i] + " = ?" + std::to_string(i + 1) + " AND ";
-    SqliteStatement count = db.prepare("SELECT count(*) FROM " + info.table + " WHERE " + same + "Action <> 'D'");
+    // A file may hold the same row twice (two equal feedings); only the copies beyond the
+    // device's are added.
+    CopiesOfRows copies(rows.size());
+    for (const auto& row : rows)
+        copies.try_emplace(&row.second);
+    if (!countDeviceCopies(db, info, columns, copies))
+        return refused(outcome, { 0, databaseRefusal(db) });
+
     SqliteStatement insert = db.prepare("INSERT INTO " + info.table + " (UserID, " + platform::text::join(columns, ", ")
         + ", flag, Action, updt) VALUES (" + placeholders(1, columns.size() + 1) + ", 0, 'A', ?" + std::to_string(columns.size() + 2) + ")");
     const std::string now = platform::calendar::localDateTimeNow();
-
-    // Per distinct row: how many the device had before, and how many the file has so far. A
-    // file may hold the same row twice (two equal feedings); only those beyond the device's are added.
-    struct Seen {
-        std::int64_t before = 0;
-        std::int64_t inFile = 0;
-    };
-    std::map<Values, Seen> seen;
-    for (const auto& [line, values] : *rows) {
-        auto [it, first] = seen.try_emplace(values);
-        if (first) {
-            count.reset();
-            for (std::size_t i = 0; i < values.size(); ++i)
-                count.bind(static_cast<int>(i) + 1, values[i]);
-            if (!count.step())
-                return refused(outcome, { 0, databaseRefusal(db) });
-            it->second.before = count.integer(0);
-        }
-        if (++it->second.inFile <= it->second.before) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& [line, values] = rows[r];
+        tell(progress, outcome.file, r, rows.size());
+        Copies& row = copies.find(&values)->second;
+        if (++row.inFileSoFar <= row.onDevice) {
             ++outcome.present;
             continue;
         }
         insert.reset();
-        insert.bind(1, userId);
+        // The values stay in `rows` until the insert has run.
+        insert.bindBorrowed(1, userId);
         for (std::size_t i = 0; i < values.size(); ++i)
-            insert.bind(static_cast<int>(i) + 2, values[i]);
-        insert.bind(static_cast<int>(values.size()) + 2, now);
+            insert.bindBorrowed(static_cast<int>(i) + 2, values[i]);
+        insert.bindBorrowed(static_cast<int>(values.size()) + 2, now);
         if (!insert.execute())
             return refused(outcome, { line, databaseRefusal(db) });
         ++outcome.added;
     }
-    count = SqliteStatement();
     insert = SqliteStatement();
     if (!transaction.commit())
         return refused(outcome, { 0, databaseRefusal(db) });
+    tell(progress, outcome.file, rows.size(), rows.size());
     outcome.ok = true;
     return outcome;
 }
@@ -263,7 +352,7 @@ struct SingleRowFile {
     std::string table;
     const Values& columns;
     std::function<bool(const Values&)> isBlank; // the device's row holds nothing of the user's
-    std::function<std::optional<std::string>(const Values&)> rowProblem;
+    RowChecker checker;
     bool stampsUpdt;
 };
 
@@ -282,7 +371,7 @@ const SingleRowFile& wishListFile()
             return onlyCharacters(row[2], "|") && onlyCharacters(row[3], "0,") && onlyCharacters(row[4], "0,")
                 && onlyCharacters(row[5], "|") && row[6].empty() && row[7].empty();
         },
-        wishListProblem, false };
+        checkWishList, false };
     return file;
 }
 
@@ -290,15 +379,17 @@ RecordExchange::Outcome importSingleRow(const SqliteDatabase& db, const SingleRo
 {
     RecordExchange::Outcome outcome { spec.file };
     Refusal refusal;
-    auto rows = readRows(bytes, spec.columns, spec.rowProblem, refusal);
-    if (!rows)
+    auto file = readRows(bytes, spec.columns, spec.checker, refusal);
+    if (!file)
         return refused(outcome, refusal);
-    if (rows->size() > 1)
-        return refused(outcome, { (*rows)[1].first, "the file holds one row; this is a second" });
+    const auto& rows = file->rows;
+    if (rows.size() > 1)
+        return refused(outcome, { rows[1].first, "the file holds one row; this is a second" });
     outcome.ok = true;
-    if (rows->empty())
+    if (rows.empty())
         return outcome;
-    const Values& wanted = rows->front().second;
+    outcome.warnings = std::move(file->warnings);
+    const Values& wanted = rows.front().second;
 
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
@@ -355,12 +446,21 @@ bool RecordExchange::isExportFile(std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-RecordExchange::Files RecordExchange::exportFiles(const SqliteDatabase& db)
+RecordExchange::Files RecordExchange::exportFiles(const SqliteDatabase& db, const Progress& progress)
 {
     Files files;
     for (int code = 0; code < 5; ++code) {
         const RecordKindInfo& info = *RecordKinds::forStoreCode(code);
-        files[fileOf(info)] = selectTable(db, recordColumns(info), info.table + " WHERE Action <> 'D' ORDER BY " + recordOrder(info)).write();
+        const std::string file = fileOf(info);
+        const std::string live = info.table + " WHERE Action <> 'D'";
+        std::size_t total = 0;
+        if (progress) {
+            SqliteStatement count = db.prepare("SELECT count(*) FROM " + live);
+            total = count.step() ? static_cast<std::size_t>(count.integer(0)) : 0;
+        }
+        CsvTable table = selectTable(db, recordColumns(info), live + " ORDER BY " + recordOrder(info),
+            [&](std::size_t rows) { tell(progress, file, rows, std::max(rows, total)); });
+        files[file] = table.write();
     }
     for (const SingleRowFile* spec : { &bodyCheckFile(), &wishListFile() }) {
         CsvTable table = selectTable(db, spec->columns, spec->table);
@@ -372,10 +472,11 @@ RecordExchange::Files RecordExchange::exportFiles(const SqliteDatabase& db)
     return files;
 }
 
-RecordExchange::Outcome RecordExchange::importFile(const SqliteDatabase& db, const std::string& name, std::string_view bytes, const std::string& userId)
+RecordExchange::Outcome RecordExchange::importFile(const SqliteDatabase& db, const std::string& name, std::string_view bytes, const std::string& userId,
+    const Progress& progress)
 {
     if (const RecordKindInfo* info = kindOfFile(name))
-        return importRecords(db, *info, bytes, userId);
+        return importRecords(db, *info, bytes, userId, progress);
     if (name == bodyCheckFile().file)
         return importSingleRow(db, bodyCheckFile(), bytes);
     if (name == wishListFile().file)
@@ -388,7 +489,14 @@ std::string RecordExchange::Outcome::summary() const
     if (!ok)
         return file + (message.rfind("line ", 0) == 0 ? " " : ": ") + message;
     std::string out = file + ": " + std::to_string(added) + " added, " + std::to_string(present) + " already there";
+    if (!warnings.empty())
+        out += ", " + std::to_string(warnings.size()) + (warnings.size() == 1 ? " row" : " rows") + " with irregular fields kept as they are";
     if (!message.empty())
         out += " (" + message + ")";
     return out;
+}
+
+std::string RecordExchange::Outcome::warningLine(std::size_t index) const
+{
+    return file + " " + warnings.at(index) + ", kept as it is";
 }

@@ -4,7 +4,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/ProfileStore.h"
 #include "app/model/core/ZipArchive.h"
-#include "app/model/records/RecordExchange.h"
+#include "app/model/records/RecordExchangeProgress.h"
 
 #include "platform/base/Paths.h"
 
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ bool writeFile(const fs::path& file, const std::string& bytes, std::string& erro
 }
 
 // The export of the sandbox's database, read in one transaction so the files agree.
-std::optional<RecordExchange::Files> readExport(std::string& error)
+std::optional<RecordExchange::Files> readExport(std::string& error, const RecordExchange::Progress& progress = nullptr)
 {
     if (!fs::exists(Database::path())) {
         error = "there is no database at " + Database::path().string() + ": nothing to export (is --home right?)";
@@ -80,7 +81,7 @@ std::optional<RecordExchange::Files> readExport(std::string& error)
         error = Database::describe(Database::problem() == DatabaseProblem::None ? DatabaseProblem::CannotOpen : Database::problem());
         return std::nullopt;
     }
-    RecordExchange::Files files = RecordExchange::exportFiles(db);
+    RecordExchange::Files files = RecordExchange::exportFiles(db, progress);
     db.executeScript("COMMIT");
     return files;
 }
@@ -133,9 +134,16 @@ std::optional<RecordExchange::Files> collect(const fs::path& source, std::ostrea
 
 int RecordExchangeCommand::run(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {
+    // Progress is for a person watching: a pipe or a log file gets none of it.
+    std::optional<RecordExchangeProgress> line;
+    RecordExchange::Progress progress;
+    if (::isatty(STDERR_FILENO)) {
+        line.emplace(err);
+        progress = [&line](const std::string& file, std::size_t done, std::size_t total) { line->update(file, done, total); };
+    }
     if (commandLine.command() == CommandLine::Command::Export)
-        return exportTo(commandLine.exportTarget(), out, err);
-    return importFrom(commandLine.importSource(), out, err);
+        return exportTo(commandLine.exportTarget(), out, err, progress);
+    return importFrom(commandLine.importSource(), out, err, progress);
 }
 
 bool RecordExchangeCommand::writeArchive(const fs::path& file, std::string& error)
@@ -144,10 +152,10 @@ bool RecordExchangeCommand::writeArchive(const fs::path& file, std::string& erro
     return files && ZipArchive::write(file, *files, error);
 }
 
-int RecordExchangeCommand::exportTo(const fs::path& target, std::ostream& out, std::ostream& err)
+int RecordExchangeCommand::exportTo(const fs::path& target, std::ostream& out, std::ostream& err, const RecordExchange::Progress& progress)
 {
     std::string error;
-    auto files = readExport(error);
+    auto files = readExport(error, progress);
     if (!files) {
         err << "velnor: " << error << "\n";
         return 1;
@@ -178,7 +186,7 @@ int RecordExchangeCommand::exportTo(const fs::path& target, std::ostream& out, s
     return 0;
 }
 
-int RecordExchangeCommand::importFrom(const fs::path& source, std::ostream& out, std::ostream& err)
+int RecordExchangeCommand::importFrom(const fs::path& source, std::ostream& out, std::ostream& err, const RecordExchange::Progress& progress)
 {
     std::string error;
     auto files = collect(source, out, error);
@@ -198,7 +206,12 @@ int RecordExchangeCommand::importFrom(const fs::path& source, std::ostream& out,
 
     bool allRead = true;
     auto importOne = [&](const std::string& name, const std::string& bytes) {
-        RecordExchange::Outcome outcome = RecordExchange::importFile(db, name, bytes, userId);
+        RecordExchange::Outcome outcome = RecordExchange::importFile(db, name, bytes, userId, progress);
+        const std::size_t warnings = outcome.warnings.size();
+        for (std::size_t i = 0; i < std::min(warnings, warningsShown); ++i)
+            err << outcome.warningLine(i) << "\n";
+        if (warnings > warningsShown)
+            err << outcome.file << ": " << warnings - warningsShown << " more rows with irregular fields, kept as they are\n";
         (outcome.ok ? out : err) << outcome.summary() << "\n";
         allRead = allRead && outcome.ok;
     };

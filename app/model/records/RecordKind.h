@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The five kinds of the baby's activity log and everything that differs between them: the
@@ -27,6 +30,21 @@ struct RecordKindInfo {
     std::vector<std::string> columns;
     // The columns of the day view (start/end times or the time of day).
     std::vector<std::string> dayColumns;
+    // The kind's columns that the editor lets one type, with the most code points each takes.
+    // The others are set by a picker (a time, a colour).
+    struct TypedColumn {
+        std::string column;
+        std::size_t limit;
+    };
+    std::vector<TypedColumn> typedColumns;
+
+    // The remark (Content) of every kind, in code points.
+    static constexpr std::size_t remarkLimit = 50;
+
+    // The most code points the editor takes in `column`; nothing for a picked one.
+    std::optional<std::size_t> editorLimit(std::string_view column) const;
+    // The most bytes the data server takes in `column`.
+    static std::size_t serverLimit(std::string_view column);
 };
 
 class RecordKinds {

@@ -41,8 +41,8 @@ RecordScreenKind feeding()
     k.busyAfterEdit = 1;
     k.editorBackground = "biteandsup_add.png";
     k.fields = {
-        Field { 45, "FoodType", "types", { 150, 149, 130, 20 }, 20 },
-        Field { 46, "Volume", "volume", { 125, 194, 150, 20 }, 8 },
+        Field { 45, "FoodType", "types", { 150, 149, 130, 20 }, k.editorLimit("FoodType").value() },
+        Field { 46, "Volume", "volume", { 125, 194, 150, 20 }, k.editorLimit("Volume").value() },
     };
     k.remarkHandOffKey = "remark";
     return k;
@@ -60,8 +60,8 @@ RecordScreenKind growth()
     k.expandedRowPicture = "growth_tab2.png";
     k.editorBackground = "growth_add.png";
     k.fields = {
-        Field { 45, "Height", "Height", { 125, 149, 150, 20 }, 8, true },
-        Field { 46, "Weight", "Weight", { 125, 194, 150, 20 }, 8, true },
+        Field { 45, "Height", "Height", { 125, 149, 150, 20 }, k.editorLimit("Height").value(), true },
+        Field { 46, "Weight", "Weight", { 125, 194, 150, 20 }, k.editorLimit("Weight").value(), true },
     };
     return k;
 }
@@ -128,7 +128,7 @@ RecordScreenKind others()
     // The title takes the place of the first row, so the rows end at 226: the pickers open
     // below them, down to the tab strip.
     k.pickerFrame = { 0, 226, 320, 141 };
-    k.fields = { Field { 48, "Title", "Title", { 120, 102, 158, 25 }, 20 } };
+    k.fields = { Field { 48, "Title", "Title", { 120, 102, 158, 25 }, k.editorLimit("Title").value() } };
     k.remarkHandOffKey = "remark";
     return k;
 }

@@ -17,7 +17,7 @@ struct RecordScreenKind : RecordKindInfo {
         std::string storeKey;   // key of the store's field map
         std::string handOffKey; // key of the list's hand-off map to the editor
         platform::Rect frame;
-        std::size_t limit;      // code points
+        std::size_t limit;      // code points, the kind's editorLimit of storeKey
         bool decimal = false;   // decimal pad: digits and one "."
     };
     // A date row of the editor and its picker (tag 41; the end row of a period 42).
@@ -56,8 +56,6 @@ struct RecordScreenKind : RecordKindInfo {
     platform::Rect remarkFrame;
     double fieldLift;            // the view's top while a field is edited
     double remarkLift;           // ... and while the remark is edited
-
-    static constexpr std::size_t remarkLimit = 50;
 
     static const RecordScreenKind& of(RecordKind kind);
     // The kind a tab of the record strip opens; nullptr outside 0-4.
