@@ -193,6 +193,33 @@ TEST_F(Download, AnAnswerFedInPiecesIsStoredAsAWholeAndARecordBeyondTheLimitIsSk
     EXPECT_EQ(rows[1].volume, "30");
 }
 
+// While a restore is pending, an unsent local row that holds a server id moves up and goes to
+// the server later; a row already sent (another account's, before this login) stays as it is,
+// or the server would get it a second time under its new id.
+TEST_F(Download, WhileRestoringOnlyUnsentRowsMakeRoomForTheServersRecords)
+{
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.executeScript("INSERT INTO feeding (RecordID, UserID, Date, Volume, FoodType, flag, Action, updt) VALUES "
+                                     "(1, 'other@example.com', '2011-06-01', '11', '水', 1, 'A', '2011-06-01 10:00:00'), "
+                                     "(2, 'mum@example.com', '2011-06-02', '22', '水', 0, 'A', '2011-06-02 10:00:00')"));
+        ASSERT_TRUE(RestorePending::mark(db, "mum@example.com"));
+    }
+    const auto local = feedingRows();
+    EXPECT_EQ(Quovis::DownloadBabyActivity(bytes(answerOf(feeding("1", "90") + feeding("2", "100"))), "mum@example.com"), 1);
+
+    const auto rows = feedingRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], local[0]) << "the sent row keeps its id and stays sent";
+    EXPECT_EQ(rows[1].volume, "100");
+    EXPECT_EQ(rows[1].flag, 1);
+    FeedingRow moved = local[1];
+    moved.id = 3;
+    EXPECT_EQ(rows[2], moved) << "the unsent row moves above the server's ids, still to be sent";
+    SqliteDatabase db = Database::open();
+    EXPECT_FALSE(RestorePending::isPending(db, "mum@example.com"));
+}
+
 // Thousands of records are written while the answer is still being read; when the answer or
 // the database then fails, or the store is left before the end, none of them is kept.
 TEST_F(Download, ALargeAnswerThatFailsAfterManyRecordsKeepsNone)
