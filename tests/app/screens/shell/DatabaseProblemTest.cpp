@@ -274,11 +274,23 @@ TEST_F(DatabaseProblems, TheSandboxAndItsFilesAreTheOwnersAlone)
     fs::permissions(m_home->documents(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     writeBytes(log, "");
     fs::permissions(log, wide);
+    // The sandbox folder, the credential store with its folder and the settings too.
+    const fs::path keychain = platform::Paths::keychainDirectory() / "keychain.plist";
+    const fs::path settings = platform::Paths::library() / "settings.ini";
+    fs::create_directories(keychain.parent_path());
+    writeBytes(keychain, "<plist/>");
+    writeBytes(settings, "WeiboConsumerSecret = s3cret\n");
+    const fs::perms wideFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& folder : { m_home->path(), keychain.parent_path() })
+        fs::permissions(folder, wideFolder);
+    for (const fs::path& f : { keychain, settings })
+        fs::permissions(f, wide);
     ASSERT_TRUE(platform::Paths::ensureSandbox());
     platform::Log::setFile(log);
     Database::createEditableCopyOfDatabaseIfNeeded();
     ::umask(old);
-    EXPECT_EQ(mode(m_home->documents()), fs::perms::owner_all);
-    EXPECT_EQ(mode(Database::path()), file);
-    EXPECT_EQ(mode(log), file);
+    for (const fs::path& folder : { m_home->path(), m_home->documents(), keychain.parent_path() })
+        EXPECT_EQ(mode(folder), fs::perms::owner_all) << folder;
+    for (const fs::path& f : { Database::path(), log, keychain, settings })
+        EXPECT_EQ(mode(f), file) << f;
 }
