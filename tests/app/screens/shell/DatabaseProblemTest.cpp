@@ -8,18 +8,15 @@
 #include "platform/base/Paths.h"
 
 #include "tests/support/BackendProcess.h"
+#include "tests/support/SmallDisk.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using velnor::test::AppHarness;
 using velnor::test::BackendProcess;
+using velnor::test::SmallDisk;
 
 namespace {
 
@@ -169,57 +166,17 @@ TEST_F(DatabaseProblems, ALoginTheServerAcceptsButTheDeviceCannotStoreIsNoSucces
     EXPECT_EQ(bytesOf(Database::path()), garbage(4096));
 }
 
-namespace {
-
-// The sandbox's Documents folder on a small file system of its own, in a mount namespace of
-// this test process alone, so the mount goes with the process. Needs the right to mount.
-bool documentsOnSmallDisk(const fs::path& documents, std::string& why)
-{
-    if (::unshare(CLONE_NEWNS) != 0) {
-        why = std::string("no mount namespace: ") + std::strerror(errno);
-        return false;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("tmpfs", documents.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
-        why = std::string("cannot mount a small file system: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-// Fills the file system holding `folder` until no byte is left.
-void fillDisk(const fs::path& folder)
-{
-    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, block.data(), 1) > 0) {
-    }
-    ::close(fd);
-}
-
-}
-
 TEST_F(DatabaseProblems, AFullDiskGivesNoRegistrationLoginOrSaveAsSuccess)
 {
-    fs::create_directories(m_home->documents());
-    std::string why;
-    if (!documentsOnSmallDisk(m_home->documents(), why))
-        GTEST_SKIP() << why;
-    // The mount is taken away (lazily: the app may still hold files on it) before the sandbox is
-    // removed, which could not remove a folder with a file system on it.
-    struct Unmount {
-        fs::path folder;
-        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
-    } unmount { m_home->documents() };
+    SmallDisk disk(m_home->documents(), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     BackendProcess backend;
     useServers(backend.accountBase(), backend.dataBase());
     ASSERT_EQ(backend.registerAccount("papa@example.cn", "secret2", "小明"), 1);
     Database::createEditableCopyOfDatabaseIfNeeded();
     ASSERT_EQ(Database::problem(), DatabaseProblem::None);
-    fillDisk(m_home->documents());
+    disk.fill();
 
     launch();
     EXPECT_EQ(host().alert(), std::nullopt);
