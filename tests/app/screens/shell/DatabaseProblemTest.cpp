@@ -198,6 +198,52 @@ TEST_F(DatabaseProblems, AFullDiskGivesNoRegistrationLoginOrSaveAsSuccess)
     host().settle(10);
 }
 
+// A launch on a disk that is already full: the database is only read. The alert names the full
+// disk (not damage), the profile and the records show, a change is refused as for a full disk
+// and nothing is written beside the files; once there is room again, changes are stored.
+TEST_F(DatabaseProblems, AFullDiskAtLaunchIsNamedAsSuchAndTheDataStillShows)
+{
+    // The profile and a record, still in the log as a killed app leaves them.
+    storeProfile(4);
+    sql("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
+        "VALUES ('mama@example.cn', '2026-12-17', '08:00', '90', '1', '早上', 1, 'A', '2026-12-17 08:00:00')");
+    const fs::path db = Database::path();
+    const std::string file = bytesOf(db), log = bytesOf(db.string() + "-wal");
+    ASSERT_FALSE(log.empty());
+    newSandbox();
+    SmallDisk disk(m_home->documents(), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    writeBytes(Database::path(), file);
+    writeBytes(Database::path().string() + "-wal", log);
+    disk.fill();
+    Track_SqliteObject::mySql().Init();
+
+    launch();
+    EXPECT_EQ(alertMessage(), VelnorBabyLiteAppDelegate::databaseProblemMessage(DatabaseProblem::Full));
+    EXPECT_EQ(Database::problem(), DatabaseProblem::Full);
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_FALSE(app().FastRegController()) << "the profile is read: no welcome screen";
+    EXPECT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 4);
+    EXPECT_EQ(AppStatus::singtonAppStatus()->UName(), "小红");
+    EXPECT_EQ(rows("SELECT Content FROM feeding"), (std::vector<std::vector<std::string>> { { "早上" } }));
+
+    auto& store = Track_SqliteObject::mySql();
+    EXPECT_FALSE(store.addNewSource({ { "Date", "2026-12-18" }, { "Time", "08:00" } }, 1));
+    EXPECT_EQ(store.lastWriteProblem(), DatabaseProblem::Full);
+    host().settle(10);
+    EXPECT_EQ(bytesOf(Database::path()), file);
+    EXPECT_EQ(bytesOf(Database::path().string() + "-wal"), log);
+    const fs::path index = Database::path().string() + "-shm";
+    EXPECT_TRUE(!fs::exists(index) || fs::file_size(index) == 0) << "no stub of the log's index is left";
+
+    fs::remove(m_home->documents() / "filler");
+    EXPECT_TRUE(store.addNewSource({ { "Date", "2026-12-18" }, { "Time", "09:00" } }, 1));
+    EXPECT_EQ(Database::problem(), DatabaseProblem::None);
+    EXPECT_EQ(rows("SELECT count(*) FROM feeding"), (std::vector<std::vector<std::string>> { { "2" } }));
+    host().settle(10);
+}
+
 TEST_F(DatabaseProblems, TheSandboxAndItsFilesAreTheOwnersAlone)
 {
     auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
