@@ -134,13 +134,12 @@ bool Paths::ensureSandbox(std::string* error)
         }
     }
     // The sandbox folder itself: were it open, others could list it and reach any file in it
-    // that is open to them.
-    std::error_code ec;
-    keepToOwner(home(), ec);
-    if (ec) {
-        if (error)
-            *error = "the sandbox folder " + home().string() + " cannot be kept to its owner: " + ec.message();
-        return false;
+    // that is open to them. Not a folder of someone else's nor one shared on purpose (sticky,
+    // as /tmp is), which a --home pointing there must not take away from its other users.
+    struct stat st {};
+    if (::lstat(home().c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_ISVTX) == 0) {
+        std::error_code ignored;
+        keepToOwner(home(), ignored);
     }
     keepLibraryToOwner(library());
     return true;
