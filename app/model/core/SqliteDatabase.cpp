@@ -1,5 +1,7 @@
 #include "app/model/core/SqliteDatabase.h"
 
+#include "common/Hex.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -18,17 +20,15 @@ namespace {
 // A file name as a URI's path: every byte but the unreserved ones and "/" as %XX.
 std::string uriPath(const std::string& path)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
         const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (letterOrDigit || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            continue;
         }
+        out += '%';
+        velnor::common::hex::appendByte(out, c, velnor::common::hex::Case::Upper);
     }
     return out;
 }
