@@ -90,6 +90,33 @@ bool Paths::createPrivateDirectories(const fs::path& dir, std::error_code& ec)
     return fs::is_directory(dir, ec);
 }
 
+namespace {
+
+// Takes away every right of others on a folder or file of the sandbox. Links are left as they
+// are: what they point to is not the sandbox's to change.
+void keepToOwner(const fs::path& path, std::error_code& ec)
+{
+    const auto status = fs::symlink_status(path, ec);
+    if (ec || fs::is_symlink(status))
+        return;
+    if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+        fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+}
+
+// Library holds the credential store, the settings (maybe the Weibo secret) and the log:
+// whatever an earlier version left open to others in it is narrowed.
+void keepLibraryToOwner(const fs::path& library)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(library, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code ignored;
+        keepToOwner(it->path(), ignored);
+    }
+}
+
+}
+
 bool Paths::ensureSandbox(std::string* error)
 {
     const fs::path logs = library() / "Logs";
@@ -106,6 +133,15 @@ bool Paths::ensureSandbox(std::string* error)
             return false;
         }
     }
+    // The sandbox folder itself: were it open, others could list it and reach any file in it
+    // that is open to them. Not a folder of someone else's nor one shared on purpose (sticky,
+    // as /tmp is), which a --home pointing there must not take away from its other users.
+    struct stat st {};
+    if (::lstat(home().c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_ISVTX) == 0) {
+        std::error_code ignored;
+        keepToOwner(home(), ignored);
+    }
+    keepLibraryToOwner(library());
     return true;
 }
 

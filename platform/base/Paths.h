@@ -25,8 +25,9 @@ public:
     // A resource of the bundle by file name ("Title_block.png", "Velnor.sqlite").
     static std::filesystem::path bundleResource(const std::string& name);
 
-    // Creates the sandbox folders, readable by their owner only (0700); folders of the sandbox
-    // made earlier with wider modes are narrowed. On failure returns false and says why in `error`.
+    // Creates the sandbox folders, readable by their owner only (0700); the sandbox folder, its
+    // folders and everything in Library made earlier with wider modes are narrowed to their
+    // owner (links are not followed). On failure returns false and says why in `error`.
     static bool ensureSandbox(std::string* error = nullptr);
     // Creates `dir` and any missing parent folders with mode 0700; folders that exist are left
     // as they are. False when it is not a folder afterwards.

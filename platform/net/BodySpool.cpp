@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,7 +32,7 @@ int openUnnamed(const std::filesystem::path& folder)
 
 }
 
-std::shared_ptr<BodySpool> BodySpool::create(const std::filesystem::path& folder, std::string* error)
+std::shared_ptr<BodySpool> BodySpool::create(const std::filesystem::path& folder, std::string* error, std::uint64_t keepFreeBytes)
 {
     const int fd = openUnnamed(folder);
     if (fd < 0) {
@@ -39,7 +40,7 @@ std::shared_ptr<BodySpool> BodySpool::create(const std::filesystem::path& folder
             *error = "no answer file in " + folder.string() + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::shared_ptr<BodySpool>(new BodySpool(fd));
+    return std::shared_ptr<BodySpool>(new BodySpool(fd, keepFreeBytes));
 }
 
 BodySpool::~BodySpool()
@@ -48,14 +49,36 @@ BodySpool::~BodySpool()
         ::close(m_fd);
 }
 
+bool BodySpool::leavesRoomFor(std::size_t bytes)
+{
+    if (m_keepFree == 0)
+        return true;
+    struct statvfs disk {};
+    if (::fstatvfs(m_fd, &disk) != 0) {
+        m_problem = std::string("the free space of the answer's file system is unknown: ") + std::strerror(errno);
+        return false;
+    }
+    // What an unprivileged writer may still use, not the blocks kept for the system.
+    const std::uint64_t available = std::uint64_t(disk.f_bavail) * disk.f_frsize;
+    if (available >= m_keepFree && available - m_keepFree >= bytes)
+        return true;
+    m_problem = "the answer would leave less than " + std::to_string(m_keepFree >> 20) + " MB free on the device (" + std::to_string(m_size)
+        + " bytes kept)";
+    return false;
+}
+
 bool BodySpool::append(std::string_view chunk)
 {
+    if (!leavesRoomFor(chunk.size()))
+        return false;
     while (!chunk.empty()) {
         const ssize_t n = ::pwrite(m_fd, chunk.data(), chunk.size(), static_cast<off_t>(m_size));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            m_problem = std::string("the answer could not be written: ") + (n < 0 ? std::strerror(errno) : "nothing written");
             return false;
+        }
         m_size += static_cast<std::uint64_t>(n);
         chunk.remove_prefix(static_cast<std::size_t>(n));
     }

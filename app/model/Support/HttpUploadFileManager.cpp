@@ -253,11 +253,11 @@ std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initWithURL(const 
     return manager;
 }
 
-std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initSpooledWithURL(const std::string& url, const HttpParameterMap& params)
+std::shared_ptr<HttpUploadFileManager> HttpUploadFileManager::initSpooledWithURL(const std::string& url, const HttpParameterMap& params, SpoolAdmission admits)
 {
     std::shared_ptr<HttpUploadFileManager> manager(new HttpUploadFileManager());
     manager->m_self = manager;
-    manager->start(url, params, true);
+    manager->start(url, params, true, std::move(admits));
     return manager;
 }
 
@@ -267,7 +267,7 @@ HttpUploadFileManager::~HttpUploadFileManager()
         m_connect->cancel();
 }
 
-void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap& params, bool spooled)
+void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap& params, bool spooled, SpoolAdmission admits)
 {
     m_upThis = m_upFromNow = m_upTotal = 0;
     m_receiveThis = m_receiveFromNow = m_receiveTotal = 0;
@@ -295,13 +295,20 @@ void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap
     platform::HttpConnectionEvents events;
     if (spooled) {
         std::string problem;
-        m_spool = platform::BodySpool::create(platform::Paths::documents(), &problem);
+        m_spool = platform::BodySpool::create(platform::Paths::documents(), &problem, SpoolKeepsFreeBytes);
         if (!m_spool) {
             platform::Log::error("POST not sent: " + problem);
             failLater({platform::HttpError::NotKept, problem});
             return;
         }
-        events.bodySink = [spool = m_spool](std::string_view chunk) { return spool->append(chunk); };
+        events.bodySink = [spool = m_spool, admits = std::move(admits)](std::string_view chunk) {
+            if (admits && !admits(chunk))
+                return false;
+            if (spool->append(chunk))
+                return true;
+            platform::Log::error("answer not kept: " + spool->problem());
+            return false;
+        };
     } else {
         m_data.reserve(2048);
     }

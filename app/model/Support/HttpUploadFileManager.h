@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,11 +37,19 @@ public:
     // instance keeps itself alive until it has finished, failed or been stopped, so the
     // caller may drop its reference.
     static std::shared_ptr<HttpUploadFileManager> initWithURL(const std::string& url, const HttpParameterMap& params);
+    // Asked with every piece of a spooled answer before it is kept, on the transfer's thread;
+    // false refuses the answer there, and the request fails.
+    using SpoolAdmission = std::function<bool(std::string_view piece)>;
+    // The free space a spooled answer leaves on the device: the transfer stops before it would
+    // leave less.
+    static constexpr std::uint64_t SpoolKeepsFreeBytes = std::uint64_t(64) << 20;
+
     // The same for an answer with no size limit: its bytes go to an unnamed private file in the
     // documents folder as they arrive, never to memory, and the delegate reads them in
     // HttpUploadFileManagerDidFinishSpooled. data() stays empty and no receive steps are
-    // reported.
-    static std::shared_ptr<HttpUploadFileManager> initSpooledWithURL(const std::string& url, const HttpParameterMap& params);
+    // reported. The answer stops when `admits` refuses a piece or the device's free space
+    // would fall under SpoolKeepsFreeBytes.
+    static std::shared_ptr<HttpUploadFileManager> initSpooledWithURL(const std::string& url, const HttpParameterMap& params, SpoolAdmission admits = {});
 
     // The multipart boundary: the device identifier.
     static std::string generateBoundaryString();
@@ -80,7 +89,7 @@ public:
 
 private:
     HttpUploadFileManager() = default;
-    void start(const std::string& url, const HttpParameterMap& params, bool spooled);
+    void start(const std::string& url, const HttpParameterMap& params, bool spooled, SpoolAdmission admits = {});
     void fail(const platform::HttpError& error);
     void finish();
     void received(const platform::HttpBody& chunk);

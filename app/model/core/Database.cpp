@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -67,6 +69,18 @@ bool isMissingOrEmpty(const fs::path& file)
     // An empty file holds no data; SQLite would take it for an empty database and the app
     // would never find its tables, so the seed takes its place.
     return status.type() == fs::file_type::regular && fs::file_size(file, ec) == 0 && !ec;
+}
+
+// Below this much room the disk counts as full: the database is then read without a byte
+// written beside it, and looked at anew once this much is free again.
+constexpr std::uint64_t roomForWrites = std::uint64_t(256) << 10;
+
+bool lacksRoom(const fs::path& file)
+{
+    struct statvfs disk {};
+    if (::statvfs(file.parent_path().c_str(), &disk) != 0)
+        return false;
+    return std::uint64_t(disk.f_bavail) * disk.f_frsize < roomForWrites;
 }
 
 // A log or shared-memory file left beside a database that is gone would be replayed into the
@@ -237,8 +251,8 @@ bool identity(const fs::path& file, dev_t& device, ino_t& inode)
     return true;
 }
 
-// Whether the file was checked before and needs no second look: found complete, or found
-// damaged (it is not opened again).
+// Whether the file was checked before and needs no second look: found complete, found
+// damaged (it is not opened again) or found on a disk that still has no room.
 bool isSettled(const fs::path& file)
 {
     dev_t device;
@@ -246,9 +260,14 @@ bool isSettled(const fs::path& file)
     if (!identity(file, device, inode))
         return false;
     auto& c = checked();
-    std::lock_guard lock(c.mutex);
+    std::unique_lock lock(c.mutex);
     const bool damaged = c.problem == DatabaseProblem::Damaged || c.problem == DatabaseProblem::DamagedLog;
-    return c.path == file.string() && c.device == device && c.inode == inode && (c.complete || damaged);
+    const bool full = c.problem == DatabaseProblem::Full;
+    const bool same = c.path == file.string() && c.device == device && c.inode == inode;
+    const bool complete = c.complete;
+    lock.unlock();
+    // A full disk stays so until there is room again.
+    return same && (complete || damaged || (full && lacksRoom(file)));
 }
 
 void record(const fs::path& file, DatabaseProblem problem, bool complete)
@@ -354,6 +373,43 @@ bool passesQuickCheck(const SqliteDatabase& db)
     return check.step() && check.text(0) == "ok";
 }
 
+// Whether the last failure on `db` was the disk having no room (SQLite names some of those
+// as I/O errors, such as the log's index that could not grow).
+bool failedForRoom(const SqliteDatabase& db)
+{
+    if (!db.isOpen())
+        return false;
+    const int code = sqlite3_extended_errcode(db.handle()) & 0xff;
+    const int error = sqlite3_system_errno(db.handle());
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT));
+}
+
+bool failedForDamage(const SqliteDatabase& db)
+{
+    const int code = db.isOpen() ? sqlite3_extended_errcode(db.handle()) & 0xff : 0;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// The check on a full disk: the file is read through a connection that writes nothing, so a
+// sound database stays readable (the profile and the records show) while every change is
+// refused as for a full disk.
+void recordWithoutWriting(const fs::path& target)
+{
+    SqliteDatabase db(target, SqliteDatabase::Access::ReadOnly);
+    const std::optional<bool> readable = db.isOpen() ? hasTable(db, "WishList") : std::nullopt;
+    const bool damaged = readable ? !passesQuickCheck(db) : failedForDamage(db);
+    db.close();
+    keepPrivate(target);
+    record(target, damaged ? DatabaseProblem::Damaged : DatabaseProblem::Full, false);
+}
+
+bool isFull(const fs::path& file)
+{
+    auto& c = checked();
+    std::lock_guard lock(c.mutex);
+    return c.path == file.string() && c.problem == DatabaseProblem::Full;
+}
+
 }
 
 DatabaseProblem Database::problem()
@@ -376,7 +432,8 @@ DatabaseProblem Database::problemAfterFailedWrite(const SqliteDatabase& db)
         return DatabaseProblem::Full;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return DatabaseProblem::ReadOnly;
+        // On a full disk the file is read through a connection that refuses every write.
+        return problem() == DatabaseProblem::Full ? DatabaseProblem::Full : DatabaseProblem::ReadOnly;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return DatabaseProblem::Damaged;
@@ -412,6 +469,13 @@ SqliteDatabase Database::open(const fs::path& file)
 {
     if (isRefused(file))
         return SqliteDatabase();
+    if (isFull(file)) {
+        // Room again: the file is looked at anew, and written again if it is sound.
+        if (file == path() && !lacksRoom(file))
+            createEditableCopyOfDatabaseIfNeeded();
+        if (isFull(file))
+            return SqliteDatabase(file, SqliteDatabase::Access::ReadOnly);
+    }
     return SqliteDatabase(file);
 }
 
@@ -435,7 +499,7 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
             copySeed(target);
     }
     if (!fs::is_regular_file(target, ec)) {
-        record(target, DatabaseProblem::CannotOpen, false);
+        record(target, lacksRoom(target) ? DatabaseProblem::Full : DatabaseProblem::CannotOpen, false);
         return;
     }
     // The log is looked at before any connection reads it: the first writer would start a
@@ -444,12 +508,24 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         record(target, logIsSound(target) ? DatabaseProblem::Damaged : DatabaseProblem::DamagedLog, false);
         return;
     }
+    // A read-write connection would first grow the log's index, which a full disk refuses
+    // (leaving a stub of it behind): a database on a full disk is only read.
+    if (lacksRoom(target)) {
+        recordWithoutWriting(target);
+        return;
+    }
     SqliteDatabase db(target);
     if (!db.isOpen()) {
         record(target, DatabaseProblem::CannotOpen, false);
         return;
     }
-    if (!hasTable(db, "WishList").has_value() || !passesQuickCheck(db)) {
+    const std::optional<bool> readable = hasTable(db, "WishList");
+    if (!readable && failedForRoom(db)) {
+        db.close();
+        recordWithoutWriting(target);
+        return;
+    }
+    if (!readable || !passesQuickCheck(db)) {
         db.close();
         record(target, DatabaseProblem::Damaged, false);
         return; // not a SQLite database, or damaged: leave it exactly as it is
@@ -481,6 +557,12 @@ bool Database::checkpoint()
     static SqliteDatabase keeper;
     static fs::path keeperPath;
     std::lock_guard keeperLock(keeperMutex);
+    // A full disk has no room for the log's index that a checkpoint needs, nor for what it
+    // would fold into the file.
+    if (problem() == DatabaseProblem::Full) {
+        keeper.close();
+        return false;
+    }
     if (!keeper.isOpen() || keeperPath != path()) {
         keeper = open();
         keeperPath = path();

@@ -12,6 +12,11 @@
 // A file at the database path that is not a SQLite database (or is damaged) is never
 // written, replaced or deleted; operations on it fail and give their defaults, and problem()
 // names what is wrong so the launch can tell the user.
+//
+// A database found on a full disk (less than 256 KB free, or a first read that failed for
+// room) is only read: open() gives connections that write nothing beside the file, so the
+// profile and the records still show, and every change fails as for a full disk. Once there
+// is room again the file is looked at anew and written as before.
 enum class DatabaseProblem {
     None,
     CannotOpen, // no file could be made, or the file does not open

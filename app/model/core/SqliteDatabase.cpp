@@ -1,7 +1,12 @@
 #include "app/model/core/SqliteDatabase.h"
 
+#include "common/Hex.h"
+
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -12,12 +17,46 @@ namespace {
 // hence at load time, before main and before any thread can be using SQLite.
 [[maybe_unused]] const bool allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
+// A file name as a URI's path: every byte but the unreserved ones and "/" as %XX.
+std::string uriPath(const std::string& path)
+{
+    std::string out;
+    for (unsigned char c : path) {
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letterOrDigit || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '%';
+        velnor::common::hex::appendByte(out, c, velnor::common::hex::Case::Upper);
+    }
+    return out;
 }
 
-SqliteDatabase::SqliteDatabase(const std::filesystem::path& path)
+// A read-only connection opens the shared-memory index only when its file exists.
+void makeIndexFileIfMissing(const std::filesystem::path& path)
+{
+    const std::string index = path.string() + "-shm";
+    const int fd = ::open(index.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+}
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Access access)
 {
     sqlite3* db = nullptr;
-    int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int result = SQLITE_CANTOPEN;
+    if (access == Access::ReadOnly) {
+        if (!std::filesystem::is_regular_file(path))
+            return;
+        makeIndexFileIfMissing(path);
+        const std::string uri = "file:" + uriPath(std::filesystem::absolute(path).string()) + "?mode=ro&readonly_shm=1";
+        result = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    } else {
+        result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     if (result != SQLITE_OK) {
         sqlite3_close(db);
         return;

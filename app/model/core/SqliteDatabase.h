@@ -19,12 +19,19 @@ struct sqlite3;
 //
 // The file is opened read-write but never created: a missing file fails to open rather than
 // leaving an empty database behind.
+//
+// Access::ReadOnly reads without writing a byte on the disk, for a disk with no room left: a
+// read-write connection must grow the log's shared-memory index beside the file before its
+// first read, which a full disk refuses. This one keeps that index in its own memory (it
+// needs only an index file to exist; an empty one is made when there is none) and every
+// write on it fails as for a read-only file.
 class SqliteDatabase {
 public:
     static constexpr int busyTimeoutMilliseconds = 10000;
+    enum class Access { ReadWrite, ReadOnly };
 
     SqliteDatabase() = default;
-    explicit SqliteDatabase(const std::filesystem::path& path);
+    explicit SqliteDatabase(const std::filesystem::path& path, Access access = Access::ReadWrite);
     ~SqliteDatabase();
     SqliteDatabase(SqliteDatabase&& other) noexcept;
     SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;

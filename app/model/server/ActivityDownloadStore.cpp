@@ -114,8 +114,10 @@ void ActivityDownloadStore::makeRoomFor(const RecordKindInfo& kind, std::int64_t
 {
     Mover& mover = m_movers[static_cast<std::size_t>(kind.storeCode)];
     if (!mover.exists) {
-        mover.exists = std::make_unique<SqliteStatement>(m_db->prepare("SELECT 1 FROM " + kind.table + " WHERE RecordID = ?1"));
-        mover.move = std::make_unique<SqliteStatement>(m_db->prepare("UPDATE " + kind.table + " SET RecordID = ?1, flag = 0 WHERE RecordID = ?2"));
+        // Only a row not yet sent moves: one the server holds already (another account's, sent
+        // before this login) would reach it a second time under its new id.
+        mover.exists = std::make_unique<SqliteStatement>(m_db->prepare("SELECT 1 FROM " + kind.table + " WHERE RecordID = ?1 AND flag = 0"));
+        mover.move = std::make_unique<SqliteStatement>(m_db->prepare("UPDATE " + kind.table + " SET RecordID = ?1 WHERE RecordID = ?2 AND flag = 0"));
         SqliteStatement highest = m_db->prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + kind.table);
         mover.nextFree = (highest.step() ? highest.integer(0) : 0) + 1;
     }
@@ -250,6 +252,9 @@ void ActivityDownloadStore::store(RecordsAnswerReader::Record& record)
         ++m_stored;
         if (m_restoring)
             m_movers[static_cast<std::size_t>(record.kind->storeCode)].stored.insert(id);
+    } else if (m_restoring && !m_movers[static_cast<std::size_t>(record.kind->storeCode)].stored.count(id)) {
+        platform::Log::info("restore: the server's " + record.kind->element + " record " + std::to_string(id)
+            + " is not stored: a row already sent from this device holds its id");
     }
 }
 

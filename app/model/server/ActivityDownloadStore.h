@@ -28,10 +28,12 @@ class SqliteTransaction;
 // one beyond the per-record limit. A row the database refuses stores nothing of the answer.
 //
 // While the account's restore is pending, every row of its tables was made on this device: a
-// local row that holds a record id the server uses moves to a free id above every id seen so
-// far (again, if a later record needs that one), so the server's record is stored too and the
-// local one goes to the server later as the new record it is. Storing the records ends the
-// pending restore, in the same transaction.
+// local row not yet sent that holds a record id the server uses moves to a free id above every
+// id seen so far (again, if a later record needs that one), so the server's record is stored
+// too and the local one goes to the server later as the new record it is. A row already sent
+// (another account's, before this login) stays where it is, as the server has it, and the
+// server's record with its id is skipped. Storing the records ends the pending restore, in the
+// same transaction.
 //
 // Reading and writing overlap: the answer is read on the calling thread and its records go in
 // batches to a writer worker that owns the connection, so a large download takes about as long

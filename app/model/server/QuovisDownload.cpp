@@ -9,6 +9,7 @@
 #include "app/model/server/ActivityDownloadStore.h"
 #include "app/model/server/AnswerDocument.h"
 #include "app/model/server/QuovisDelegate.h"
+#include "app/model/server/RecordsAnswerReader.h"
 
 #include "platform/base/Log.h"
 
@@ -54,8 +55,17 @@ std::shared_ptr<Quovis> Quovis::StartDownload(const std::string& userId)
     params.emplace("UserID", userId);
     params.emplace("Date", "0000-00-00");
     // The answer holds every record of the account, so it has no size limit: it goes to a
-    // file as it arrives and is read from there in pieces.
-    download->m_request = HttpUploadFileManager::initSpooledWithURL(Settings::shared().dataServerBase() + "DownloadBabyActivities.php", params);
+    // file as it arrives and is read from there in pieces. An answer that does not open as the
+    // records document is refused at its first bytes, before any of it is kept.
+    auto opening = std::make_shared<RecordsAnswerOpening>();
+    auto admits = [opening](std::string_view piece) {
+        if (opening->feed(piece) != RecordsAnswerOpening::Verdict::NotRecords)
+            return true;
+        platform::Log::error("download: the answer does not open as the records document; refused");
+        return false;
+    };
+    download->m_request
+        = HttpUploadFileManager::initSpooledWithURL(Settings::shared().dataServerBase() + "DownloadBabyActivities.php", params, std::move(admits));
     download->m_request->setDelegate(download);
     return download;
 }

@@ -134,7 +134,8 @@ void Quovis::GetToken(const std::string& printedToken, const std::string& userMa
 
 void Quovis::saveToken(const std::string& token)
 {
-    platform::Log::info("push token: " + token);
+    // The token addresses messages to this device: the log shows only enough to tell two apart.
+    platform::Log::info("push token: " + token.substr(0, 8) + (token.size() > 8 ? "..." : ""));
     AppStatus::singtonAppStatus()->setUToken(token);
     StoredProfile stored;
     stored.UToken = token;

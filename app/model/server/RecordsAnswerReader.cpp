@@ -50,6 +50,7 @@ struct RecordsAnswerReader::State {
     bool failed = false;
 
     int depth = 0;
+    bool rootSeen = false;
     bool rootIsResponse = false;
     bool resultSeen = false;
     bool inResult = false;
@@ -71,6 +72,7 @@ struct RecordsAnswerReader::State {
     {
         ++depth;
         if (depth == 1) {
+            rootSeen = true;
             rootIsResponse = name == "Response" && !hasNamespace;
             return;
         }
@@ -362,6 +364,31 @@ RecordsAnswerReader::Outcome RecordsAnswerReader::finish()
 bool RecordsAnswerReader::hasCode() const
 {
     return m_state->resultSeen && !m_state->inResult;
+}
+
+bool RecordsAnswerReader::hasRoot() const
+{
+    return m_state->rootSeen;
+}
+
+bool RecordsAnswerReader::rootIsResponse() const
+{
+    return m_state->rootIsResponse;
+}
+
+RecordsAnswerOpening::Verdict RecordsAnswerOpening::feed(std::string_view chunk)
+{
+    if (m_verdict != Verdict::Undecided)
+        return m_verdict;
+    const std::string_view opening = chunk.substr(0, MaxBytes - m_read);
+    m_read += opening.size();
+    if (!m_reader.feed(opening))
+        m_verdict = Verdict::NotRecords;
+    else if (m_reader.hasRoot())
+        m_verdict = m_reader.rootIsResponse() ? Verdict::Records : Verdict::NotRecords;
+    else if (m_read >= MaxBytes)
+        m_verdict = Verdict::NotRecords;
+    return m_verdict;
 }
 
 int RecordsAnswerReader::code() const

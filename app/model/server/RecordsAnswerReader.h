@@ -57,9 +57,29 @@ public:
     // Whether the Result code has been read already (it normally comes before the records).
     bool hasCode() const;
     int code() const;
+    // Whether the root element has begun, and whether it is Response (outside any namespace).
+    bool hasRoot() const;
+    bool rootIsResponse() const;
 
     struct State;
 
 private:
     std::unique_ptr<State> m_state;
+};
+
+// Tells from an answer's first bytes whether it can be the records answer: a well-formed start
+// (a declaration, comments and white space allowed) up to a root element Response within the
+// first MaxBytes. Anything else is known at once not to be one, so its transfer can stop
+// before it is kept. Bytes after the verdict are not looked at.
+class RecordsAnswerOpening {
+public:
+    static constexpr std::size_t MaxBytes = 4096;
+    enum class Verdict { Undecided, Records, NotRecords };
+
+    Verdict feed(std::string_view chunk);
+
+private:
+    RecordsAnswerReader m_reader { [](RecordsAnswerReader::Record&) { } };
+    std::size_t m_read = 0;
+    Verdict m_verdict = Verdict::Undecided;
 };

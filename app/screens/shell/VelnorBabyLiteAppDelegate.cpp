@@ -78,6 +78,9 @@ void VelnorBabyLiteAppDelegate::showDatabaseProblem(DatabaseProblem problem)
 
 std::string VelnorBabyLiteAppDelegate::databaseProblemMessage(DatabaseProblem problem)
 {
+    // A full disk leaves the data readable: what it stops is saving.
+    if (problem == DatabaseProblem::Full)
+        return Database::describe(problem) + "。记录和资料可以查看，但在腾出空间之前，新的记录和改动都无法保存。";
     return Database::describe(problem) + "。记录和资料都无法保存；文件保持原样，没有被改动。";
 }
 

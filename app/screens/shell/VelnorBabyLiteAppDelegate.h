@@ -43,7 +43,8 @@ public:
     void QuovisNAVTopController() override;
     void QuovisNAVdidSelectItem(int tabIndex) override;
 
-    // The launch alert for a database that cannot be used (damaged, not openable, read-only).
+    // The launch alert for a database that cannot be used (damaged, not openable, read-only)
+    // or only read (on a full disk).
     static std::string databaseProblemMessage(DatabaseProblem problem);
 
     int automationTabSet() const override;

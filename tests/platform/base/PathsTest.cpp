@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -85,4 +87,19 @@ TEST(Paths, SandboxThatCannotBeWrittenIsReported)
     std::string error;
     EXPECT_FALSE(Paths::ensureSandbox(&error));
     EXPECT_NE(error.find("/proc/velnor-cannot-be-here"), std::string::npos);
+}
+
+// A sandbox folder shared on purpose (sticky, as /tmp is) is left open to its other users; the
+// app's own folders inside it are still the owner's alone.
+TEST(Paths, ASharedFolderGivenAsTheSandboxKeepsItsMode)
+{
+    namespace fs = std::filesystem;
+    const fs::path shared = fs::temp_directory_path() / ("velnor-shared-" + std::to_string(::getpid()));
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    Paths::configure(shared);
+    EXPECT_TRUE(Paths::ensureSandbox());
+    EXPECT_EQ(fs::status(shared).permissions(), fs::perms::all | fs::perms::sticky_bit);
+    EXPECT_EQ(fs::status(Paths::documents()).permissions(), fs::perms::owner_all);
+    fs::remove_all(shared);
 }

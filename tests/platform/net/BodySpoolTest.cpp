@@ -62,3 +62,18 @@ TEST(BodySpool, NoSpoolWithoutAUsableFolder)
     EXPECT_FALSE(BodySpool::create("/nonexistent/folder", &error));
     EXPECT_NE(error.find("/nonexistent/folder"), std::string::npos);
 }
+
+TEST(BodySpool, RefusesAChunkThatWouldLeaveLessThanTheFreeSpaceToKeep)
+{
+    Folder folder;
+    const std::uint64_t available = std::filesystem::space(folder.path()).available;
+    auto roomy = BodySpool::create(folder.path(), nullptr, available / 2);
+    ASSERT_TRUE(roomy);
+    EXPECT_TRUE(roomy->append(std::string(4096, 'a')));
+
+    auto beyond = BodySpool::create(folder.path(), nullptr, available + (std::uint64_t(1) << 30));
+    ASSERT_TRUE(beyond);
+    EXPECT_FALSE(beyond->append("x"));
+    EXPECT_NE(beyond->problem().find("MB free"), std::string::npos) << beyond->problem();
+    EXPECT_EQ(beyond->size(), 0u) << "nothing of the refused chunk is kept";
+}

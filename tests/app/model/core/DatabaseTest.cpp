@@ -267,3 +267,38 @@ TEST_F(DatabaseFile, OnlyCheckpointFoldsTheLogIntoTheFile)
     EXPECT_TRUE(Database::checkpoint());
     EXPECT_EQ(countInMainFile(), 1);
 }
+
+// The connection a full disk gets: it reads what the log holds, under a folder name that a URI
+// would take apart, and writes nothing at all.
+TEST_F(DatabaseFile, AReadOnlyConnectionReadsTheLogAndWritesNothing)
+{
+    createDatabase();
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.execute("INSERT INTO pushmsg (msg) VALUES ('in the log')"));
+    }
+    velnor::test::TempDir dir;
+    const auto folder = dir.path() / "a b?c#d%20e";
+    std::filesystem::create_directories(folder);
+    const auto copy = folder / "Velnor.sqlite";
+    std::filesystem::copy_file(databasePath(), copy);
+    std::filesystem::copy_file(databasePath().string() + "-wal", copy.string() + "-wal");
+    auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string file = bytes(copy), log = bytes(copy.string() + "-wal");
+
+    SqliteDatabase db(copy, SqliteDatabase::Access::ReadOnly);
+    ASSERT_TRUE(db.isOpen());
+    SqliteStatement read = db.prepare("SELECT msg FROM pushmsg");
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.text(0), "in the log");
+    read = {};
+    EXPECT_FALSE(db.execute("INSERT INTO pushmsg (msg) VALUES ('refused')"));
+    db.close();
+    EXPECT_EQ(bytes(copy), file);
+    EXPECT_EQ(bytes(copy.string() + "-wal"), log);
+    EXPECT_EQ(std::filesystem::file_size(copy.string() + "-shm"), 0u) << "only an empty index file";
+    EXPECT_FALSE(SqliteDatabase(folder / "missing.sqlite", SqliteDatabase::Access::ReadOnly).isOpen());
+}

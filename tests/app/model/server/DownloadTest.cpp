@@ -10,6 +10,8 @@
 #include "app/model/server/QuovisDelegate.h"
 #include "tests/app/model/server/CannedDataServer.h"
 #include "tests/support/BackendProcess.h"
+#include "tests/support/ServeInBackground.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 
 #include "platform/base/RunLoop.h"
@@ -18,7 +20,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -193,6 +198,33 @@ TEST_F(Download, AnAnswerFedInPiecesIsStoredAsAWholeAndARecordBeyondTheLimitIsSk
     EXPECT_EQ(rows[1].volume, "30");
 }
 
+// While a restore is pending, an unsent local row that holds a server id moves up and goes to
+// the server later; a row already sent (another account's, before this login) stays as it is,
+// or the server would get it a second time under its new id.
+TEST_F(Download, WhileRestoringOnlyUnsentRowsMakeRoomForTheServersRecords)
+{
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.executeScript("INSERT INTO feeding (RecordID, UserID, Date, Volume, FoodType, flag, Action, updt) VALUES "
+                                     "(1, 'other@example.com', '2011-06-01', '11', '水', 1, 'A', '2011-06-01 10:00:00'), "
+                                     "(2, 'mum@example.com', '2011-06-02', '22', '水', 0, 'A', '2011-06-02 10:00:00')"));
+        ASSERT_TRUE(RestorePending::mark(db, "mum@example.com"));
+    }
+    const auto local = feedingRows();
+    EXPECT_EQ(Quovis::DownloadBabyActivity(bytes(answerOf(feeding("1", "90") + feeding("2", "100"))), "mum@example.com"), 1);
+
+    const auto rows = feedingRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], local[0]) << "the sent row keeps its id and stays sent";
+    EXPECT_EQ(rows[1].volume, "100");
+    EXPECT_EQ(rows[1].flag, 1);
+    FeedingRow moved = local[1];
+    moved.id = 3;
+    EXPECT_EQ(rows[2], moved) << "the unsent row moves above the server's ids, still to be sent";
+    SqliteDatabase db = Database::open();
+    EXPECT_FALSE(RestorePending::isPending(db, "mum@example.com"));
+}
+
 // Thousands of records are written while the answer is still being read; when the answer or
 // the database then fails, or the store is left before the end, none of them is kept.
 TEST_F(Download, ALargeAnswerThatFailsAfterManyRecordsKeepsNone)
@@ -363,6 +395,83 @@ TEST_F(DownloadInstance, AnAnswerBeyondTheAnswerLimitRestoresEveryRecordButAnOve
         seen.push_back(std::to_string(others.integer(0)) + " " + others.text(1) + " " + others.text(2));
     EXPECT_EQ(seen, (std::vector<std::string> { "1 bath small", "3 walk after the huge one" }));
     EXPECT_FALSE(RestorePending::isPending(db, "mum@example.com"));
+}
+
+// An answer that never ends: garbage from its first byte is refused there, before any of it is
+// kept; one that opens as the records document is kept until the device would have less free
+// than the margin. Either way the download reports no, and the restore stays pending.
+TEST_F(DownloadInstance, AnEndlessAnswerIsRefusedAtItsFirstBytesOrBeforeTheDiskFills)
+{
+    constexpr std::uint64_t margin = HttpUploadFileManager::SpoolKeepsFreeBytes;
+    velnor::test::SmallDisk disk(m_home.documents(), margin + (std::uint64_t(24) << 20));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    Database::createEditableCopyOfDatabaseIfNeeded();
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(RestorePending::mark(db, "mum@example.com"));
+    }
+    struct Endless {
+        const char* name;
+        std::string opening;
+        std::string repeated;
+        bool keptUntilTheMargin;
+    };
+    std::string garbage(64 << 10, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const Endless answers[] = {
+        { "garbage", "", garbage, false },
+        { "an HTML page", "<!DOCTYPE html><html><body>", std::string(64 << 10, 'x'), false },
+        { "another root", "<?xml version=\"1.0\"?><Answer>", std::string(64 << 10, ' '), false },
+        { "records without end", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Result>1</Result><Feeding>",
+            "<RecordID>1</RecordID><Content>" + std::string(64 << 10, 'n') + "</Content>", true },
+    };
+    for (const Endless& endless : answers) {
+        SCOPED_TRACE(endless.name);
+        httplib::Server server;
+        server.Post(R"(/data/(.*))", [&endless](const httplib::Request& request, httplib::Response& response) {
+            if (!request.path.ends_with("DownloadBabyActivities.php")) {
+                response.set_content(CannedDataServer::success(), "text/xml");
+                return;
+            }
+            response.set_chunked_content_provider("text/xml", [&endless](std::size_t offset, httplib::DataSink& sink) {
+                const std::string& piece = offset == 0 && !endless.opening.empty() ? endless.opening : endless.repeated;
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving = velnor::test::serveInBackground(server);
+        Settings::shared().set(Settings::DataServerBase, "http://127.0.0.1:" + std::to_string(port) + "/data/");
+
+        const std::uint64_t freeBefore = disk.freeBytes();
+        std::atomic<bool> done = false;
+        std::atomic<std::uint64_t> leastFree = freeBefore;
+        std::thread watching([&] {
+            while (!done) {
+                leastFree = std::min<std::uint64_t>(leastFree, disk.freeBytes());
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        auto delegate = std::make_shared<RecordingDelegate>();
+        runDownload(delegate);
+        done = true;
+        watching.join();
+        server.stop();
+        serving.join();
+
+        EXPECT_EQ(delegate->results, std::vector<bool> { false });
+        if (endless.keptUntilTheMargin) {
+            EXPECT_GE(leastFree, margin - (std::uint64_t(1) << 16)) << "the device kept its free space";
+            EXPECT_LT(leastFree, margin + (std::uint64_t(4) << 20)) << "the answer was kept up to the margin";
+        } else {
+            EXPECT_GE(leastFree, freeBefore - (std::uint64_t(1) << 16)) << "nothing of the answer was kept";
+        }
+        EXPECT_GE(disk.freeBytes(), freeBefore - (std::uint64_t(1) << 16)) << "the answer's file is gone";
+        SqliteDatabase db = Database::open();
+        EXPECT_TRUE(RestorePending::isPending(db, "mum@example.com"));
+    }
+    EXPECT_TRUE(feedingRows().empty());
 }
 
 // Rows sent by one device come back on another with their values unchanged, already sent.

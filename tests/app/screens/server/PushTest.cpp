@@ -7,6 +7,7 @@
 #include "tests/app/model/server/CannedDataServer.h"
 #include "tests/support/TempHome.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/Workers.h"
 #include "platform/services/PushService.h"
 #include "platform/services/PushToken.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace {
 
@@ -47,6 +50,12 @@ protected:
         while (s.step())
             out.push_back(s.text(0));
         return out;
+    }
+
+    static std::string readFile(const std::filesystem::path& file)
+    {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     static std::string alertAnswer(const std::vector<std::pair<std::string, std::string>>& messages)
@@ -115,8 +124,16 @@ TEST_F(PushServer, TheDeliveredTokenIsKeptAndRegisteredForTheUser)
     const std::string printed = "<0a1b2c3d 4e5f6a7b 0a1b2c3d 4e5f6a7b 0a1b2c3d 4e5f6a7b 0a1b2c3d 4e5f6a7b>";
     const std::string text = "0a1b2c3d4e5f6a7b0a1b2c3d4e5f6a7b0a1b2c3d4e5f6a7b0a1b2c3d4e5f6a7b";
 
-    // Before any profile: only AppStatus keeps it, and the server still hears of it.
+    // Before any profile: only AppStatus keeps it, and the server still hears of it. The log
+    // names no more than its first characters.
+    const auto log = m_home.path() / "push.log";
+    platform::Log::setFile(log);
     Quovis::GetToken(printed, "mum@example.com");
+    platform::Log::flush();
+    const std::string logged = readFile(log);
+    platform::Log::setFile({});
+    EXPECT_NE(logged.find("push token: 0a1b2c3d..."), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(text.substr(0, 16)), std::string::npos) << logged;
     EXPECT_EQ(AppStatus::singtonAppStatus()->UToken(), text);
     EXPECT_TRUE(column("SELECT UToken FROM User").empty());
     EXPECT_EQ(m_server.requests(), (std::vector<Fields> { { { "UserID", "mum@example.com" }, { "TokenValue", text } } }));

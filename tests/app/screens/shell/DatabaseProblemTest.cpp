@@ -8,18 +8,15 @@
 #include "platform/base/Paths.h"
 
 #include "tests/support/BackendProcess.h"
+#include "tests/support/SmallDisk.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using velnor::test::AppHarness;
 using velnor::test::BackendProcess;
+using velnor::test::SmallDisk;
 
 namespace {
 
@@ -169,57 +166,17 @@ TEST_F(DatabaseProblems, ALoginTheServerAcceptsButTheDeviceCannotStoreIsNoSucces
     EXPECT_EQ(bytesOf(Database::path()), garbage(4096));
 }
 
-namespace {
-
-// The sandbox's Documents folder on a small file system of its own, in a mount namespace of
-// this test process alone, so the mount goes with the process. Needs the right to mount.
-bool documentsOnSmallDisk(const fs::path& documents, std::string& why)
-{
-    if (::unshare(CLONE_NEWNS) != 0) {
-        why = std::string("no mount namespace: ") + std::strerror(errno);
-        return false;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("tmpfs", documents.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
-        why = std::string("cannot mount a small file system: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-// Fills the file system holding `folder` until no byte is left.
-void fillDisk(const fs::path& folder)
-{
-    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, block.data(), 1) > 0) {
-    }
-    ::close(fd);
-}
-
-}
-
 TEST_F(DatabaseProblems, AFullDiskGivesNoRegistrationLoginOrSaveAsSuccess)
 {
-    fs::create_directories(m_home->documents());
-    std::string why;
-    if (!documentsOnSmallDisk(m_home->documents(), why))
-        GTEST_SKIP() << why;
-    // The mount is taken away (lazily: the app may still hold files on it) before the sandbox is
-    // removed, which could not remove a folder with a file system on it.
-    struct Unmount {
-        fs::path folder;
-        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
-    } unmount { m_home->documents() };
+    SmallDisk disk(m_home->documents(), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
     BackendProcess backend;
     useServers(backend.accountBase(), backend.dataBase());
     ASSERT_EQ(backend.registerAccount("papa@example.cn", "secret2", "小明"), 1);
     Database::createEditableCopyOfDatabaseIfNeeded();
     ASSERT_EQ(Database::problem(), DatabaseProblem::None);
-    fillDisk(m_home->documents());
+    disk.fill();
 
     launch();
     EXPECT_EQ(host().alert(), std::nullopt);
@@ -238,6 +195,52 @@ TEST_F(DatabaseProblems, AFullDiskGivesNoRegistrationLoginOrSaveAsSuccess)
     auto& store = Track_SqliteObject::mySql();
     EXPECT_FALSE(store.addNewSource({ { "Date", "2026-12-18" }, { "Time", "08:00" } }, 1));
     EXPECT_EQ(store.lastWriteProblem(), DatabaseProblem::Full);
+    host().settle(10);
+}
+
+// A launch on a disk that is already full: the database is only read. The alert names the full
+// disk (not damage), the profile and the records show, a change is refused as for a full disk
+// and nothing is written beside the files; once there is room again, changes are stored.
+TEST_F(DatabaseProblems, AFullDiskAtLaunchIsNamedAsSuchAndTheDataStillShows)
+{
+    // The profile and a record, still in the log as a killed app leaves them.
+    storeProfile(4);
+    sql("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
+        "VALUES ('mama@example.cn', '2026-12-17', '08:00', '90', '1', '早上', 1, 'A', '2026-12-17 08:00:00')");
+    const fs::path db = Database::path();
+    const std::string file = bytesOf(db), log = bytesOf(db.string() + "-wal");
+    ASSERT_FALSE(log.empty());
+    newSandbox();
+    SmallDisk disk(m_home->documents(), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    writeBytes(Database::path(), file);
+    writeBytes(Database::path().string() + "-wal", log);
+    disk.fill();
+    Track_SqliteObject::mySql().Init();
+
+    launch();
+    EXPECT_EQ(alertMessage(), VelnorBabyLiteAppDelegate::databaseProblemMessage(DatabaseProblem::Full));
+    EXPECT_EQ(Database::problem(), DatabaseProblem::Full);
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_FALSE(app().FastRegController()) << "the profile is read: no welcome screen";
+    EXPECT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 4);
+    EXPECT_EQ(AppStatus::singtonAppStatus()->UName(), "小红");
+    EXPECT_EQ(rows("SELECT Content FROM feeding"), (std::vector<std::vector<std::string>> { { "早上" } }));
+
+    auto& store = Track_SqliteObject::mySql();
+    EXPECT_FALSE(store.addNewSource({ { "Date", "2026-12-18" }, { "Time", "08:00" } }, 1));
+    EXPECT_EQ(store.lastWriteProblem(), DatabaseProblem::Full);
+    host().settle(10);
+    EXPECT_EQ(bytesOf(Database::path()), file);
+    EXPECT_EQ(bytesOf(Database::path().string() + "-wal"), log);
+    const fs::path index = Database::path().string() + "-shm";
+    EXPECT_TRUE(!fs::exists(index) || fs::file_size(index) == 0) << "no stub of the log's index is left";
+
+    fs::remove(m_home->documents() / "filler");
+    EXPECT_TRUE(store.addNewSource({ { "Date", "2026-12-18" }, { "Time", "09:00" } }, 1));
+    EXPECT_EQ(Database::problem(), DatabaseProblem::None);
+    EXPECT_EQ(rows("SELECT count(*) FROM feeding"), (std::vector<std::vector<std::string>> { { "2" } }));
     host().settle(10);
 }
 
@@ -274,11 +277,23 @@ TEST_F(DatabaseProblems, TheSandboxAndItsFilesAreTheOwnersAlone)
     fs::permissions(m_home->documents(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     writeBytes(log, "");
     fs::permissions(log, wide);
+    // The sandbox folder, the credential store with its folder and the settings too.
+    const fs::path keychain = platform::Paths::keychainDirectory() / "keychain.plist";
+    const fs::path settings = platform::Paths::library() / "settings.ini";
+    fs::create_directories(keychain.parent_path());
+    writeBytes(keychain, "<plist/>");
+    writeBytes(settings, "WeiboConsumerSecret = s3cret\n");
+    const fs::perms wideFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& folder : { m_home->path(), keychain.parent_path() })
+        fs::permissions(folder, wideFolder);
+    for (const fs::path& f : { keychain, settings })
+        fs::permissions(f, wide);
     ASSERT_TRUE(platform::Paths::ensureSandbox());
     platform::Log::setFile(log);
     Database::createEditableCopyOfDatabaseIfNeeded();
     ::umask(old);
-    EXPECT_EQ(mode(m_home->documents()), fs::perms::owner_all);
-    EXPECT_EQ(mode(Database::path()), file);
-    EXPECT_EQ(mode(log), file);
+    for (const fs::path& folder : { m_home->path(), m_home->documents(), keychain.parent_path() })
+        EXPECT_EQ(mode(folder), fs::perms::owner_all) << folder;
+    for (const fs::path& f : { Database::path(), log, keychain, settings })
+        EXPECT_EQ(mode(f), file) << f;
 }
