@@ -23,6 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every operation opens its own connection, and most of an open goes to reading the schema,
+// which makes thousands of small allocations. SQLite counts each one under a global mutex;
+// nothing here reads those counts, so counting is off. It has to be set before SQLite starts,
+// hence at load time, before main and before any thread can be using SQLite.
+[[maybe_unused]] const bool allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
+// A connection serves one operation on one thread. The file is never created by an open (a
+// missing file fails rather than leaving an empty database behind), and only checkpoint()
+// folds the log into it, at moments the main thread knows.
+constexpr velnor::common::SqliteOptions connectionOptions { .create = false, .oneThread = true, .checkpointOnRequest = true };
+
 struct IndexDefinition {
     const char* name;
     // As SQLite keeps it in sqlite_master: an index whose stored text differs is replaced.
@@ -412,7 +423,7 @@ SqliteDatabase Database::open(const fs::path& file)
 {
     if (isRefused(file))
         return SqliteDatabase();
-    return SqliteDatabase(file);
+    return SqliteDatabase(file, connectionOptions);
 }
 
 void Database::createEditableCopyOfDatabaseIfNeeded()
@@ -444,7 +455,7 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         record(target, logIsSound(target) ? DatabaseProblem::Damaged : DatabaseProblem::DamagedLog, false);
         return;
     }
-    SqliteDatabase db(target);
+    SqliteDatabase db(target, connectionOptions);
     if (!db.isOpen()) {
         record(target, DatabaseProblem::CannotOpen, false);
         return;

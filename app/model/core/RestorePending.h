@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "app/model/core/SqliteDatabase.h"
 
-class SqliteDatabase;
+#include <string>
 
 // The accounts whose records, check-up profile and wish list are still to be fetched from the
 // servers after the first login on this device (table RestorePending). An account is marked

@@ -169,7 +169,7 @@ TEST_F(DatabaseFile, EditedOrDeletedRowWrittenAsTextZeroIsFoundByFlagZero)
     for (std::string table : activityTables) {
         ASSERT_TRUE(db.execute("INSERT INTO " + table + " (UserID, Date, Content, flag, Action, updt) "
                                                         "VALUES ('a@b.c', '2011-06-10', 'x', 1, 'A', datetime('now','localtime'))"));
-        std::int64_t id = db.lastInsertRowId();
+        std::int64_t id = db.lastInsertRowid();
         ASSERT_TRUE(db.execute("UPDATE " + table + " SET Action = 'E', flag = '0' WHERE RecordID = ?", { id }));
         SqliteStatement unsent = db.prepare("SELECT RecordID, typeof(flag) FROM " + table + " WHERE flag = 0");
         ASSERT_TRUE(unsent.step()) << table;
