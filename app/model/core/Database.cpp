@@ -3,6 +3,7 @@
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
 #include "app/model/core/UserPassword.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 
 #include <sqlite3.h>
@@ -137,8 +138,10 @@ std::optional<bool> hasTable(const SqliteDatabase& db, const char* name)
 {
     SqliteStatement count = db.prepare("SELECT count(name) FROM sqlite_master WHERE type='table' and name = ?");
     count.bind(1, std::string(name));
-    if (!count.step())
+    if (!count.step()) {
+        Database::readFailed(count, "the table list");
         return std::nullopt;
+    }
     return count.integer(0) > 0;
 }
 
@@ -182,6 +185,9 @@ void createMissingIndexes(const SqliteDatabase& db)
     SqliteStatement indexes = db.prepare("SELECT name, sql FROM sqlite_master WHERE type='index'");
     while (indexes.step())
         present.emplace(indexes.text(0), squeezed(indexes.text(1)));
+    // An index list that could not be read would make every index look missing.
+    if (Database::readFailed(indexes, "the index list"))
+        return;
     indexes = {};
     std::vector<const IndexDefinition*> stale;
     for (const auto& index : activityIndexes) {
@@ -362,7 +368,11 @@ bool headerIsSound(const fs::path& file)
 bool passesQuickCheck(const SqliteDatabase& db)
 {
     SqliteStatement check = db.prepare("PRAGMA quick_check(1)");
-    return check.step() && check.text(0) == "ok";
+    if (!check.step()) {
+        Database::readFailed(check, "the quick check");
+        return false;
+    }
+    return check.text(0) == "ok";
 }
 
 }
@@ -396,6 +406,14 @@ DatabaseProblem Database::problemAfterFailedWrite(const SqliteDatabase& db)
     default:
         return DatabaseProblem::WriteFailed;
     }
+}
+
+bool Database::readFailed(const SqliteStatement& statement, const std::string& what)
+{
+    if (!statement.failed())
+        return false;
+    platform::Log::error("database: " + what + " could not be read: " + statement.failure().message);
+    return true;
 }
 
 std::string Database::describe(DatabaseProblem problem)
@@ -502,8 +520,10 @@ bool Database::checkpoint()
     // A connection learns that the file is in WAL mode only when it first reads it; before
     // that a checkpoint request does nothing.
     SqliteStatement read = db.prepare("SELECT count(*) FROM sqlite_master");
-    if (!read.step())
+    if (!read.step()) {
+        Database::readFailed(read, "the table list before a checkpoint");
         return false;
+    }
     read = {};
     int logFrames = -1;
     int result = sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);

@@ -71,6 +71,7 @@ CsvTable selectTable(const SqliteDatabase& db, const Values& columns, const std:
             row.fields.push_back(select.text(static_cast<int>(i)));
         table.rows.push_back(std::move(row));
     }
+    Database::readFailed(select, "the rows to export from " + rest);
     return table;
 }
 

@@ -175,6 +175,9 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(const std::s
                 result[c].emplace_back(statement.text(static_cast<int>(c)));
         }
     }
+    // A table that could not be read shows no rows, and the log says why.
+    if (Database::readFailed(statement, "the " + info->table + " rows"))
+        return m_sourceArray;
     m_sourceArray = std::move(result);
     return m_sourceArray;
 }

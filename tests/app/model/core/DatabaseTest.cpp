@@ -1,4 +1,6 @@
 #include "app/model/core/Database.h"
+#include "app/model/core/ProfileStore.h"
+#include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
 #include "platform/base/Workers.h"
 #include "tests/app/model/core/SandboxDatabase.h"
@@ -218,6 +220,22 @@ TEST_F(DatabaseFile, StatementThatFailsToPrepareYieldsNoRows)
     statement.bind(1, "ignored");
     EXPECT_FALSE(statement.step());
     EXPECT_FALSE(db.execute("INSERT INTO NoSuchTable VALUES (?)", { "x" }));
+}
+
+// An empty table and one that cannot be read give different answers: a count that cannot be
+// read is no count, and a restore mark that cannot be read is taken as set.
+TEST_F(DatabaseFile, ATableThatCannotBeReadIsNotTakenForAnEmptyOne)
+{
+    createDatabase();
+    SqliteDatabase db = Database::open();
+    EXPECT_EQ(ProfileStore::userCount(), 0);
+    EXPECT_FALSE(RestorePending::isPending(db, "mum@example.com"));
+
+    ASSERT_TRUE(db.executeScript("DROP TABLE User; DROP TABLE RestorePending"));
+    EXPECT_EQ(ProfileStore::userCount(), std::nullopt);
+    EXPECT_FALSE(ProfileStore::read().has_value());
+    EXPECT_TRUE(RestorePending::isPending(db, "mum@example.com"));
+    EXPECT_EQ(RestorePending::pendingAccount(), "");
 }
 
 TEST_F(DatabaseFile, WriteMadeWhileAnotherConnectionHoldsTheWriteLockIsNotLost)
