@@ -25,8 +25,13 @@ using SqliteValue = std::variant<std::nullptr_t, std::int64_t, double, std::stri
 // failed to prepare (or to bind) stays usable, but every step of it returns false and
 // failed() says why; a step that fails returns false the same way. So `false` from step()
 // means "no row", and failed() tells "done" from "broken": a caller that reads rows checks
-// failed() before it takes what it read for the whole table. The app turns a failure into its
-// stated default and logs it; the backend's store throws it (see backend/store/Database.h).
+// failed() before it takes what it read for the whole table.
+//
+// Returned rather than thrown because the app's operations must not throw and already pass
+// on returned outcomes (execute(), commit() and the like are bools it reports): it turns a
+// failure into its stated default and logs it (Database::readFailed). The backend wants a
+// failed statement to fail its request, so its store throws what is returned here
+// (backend/store/StoreStatement.h).
 class SqliteStatement {
 public:
     SqliteStatement() = default;
