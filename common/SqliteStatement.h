@@ -80,9 +80,6 @@ public:
     double real(int column) const;
     bool isNull(int column) const;
 
-    // The SQLite result code of the last step (SQLITE_ROW, SQLITE_DONE, an error code).
-    int lastResult() const { return m_lastResult; }
-
 private:
     void finalize();
     void note(int result);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/store/Checkpointer.h"
-#include "common/SqliteDatabase.h"
 #include "backend/store/StoreStatement.h"
+#include "common/SqliteDatabase.h"
 
 #include <condition_variable>
 #include <deque>
