@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/model/core/SqliteDatabase.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
 
-class SqliteDatabase;
 enum class DatabaseProblem;
 
 // The stored profile: the one row of the User table (parent, partner, baby, push token).

@@ -210,6 +210,8 @@ std::vector<std::string> Quovis::WishListArray()
         for (int column = 0; column < static_cast<int>(wishListNames.size()); ++column)
             values.push_back(row.text(column));
     }
+    if (Database::readFailed(row, "the wish list"))
+        values.clear();
     if (!values.empty())
         return values;
     const std::string bars(20, '|');
