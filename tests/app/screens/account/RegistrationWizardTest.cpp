@@ -481,3 +481,46 @@ TEST_F(RegistrationWizard, ThePartnerSwitchStartsFromTheStoredChoice)
         EXPECT_EQ(Regisiter3::isiphoneuserText(c.on), c.on ? "N" : "Y");
     }
 }
+
+TEST_F(RegistrationWizard, AfterATakenEmailGoingBackToTheFirstPageKeepsEveryPagesEntries)
+{
+    BackendProcess backend;
+    ASSERT_EQ(backend.registerAccount("mama@example.cn", "secret1", "别人"), 1);
+    useServers(backend.accountBase(), backend.dataBase());
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小红" }, false));
+    ASSERT_NO_FATAL_FAILURE(pick(Regisiter4::firstDateLabelTag + 7 + Regisiter4::dateButtonOffset, "pick-date 2027-06-01"));
+    ASSERT_EQ(save(), "用户登录邮箱已存在");
+    ASSERT_TRUE(host().alertPress(0));
+    for (const char* back : { "Regisiter3", "Regisiter2", "Regisiter1" }) {
+        ASSERT_TRUE(host().tapPicture("return_bt.png"));
+        ASSERT_EQ(stack().back(), back);
+    }
+    EXPECT_EQ(pageText(Regisiter1::nicknameTag), "小红妈");
+    EXPECT_EQ(page<Regisiter1>()->usex(), "F");
+    setText(Regisiter1::emailTag, "mama2@example.cn");
+
+    next();
+    EXPECT_EQ(pageText(Regisiter2::nameTag), "豆豆");
+    EXPECT_EQ(pageText(Regisiter2::birthdayLabelTag), "2026-06-01");
+    EXPECT_EQ(pageText(Regisiter2::sexLabelTag), "女");
+    EXPECT_TRUE(page<Regisiter2>()->babyImage()) << "the chosen photo";
+    next();
+    EXPECT_EQ(pageText(Regisiter3::nameTag), "大明");
+    EXPECT_EQ(pageText(Regisiter3::sexLabelTag), "男");
+    EXPECT_EQ(pageText(Regisiter3::mobileTag), "13900139000");
+    EXPECT_FALSE(page<Regisiter3>()->bUesIPhone()->isOn());
+    next();
+    EXPECT_EQ(pageText(Regisiter4::hospitalTag), "协和医院");
+    EXPECT_EQ(pageText(Regisiter4::doctorTag), "王医生");
+    EXPECT_EQ(pageText(Regisiter4::firstDateLabelTag), "2026-12-20");
+    EXPECT_EQ(pageText(Regisiter4::firstDateLabelTag + 1), "2027-01-20");
+    EXPECT_EQ(pageText(Regisiter4::firstDateLabelTag + 7), "2027-06-01");
+
+    EXPECT_EQ(save(), "保存成功！");
+    EXPECT_EQ(rows("SELECT uEmail, bNickname, pNickname, pIsiphoneuser FROM User"),
+        (std::vector<std::vector<std::string>> { { "mama2@example.cn", "豆豆", "大明", "Y" } }));
+    const ServerView server = serverView(backend, "mama2@example.cn", "secret1");
+    EXPECT_TRUE(holds(server.login, "<babypic>http")) << server.login;
+    EXPECT_TRUE(holds(server.reminders, "<RCheckup_7th>2027-06-01</RCheckup_7th>")) << server.reminders;
+}
