@@ -93,14 +93,19 @@ std::string LoginExchange::storeFailedMessage(DatabaseProblem problem)
     return "登录失败：" + Database::describe(problem) + "，资料未能保存到本机。";
 }
 
-LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::string& password)
+std::optional<std::vector<std::uint8_t>> LoginExchange::request(const std::string& email, const std::string& password)
 {
-    Outcome outcome;
     // The address carries the password, so neither it nor the password may reach the log.
     platform::Log::addSecret(password);
     platform::Log::debug("account server: GET userinfo.action");
-    const auto body = HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + "userinfo.action?"
+    return HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + "userinfo.action?"
         + HttpUploadFileManager::buildQuery({ { "email", email }, { "password", password } }));
+}
+
+LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::string& password)
+{
+    Outcome outcome;
+    const auto body = request(email, password);
     if (!body || body->empty()) {
         outcome.noAnswer = true;
         platform::Log::info("userinfo.action: no answer");

@@ -4,6 +4,7 @@
 #include "app/screens/account/Regisiter2.h"
 #include "app/screens/account/Regisiter3.h"
 #include "app/screens/account/Regisiter4.h"
+#include "app/model/account/RegistrationJournal.h"
 #include "app/model/core/ProfileStore.h"
 #include "app/model/core/UserPassword.h"
 #include "app/screens/shell/QuovisLogic.h"
@@ -523,4 +524,30 @@ TEST_F(RegistrationWizard, AfterATakenEmailGoingBackToTheFirstPageKeepsEveryPage
     const ServerView server = serverView(backend, "mama2@example.cn", "secret1");
     EXPECT_TRUE(holds(server.login, "<babypic>http")) << server.login;
     EXPECT_TRUE(holds(server.reminders, "<RCheckup_7th>2027-06-01</RCheckup_7th>")) << server.reminders;
+}
+
+TEST_F(RegistrationWizard, ARegistrationAnEarlierRunLeftUnfinishedIsCompletedAtLaunchWithAnAlertSayingSo)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    sql("");
+    RegistrationDraft draft;
+    draft.parent = { "F", "小红", "小红妈", "28", "13800138000", "mama@example.cn", "secret1", "secret1" };
+    draft.baby = { "豆豆", "2026-06-01", "女", nullptr };
+    draft.partner = { "大明", "男", "13900139000", true };
+    draft.checkup.hospital = "协和医院";
+    ASSERT_TRUE(RegistrationJournal::begin(draft, nullptr));
+    launch();
+    ASSERT_TRUE(host().alert());
+    EXPECT_EQ(host().alert()->title, "提示");
+    EXPECT_EQ(alertMessage(), "上次的注册没有完成，正在为您完成注册：账号、宝宝资料和复检资料。");
+    ASSERT_TRUE(host().alertPress(0));
+    ASSERT_TRUE(host().settle(20));
+    EXPECT_FALSE(app().FastRegController()) << "the welcome screen goes with the completed account";
+    EXPECT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 4);
+    EXPECT_TRUE(host().window().findViewWithText("上午好！小红"));
+    EXPECT_EQ(rows("SELECT uEmail, bNickname, pIsiphoneuser FROM User"),
+        (std::vector<std::vector<std::string>> { { "mama@example.cn", "豆豆", "N" } }));
+    EXPECT_TRUE(holds(serverView(backend, "mama@example.cn", "secret1").reminders, "<Hospital>协和医院</Hospital>"));
+    EXPECT_FALSE(host().alert());
 }
