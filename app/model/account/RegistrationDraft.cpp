@@ -80,7 +80,8 @@ const std::string& RegistrationDraft::text(Field field) const
 
 const std::vector<RegistrationDraft::Check>& RegistrationDraft::checks(Page page)
 {
-    // The number checks come first, so that a wrong character is named before a gap.
+    // The number checks come first, so that a wrong character is named before a gap; the
+    // form checks of a filled page follow the completeness checks.
     static const std::vector<Check> parentChecks {
         { Field::Mobile, Rule::Digits, Problem::MobileNumber },
         { Field::Age, Rule::Digits, Problem::Age },
@@ -91,6 +92,10 @@ const std::vector<RegistrationDraft::Check>& RegistrationDraft::checks(Page page
         { Field::Email, Rule::Required, Problem::Incomplete },
         { Field::Password, Rule::Required, Problem::Incomplete },
         { Field::PasswordAgain, Rule::Required, Problem::Incomplete },
+        { Field::Age, Rule::Age, Problem::Age },
+        { Field::Email, Rule::Email, Problem::Email },
+        // The login refuses a password with a space: the account must not be given one.
+        { Field::Password, Rule::NoSpaces, Problem::PasswordSpaces },
     };
     static const std::vector<Check> babyChecks {
         { Field::BabyName, Rule::Required, Problem::Incomplete },

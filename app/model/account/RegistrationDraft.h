@@ -54,6 +54,8 @@ public:
         MobileNumber,
         Age,
         Incomplete,
+        Email,
+        PasswordSpaces,
         PasswordsDiffer,
     };
     struct Check {

@@ -70,7 +70,7 @@ bool QuickReg::QuickRegcheckForm()
     }
     form().dropKeyboards();
     m_uPass = fieldText(passwordTag);
-    if (auto failed = form().firstFailure({ { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
+    if (auto failed = form().firstFailure({ { emailTag, Rule::Email, Code::EmailForm }, { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
         FormAlert::show(*failed, alertDelegate());
         return false;
     }

@@ -49,6 +49,10 @@ std::string RegisiterPage::messageOf(Draft::Problem problem)
         return FormAlert::message(Code::Age);
     case Draft::Problem::Incomplete:
         return FormAlert::message(Code::Incomplete);
+    case Draft::Problem::Email:
+        return FormAlert::message(Code::EmailForm);
+    case Draft::Problem::PasswordSpaces:
+        return FormAlert::message(Code::PasswordSpaces);
     case Draft::Problem::PasswordsDiffer:
         return FormAlert::message(Code::PasswordsDiffer);
     }

@@ -147,3 +147,35 @@ TEST_F(RegistrationDraftTest, TheCheckUpProfileListsTheEntriesThenTheAccountAndB
         "ab12", "小红妈", "13800138000", "男", "大明", "13900139000", "2026-06-01" };
     EXPECT_EQ(list, expected);
 }
+
+TEST_F(RegistrationDraftTest, TheParentsPageTakesOnlyAnEmailALoginPasswordAndAnAgeThatCanBeSent)
+{
+    struct Case {
+        const char* email;
+        const char* password;
+        const char* age;
+        std::optional<Problem> problem;
+    } cases[] = {
+        { "mama@example.cn", "secret1", "28", std::nullopt },
+        { "  mama@example.cn ", "secret1", "28", std::nullopt }, // the blanks at the ends go
+        { "Mama.Li@mail.example.cn", "secret1", "12", std::nullopt },
+        { "ma ma@example.cn", "secret1", "28", Problem::Email },
+        { "notanemail", "secret1", "28", Problem::Email },
+        { "mama@example", "secret1", "28", Problem::Email },
+        { "mama@@example.cn", "secret1", "28", Problem::Email },
+        { "@example.cn", "secret1", "28", Problem::Email },
+        { "mama@example.cn.", "secret1", "28", Problem::Email },
+        { "mama@example.cn", "sec ret", "28", Problem::PasswordSpaces },
+        { "mama@example.cn", "secret1", "0", Problem::Age },
+        { "mama@example.cn", "secret1", "999", Problem::Age },
+        { "mama@example.cn", "secret1", "11", Problem::Age },
+        { "mama@example.cn", "secret1", "100", Problem::Age },
+    };
+    for (const Case& c : cases) {
+        Draft d = complete();
+        d.parent.email = c.email;
+        d.parent.password = d.parent.passwordAgain = c.password;
+        d.parent.age = c.age;
+        EXPECT_EQ(d.firstProblem(Draft::Page::Parent), c.problem) << "'" << c.email << "' '" << c.password << "' " << c.age;
+    }
+}

@@ -162,3 +162,20 @@ TEST_F(QuickRegistration, TheUseButtonLetsTheUserInWithoutAnAccount)
 }
 
 }
+
+TEST_F(QuickRegistration, AnEmailThatIsNoEmailIsRefusedBeforeAnythingIsSent)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    openPanel();
+    for (const char* email : { "notanemail", "ma ma@example.cn" }) {
+        panel()->field(QuickReg::emailTag)->setText(email);
+        panel()->field(QuickReg::passwordTag)->setText("secret1");
+        panel()->field(QuickReg::userNameTag)->setText("小红");
+        ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+        EXPECT_EQ(alertMessage(), "请输入正确的邮箱地址") << email;
+        ASSERT_TRUE(host().alertPress(0));
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM User")[0][0], "0");
+    EXPECT_EQ(backend.registerAccount("x@example.cn", "secret1", "小红"), 1) << "the user name was never sent";
+}

@@ -551,3 +551,34 @@ TEST_F(RegistrationWizard, ARegistrationAnEarlierRunLeftUnfinishedIsCompletedAtL
     EXPECT_TRUE(holds(serverView(backend, "mama@example.cn", "secret1").reminders, "<Hospital>协和医院</Hospital>"));
     EXPECT_FALSE(host().alert());
 }
+
+TEST_F(RegistrationWizard, ThePasswordEmailAndAgeRulesOfTheLoginHoldOnTheFirstPage)
+{
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    struct Case {
+        int tag;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        { Regisiter1::passwordTag, "sec ret", "密码中请不要输入空格!" },
+        { Regisiter1::emailTag, "notanemail", "请输入正确的邮箱地址" },
+        { Regisiter1::emailTag, "ma ma@example.cn", "请输入正确的邮箱地址" },
+        { Regisiter1::ageTag, "0", "请输入正确的年龄" },
+        { Regisiter1::ageTag, "999", "请输入正确的年龄" },
+    };
+    for (const Case& c : cases) {
+        shell().popToRootViewController(false);
+        QuovisLogic::LoadUserInfoController();
+        for (const auto& [tag, text] : std::vector<std::pair<int, std::string>> { { Regisiter1::userNameTag, "小红" },
+                 { Regisiter1::nicknameTag, "小红妈" }, { Regisiter1::ageTag, "28" }, { Regisiter1::mobileTag, "138" },
+                 { Regisiter1::emailTag, "m@example.cn" }, { Regisiter1::passwordTag, "secret1" }, { Regisiter1::recodeTag, "secret1" } })
+            setText(tag, text);
+        setText(c.tag, c.text);
+        if (c.tag == Regisiter1::passwordTag)
+            setText(Regisiter1::recodeTag, c.text);
+        page<Regisiter1>()->isDone();
+        EXPECT_EQ(alertMessage(), c.message) << c.text;
+        ASSERT_TRUE(host().alertPress(0));
+        EXPECT_EQ(stack().back(), "Regisiter1");
+    }
+}
