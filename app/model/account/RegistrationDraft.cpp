@@ -132,11 +132,13 @@ std::optional<Problem> RegistrationDraft::firstProblem(Page page) const
     return std::nullopt;
 }
 
-std::optional<Problem> RegistrationDraft::numberProblem(Page page) const
+std::optional<Problem> RegistrationDraft::numberProblem(Field field) const
 {
-    for (const Check& check : checks(page))
-        if (check.rule == Rule::Digits && !AccountRules::passes(check.rule, text(check.field)))
-            return check.problem;
+    // Only the field's own: a Return in one field never complains about another.
+    for (Page page : { Page::Parent, Page::Partner })
+        for (const Check& check : checks(page))
+            if (check.field == field && check.rule == Rule::Digits && !AccountRules::passes(check.rule, text(field)))
+                return check.problem;
     return std::nullopt;
 }
 

@@ -79,8 +79,8 @@ public:
     // The problem of the first failing check of the page, none when it may go on. On the
     // parent's page the two passwords are compared after the table.
     std::optional<Problem> firstProblem(Page page) const;
-    // The first failing number check of the page (what a Return runs), none when all pass.
-    std::optional<Problem> numberProblem(Page page) const;
+    // The first failing number check of one field (what a Return in it runs), none when it passes.
+    std::optional<Problem> numberProblem(Field field) const;
 
     // isiphoneuser as the servers keep it: "N" when the partner gets the reminders, else "Y".
     static std::string isiphoneuserText(bool smsReminders) { return smsReminders ? "N" : "Y"; }

@@ -70,7 +70,8 @@ bool QuickReg::QuickRegcheckForm()
     }
     form().dropKeyboards();
     m_uPass = fieldText(passwordTag);
-    if (auto failed = form().firstFailure({ { emailTag, Rule::Email, Code::EmailForm }, { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
+    if (auto failed = form().firstFailure({ { emailTag, Rule::Email, Code::EmailForm }, { mobileTag, Rule::Digits, Code::MobileNumber },
+            { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
         FormAlert::show(*failed, alertDelegate());
         return false;
     }

@@ -40,14 +40,15 @@ void Regisiter1::buildPage()
         manClick();
 
     using P = Draft::Parent;
+    using F = Draft::Field;
     m_entries = {
-        { userNameTag, &P::userName, nullptr },
-        { nicknameTag, &P::nickname, nullptr },
-        { ageTag, &P::age, nullptr },
-        { mobileTag, &P::mobile, nullptr },
-        { emailTag, &P::email, nullptr },
-        { passwordTag, &P::password, nullptr },
-        { recodeTag, &P::passwordAgain, nullptr },
+        { userNameTag, F::UserName, &P::userName, nullptr },
+        { nicknameTag, F::Nickname, &P::nickname, nullptr },
+        { ageTag, F::Age, &P::age, nullptr },
+        { mobileTag, F::Mobile, &P::mobile, nullptr },
+        { emailTag, F::Email, &P::email, nullptr },
+        { passwordTag, F::Password, &P::password, nullptr },
+        { recodeTag, F::PasswordAgain, &P::passwordAgain, nullptr },
     };
     // The locks follow what is stored, whatever the draft holds meanwhile.
     const bool passwordStored = !status->UPass().empty();
@@ -72,6 +73,14 @@ std::shared_ptr<ui::TextField> Regisiter1::fieldFor(int tag) const
         if (entry.tag == tag)
             return entry.field;
     return nullptr;
+}
+
+std::optional<RegistrationDraft::Field> Regisiter1::fieldOf(const ui::TextInput& input) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.field.get() == &input)
+            return entry.name;
+    return std::nullopt;
 }
 
 void Regisiter1::collect()

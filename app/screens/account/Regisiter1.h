@@ -31,11 +31,13 @@ protected:
     Regisiter1();
     void buildPage() override;
     void collect() override;
+    std::optional<Draft::Field> fieldOf(const ui::TextInput& input) const override;
 
 private:
     // A text field of the page and the answer it holds.
     struct Entry {
         int tag;
+        Draft::Field name;
         std::string RegistrationDraft::Parent::*answer;
         std::shared_ptr<ui::TextField> field;
     };

@@ -40,6 +40,13 @@ void Regisiter3::collect()
     partner.smsReminders = m_switch->isOn();
 }
 
+std::optional<RegistrationDraft::Field> Regisiter3::fieldOf(const ui::TextInput& input) const
+{
+    if (&input == m_mobile.get())
+        return Draft::Field::PartnerMobile;
+    return std::nullopt;
+}
+
 void Regisiter3::Sexclick()
 {
     openSexPicker(m_sex);

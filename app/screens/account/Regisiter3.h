@@ -30,6 +30,7 @@ protected:
     Regisiter3();
     void buildPage() override;
     void collect() override;
+    std::optional<Draft::Field> fieldOf(const ui::TextInput& input) const override;
 
 private:
     std::shared_ptr<ui::TextField> m_name;

@@ -135,7 +135,8 @@ void RegisiterPage::didBeginEditing(ui::TextInput&)
 bool RegisiterPage::shouldReturn(ui::TextInput& input)
 {
     collect();
-    if (const auto problem = m_draft->numberProblem(m_page)) {
+    const auto field = fieldOf(input);
+    if (const auto problem = field ? m_draft->numberProblem(*field) : std::nullopt) {
         showAlert(messageOf(*problem));
         return false;
     }

@@ -25,8 +25,8 @@ class TextField;
 // answers that every page of one wizard holds (each page shows its part of it and writes its
 // controls back into it before it checks itself or goes away), a background picture carrying
 // the captions, text fields and picker rows (a label under a clear button), the keyboard room
-// (the content slides up while a field is edited, back on a Return that passes the page's
-// number checks), the wizard's alerts (no title, "好", no delegate) and the sex and date sheets.
+// (the content slides up while a field is edited, back on a Return that passes the number
+// checks of its field), the wizard's alerts (no title, "好", no delegate) and the sex and date sheets.
 //
 // A page does not open the next one itself: whoever made it says how, through onNext.
 class RegisiterPage : public ui::ViewController, public ui::TextInputDelegate {
@@ -69,6 +69,8 @@ protected:
     virtual void buildPage() = 0;
     // Writes what the controls hold into the draft.
     virtual void collect() = 0;
+    // The answer a text input of the page holds, if the page checks it on Return.
+    virtual std::optional<Draft::Field> fieldOf(const ui::TextInput&) const { return std::nullopt; }
 
     std::shared_ptr<ui::TextField> addField(int tag, ui::Rect frame, const std::string& text);
     // A label showing a picked value, under a clear button that runs `onTap`.

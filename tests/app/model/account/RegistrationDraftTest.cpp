@@ -14,6 +14,7 @@ namespace {
 
 using Draft = RegistrationDraft;
 using Problem = Draft::Problem;
+using Field = Draft::Field;
 
 // A draft every page of which passes its checks.
 Draft complete()
@@ -82,9 +83,12 @@ TEST_F(RegistrationDraftTest, EachPagesChecksRunInTableOrderAndTheFirstFailureIs
     Draft typing = complete();
     typing.parent.age = "2x";
     typing.parent.userName.clear();
-    EXPECT_EQ(typing.numberProblem(Page::Parent), Problem::Age) << "a Return runs the number checks only";
+    typing.parent.mobile = "138-0013";
+    EXPECT_EQ(typing.numberProblem(Field::Age), Problem::Age) << "a Return runs the number checks of its field only";
+    EXPECT_EQ(typing.numberProblem(Field::Mobile), Problem::MobileNumber);
+    EXPECT_FALSE(typing.numberProblem(Field::Nickname));
     typing.parent.age = "28";
-    EXPECT_FALSE(typing.numberProblem(Page::Parent));
+    EXPECT_FALSE(typing.numberProblem(Field::Age));
 }
 
 TEST_F(RegistrationDraftTest, TheRegistrationMapCarriesEveryAnswerUnderTheAccountServicesKeys)

@@ -582,3 +582,17 @@ TEST_F(RegistrationWizard, ThePasswordEmailAndAgeRulesOfTheLoginHoldOnTheFirstPa
         EXPECT_EQ(stack().back(), "Regisiter1");
     }
 }
+
+TEST_F(RegistrationWizard, AReturnChecksOnlyTheFieldItIsPressedIn)
+{
+    storeProfile(1);
+    sql("UPDATE User SET uMobile = '138-0013', uAge = '28'");
+    launch();
+    openFromProfileTab();
+    fill(Regisiter1::ageTag, "29");
+    ASSERT_TRUE(host().pressReturn());
+    EXPECT_FALSE(host().alert()) << alertMessage();
+    fill(Regisiter1::mobileTag, "4");
+    ASSERT_TRUE(host().pressReturn());
+    EXPECT_EQ(alertMessage(), "请输入正确的手机号");
+}
