@@ -17,11 +17,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isEmail(std::string_view text)
 {
     const std::string email = AccountRules::trimmedEmail(text);
@@ -78,11 +73,4 @@ std::string AccountRules::trimmedEmail(std::string_view email)
     while (blankAtBack())
         email.remove_suffix(isBlank(email.back()) ? 1 : ideographicSpace.size());
     return std::string(email);
-}
-
-bool AccountRules::sameEmail(std::string_view a, std::string_view b)
-{
-    const std::string x = trimmedEmail(a);
-    const std::string y = trimmedEmail(b);
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) { return lower(p) == lower(q); });
 }

@@ -21,8 +21,6 @@ public:
 
     static bool passes(Rule rule, std::string_view text);
     // The e-mail without the blanks (spaces, tabs, line breaks, ideographic spaces) at its ends:
-    // what is sent, stored and compared.
+    // what is sent and stored.
     static std::string trimmedEmail(std::string_view email);
-    // Two e-mails name the same account when their trimmed forms match without regard to case.
-    static bool sameEmail(std::string_view a, std::string_view b);
 };

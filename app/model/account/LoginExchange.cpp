@@ -1,5 +1,6 @@
 #include "app/model/account/LoginExchange.h"
 
+#include "app/model/account/AccountRules.h"
 #include "app/model/Support/HttpUploadFileManager.h"
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -102,10 +103,11 @@ std::optional<std::vector<std::uint8_t>> LoginExchange::request(const std::strin
         + HttpUploadFileManager::buildQuery({ { "email", email }, { "password", password } }));
 }
 
-LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::string& password)
+LoginExchange::Outcome LoginExchange::run(const std::string& typedEmail, const std::string& password)
 {
     Outcome outcome;
-    const auto body = request(email, password);
+    // Blanks around the e-mail are no part of it.
+    const auto body = request(AccountRules::trimmedEmail(typedEmail), password);
     if (!body || body->empty()) {
         outcome.noAnswer = true;
         platform::Log::info("userinfo.action: no answer");

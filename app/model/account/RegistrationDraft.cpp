@@ -151,7 +151,7 @@ Quovis::RegistrationMap RegistrationDraft::registrationMap() const
         { "nickname", parent.nickname },
         { "age", parent.age },
         { "mobile", parent.mobile },
-        { "email", parent.email },
+        { "email", AccountRules::trimmedEmail(parent.email) },
         { "password", parent.password },
         { "recode", parent.passwordAgain },
         { "bbnickname", baby.name },

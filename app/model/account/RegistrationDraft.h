@@ -86,7 +86,7 @@ public:
     static std::string isiphoneuserText(bool smsReminders) { return smsReminders ? "N" : "Y"; }
     static bool smsRemindersOf(const std::string& isiphoneuser) { return isiphoneuser != "Y"; }
 
-    // The answers as the account service sends them, the photo as its
+    // The answers as the account service sends them, the e-mail trimmed and the photo as its
     // 150 x 150 square (empty text without one).
     Quovis::RegistrationMap registrationMap() const;
     // The check-up profile as its upload takes it: the ten entries, the user's e-mail, the

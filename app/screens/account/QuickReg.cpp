@@ -81,7 +81,7 @@ bool QuickReg::QuickRegcheckForm()
 int QuickReg::FastLogin()
 {
     const Quovis::RegistrationMap map {
-        { "email", fieldText(emailTag) },
+        { "email", AccountRules::trimmedEmail(fieldText(emailTag)) },
         { "password", fieldText(passwordTag) },
         { "username", fieldText(userNameTag) },
         { "mobile", fieldText(mobileTag) },

@@ -183,3 +183,10 @@ TEST_F(RegistrationDraftTest, TheParentsPageTakesOnlyAnEmailALoginPasswordAndAnA
         EXPECT_EQ(d.firstProblem(Draft::Page::Parent), c.problem) << "'" << c.email << "' '" << c.password << "' " << c.age;
     }
 }
+
+TEST_F(RegistrationDraftTest, TheEmailIsSentWithoutTheBlanksAroundIt)
+{
+    Draft d = complete();
+    d.parent.email = " \tmama@example.cn\u3000";
+    EXPECT_EQ(text(d.registrationMap(), "email"), "mama@example.cn");
+}

@@ -193,3 +193,17 @@ TEST_F(QuickRegistration, AMobileNumberThatIsNoNumberIsRefusedOnConfirmWithoutAR
     EXPECT_EQ(rows("SELECT count(*) FROM User")[0][0], "0");
     EXPECT_EQ(backend.registerAccount("mama@example.cn", "secret1", "小红"), 1) << "nothing was sent";
 }
+
+TEST_F(QuickRegistration, BlanksAroundTheEmailAreNeitherSentNorStored)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    openPanel();
+    panel()->field(QuickReg::emailTag)->setText("  mama@example.cn ");
+    panel()->field(QuickReg::passwordTag)->setText("secret1");
+    panel()->field(QuickReg::userNameTag)->setText("小红");
+    ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+    EXPECT_EQ(alertMessage(), "恭喜，注册成功！");
+    EXPECT_EQ(rows("SELECT uEmail FROM User"), (std::vector<std::vector<std::string>> { { "mama@example.cn" } }));
+    EXPECT_EQ(backend.registerAccount("mama@example.cn", "other1", "别人"), 2) << "the server keeps the trimmed address";
+}
