@@ -53,6 +53,8 @@ StoredProfile readProfile(const AnswerDocument& answer)
         v.*row.field = lastValue(answer, row.path);
         (status.get()->*row.set)(v.*row.field);
     }
+    // Whether the partner gets the reminders by SMS, so that a wizard on this device keeps it.
+    v.pIsiphoneuser = lastValue(answer, "/result/parent/isiphoneuser");
     // The baby picture comes between the partner and the baby's details.
     v.bBabypic = lastValue(answer, "/result/babylist/babyinfo/babypic");
     if (!v.bBabypic.empty()) {
@@ -169,7 +171,7 @@ LoginExchange::Stored LoginExchange::storeUser(const AnswerDocument& answer, con
             problem = Database::problemAfterFailedWrite(db);
     } else {
         stored = ProfileStore::update(p, { &P::uName, &P::uPass, &P::uNickName, &P::uEmail, &P::uMobile, &P::uAge, &P::uSex, &P::pNickname,
-            &P::pSex, &P::pMobile, &P::babyid });
+            &P::pSex, &P::pMobile, &P::pIsiphoneuser, &P::babyid });
         problem = ProfileStore::lastWriteProblem();
     }
     if (!stored) {

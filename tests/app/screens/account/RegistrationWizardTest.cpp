@@ -1,5 +1,6 @@
 #include "tests/app/screens/shell/AppHarness.h"
 
+#include "app/screens/account/LoginView.h"
 #include "app/screens/account/Regisiter1.h"
 #include "app/screens/account/Regisiter2.h"
 #include "app/screens/account/Regisiter3.h"
@@ -595,4 +596,31 @@ TEST_F(RegistrationWizard, AReturnChecksOnlyTheFieldItIsPressedIn)
     fill(Regisiter1::mobileTag, "4");
     ASSERT_TRUE(host().pressReturn());
     EXPECT_EQ(alertMessage(), "请输入正确的手机号");
+}
+
+TEST_F(RegistrationWizard, ALoginOnASecondDeviceKeepsThePartnersSmsChoice)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小红" }, false));
+    ASSERT_EQ(save(), "保存成功！");
+
+    newSandbox();
+    launch();
+    ASSERT_TRUE(host().tapPicture("login_bt.png"));
+    fill(LoginView::emailTag, "mama@example.cn");
+    fill(LoginView::passwordTag, "secret1");
+    ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
+    ASSERT_EQ(alertMessage(), "登录成功");
+    ASSERT_TRUE(host().alertPress(0));
+    ASSERT_TRUE(host().settle(20));
+    EXPECT_EQ(rows("SELECT pIsiphoneuser FROM User"), (std::vector<std::vector<std::string>> { { "Y" } }));
+    ASSERT_NO_FATAL_FAILURE(openFromProfileTab());
+    next();
+    next();
+    EXPECT_FALSE(page<Regisiter3>()->bUesIPhone()->isOn());
+    next();
+    EXPECT_EQ(save(), "保存成功！");
+    EXPECT_TRUE(holds(serverView(backend, "mama@example.cn", "secret1").login, "<isiphoneuser>Y</isiphoneuser>"));
 }
