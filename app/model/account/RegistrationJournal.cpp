@@ -28,7 +28,8 @@ DatabaseProblem& lastProblem()
 
 std::filesystem::path photoPath()
 {
-    return platform::Paths::documents() / "RegistrationPhoto.png";
+    // A picture of the app's own, not of the bundle: PNG bytes, named without an extension.
+    return platform::Paths::documents() / "RegistrationPhoto";
 }
 
 // The draft without its password (kept in the credential store) and its photo (kept as a file).

@@ -16,7 +16,7 @@ class SqliteDatabase;
 // found here at the next launch or activation and seen through.
 //
 // The password is kept in the credential store (item registrationPassword), never in the
-// database; the baby photo's square in Documents/RegistrationPhoto.png.
+// database; the baby photo's square (PNG) in Documents/RegistrationPhoto.
 class RegistrationJournal {
 public:
     // What is still to do, in order.
