@@ -123,6 +123,12 @@ bool ProfileStore::insert(const SqliteDatabase& db, const StoredProfile& profile
 
 bool ProfileStore::update(const StoredProfile& profile, std::initializer_list<Field> fields)
 {
+    SqliteDatabase db = openStore();
+    return update(db, profile, fields);
+}
+
+bool ProfileStore::update(const SqliteDatabase& db, const StoredProfile& profile, std::initializer_list<Field> fields)
+{
     std::string sets;
     for (Field field : fields) {
         const char* name = nameOf(field);
@@ -131,7 +137,6 @@ bool ProfileStore::update(const StoredProfile& profile, std::initializer_list<Fi
     }
     if (sets.empty())
         return true;
-    SqliteDatabase db = openStore();
     SqliteStatement statement = db.prepare("UPDATE User SET " + sets);
     int index = 1;
     for (Field field : fields)

@@ -70,7 +70,8 @@ bool QuickReg::QuickRegcheckForm()
     }
     form().dropKeyboards();
     m_uPass = fieldText(passwordTag);
-    if (auto failed = form().firstFailure({ { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
+    if (auto failed = form().firstFailure({ { emailTag, Rule::Email, Code::EmailForm }, { mobileTag, Rule::Digits, Code::MobileNumber },
+            { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
         FormAlert::show(*failed, alertDelegate());
         return false;
     }
@@ -80,7 +81,7 @@ bool QuickReg::QuickRegcheckForm()
 int QuickReg::FastLogin()
 {
     const Quovis::RegistrationMap map {
-        { "email", fieldText(emailTag) },
+        { "email", AccountRules::trimmedEmail(fieldText(emailTag)) },
         { "password", fieldText(passwordTag) },
         { "username", fieldText(userNameTag) },
         { "mobile", fieldText(mobileTag) },
