@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace velnor::common {
 class SqliteDatabase;
+}
+using velnor::common::SqliteDatabase;
 
 // The registration this device has asked the account server for and not yet seen through
 // (table RegistrationPending, one row). The draft is recorded before the first request, in

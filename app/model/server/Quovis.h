@@ -24,7 +24,10 @@ class AnswerDocument;
 enum class DatabaseProblem;
 class HttpUploadFileManager;
 class QuovisDelegate;
+namespace velnor::common {
 class SqliteDatabase;
+}
+using velnor::common::SqliteDatabase;
 
 namespace platform {
 class Image;
