@@ -525,3 +525,35 @@ TEST_F(DownloadInstance, RecordsUploadedFromOneDeviceComeBackOnAnother)
 }
 
 }
+
+TEST_F(DownloadInstance, ALargeAnswerTellsHowMuchOfItHasArrived)
+{
+    std::string records;
+    for (int id = 1; id <= 3000; ++id)
+        records += feeding(std::to_string(id), "90");
+    const std::string answer = answerOf(records);
+    ASSERT_GT(answer.size(), 3 * static_cast<std::size_t>(HttpUploadFileManager::SpooledProgressStep));
+    CannedDataServer server([&](const std::string& path, const CannedDataServer::Fields&) -> std::optional<std::string> {
+        if (path.ends_with("DownloadBabyActivities.php"))
+            return answer;
+        return "<Response><Result>0</Result></Response>";
+    });
+    Settings::shared().set(Settings::DataServerBase, server.dataBase());
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    {
+        std::weak_ptr<Quovis> download = Quovis::StartDownload("mum@example.com");
+        download.lock()->setDelegate(delegate);
+        download.lock()->setProgress([&](std::int64_t received, std::int64_t expected) { told.emplace_back(received, expected); });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return download.expired(); }, 30));
+    }
+    EXPECT_EQ(delegate->results, std::vector<bool> { true });
+    ASSERT_GE(told.size(), 2u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, static_cast<std::int64_t>(answer.size())) << "the answer's length is known";
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first);
+        }
+    }
+}
