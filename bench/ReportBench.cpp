@@ -19,6 +19,7 @@
 #include "platform/base/Paths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayoutCache.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -165,10 +166,12 @@ void BM_Pattern30_LoadAndDraw(benchmark::State& state)
     screen->view();
     const auto& chart = screen->patternChart();
     auto image = platform::Image::create(static_cast<int>(chart->frame().width * 2), static_cast<int>(chart->frame().height * 2), 2);
+    // The renderer draws with its text cache, so the hour and day labels are laid out once.
+    platform::TextLayoutCache cache;
     for (auto _ : state) {
         screen->reload();
         {
-            platform::Canvas canvas(*image);
+            platform::Canvas canvas(*image, &cache);
             chart->draw(canvas);
         }
         const SleepPattern& pattern = chart->pattern();
@@ -181,6 +184,20 @@ void BM_Pattern30_LoadAndDraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Pattern30_LoadAndDraw)->Unit(benchmark::kMicrosecond);
+
+// The read alone (the records of the days, the pattern and the totals), without the drawing.
+void BM_Pattern30_Load(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state) {
+        const RecordCharts charts = RecordCharts::read(lastDay, patternDays);
+        if (charts.pattern.feedings.size() != patternDays * feedingsPerDay) {
+            state.SkipWithError("the pattern is short");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Pattern30_Load)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same days' rows (those the screen reads: the shown days and the six before,
 // for the averages), one range query per kind on a connection opened once, statements

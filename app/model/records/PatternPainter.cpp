@@ -5,6 +5,8 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <string>
 
 namespace {
@@ -57,30 +59,40 @@ void PatternPainter::draw(platform::Canvas& canvas, const platform::Rect& bounds
                 ChartLook::axisText, true);
     }
 
+    // The marks go in batches of one colour: a month of them is thousands of shapes.
+    std::vector<platform::Rect> bars;
+    std::vector<std::vector<platform::Point>> notches;
     for (const auto& bar : m_pattern.sleeps) {
         const platform::Rect column = columnRect(bounds, bar.column);
         const double inset = std::max(1.0, column.width * 0.18);
         const platform::Rect r { column.x + inset, yOf(bar.start), column.width - 2 * inset, std::max(1.0, yOf(bar.end) - yOf(bar.start)) };
-        // Rounded only where the sleep really begins or ends; a midnight cut stays square.
-        canvas.fillRoundedRect(r, bar.joinedAbove || bar.joinedBelow ? 0 : std::min(2.0, r.width / 2), ChartLook::sleep);
+        bars.push_back(r);
+        // A night cut at midnight points on to the next column and comes in from the one before.
         if (bar.joinedBelow)
-            canvas.fillPolygon({ { r.maxX(), r.maxY() - 4 }, { column.maxX(), r.maxY() }, { r.maxX(), r.maxY() } }, ChartLook::sleep);
+            notches.push_back({ { r.maxX(), r.maxY() - 4 }, { column.maxX(), r.maxY() }, { r.maxX(), r.maxY() } });
         if (bar.joinedAbove)
-            canvas.fillPolygon({ { column.x, r.y }, { r.x, r.y }, { r.x, r.y + 4 } }, ChartLook::sleep);
+            notches.push_back({ { column.x, r.y }, { r.x, r.y }, { r.x, r.y + 4 } });
     }
+    canvas.fillRects(bars, ChartLook::sleep);
+    canvas.fillPolygons(notches, ChartLook::sleep);
+
+    std::vector<platform::Rect> ticks;
+    ticks.reserve(m_pattern.feedings.size());
     for (const auto& feeding : m_pattern.feedings) {
         const platform::Rect column = columnRect(bounds, feeding.column);
-        const double y = yOf(feeding.minute);
-        canvas.drawLine({ column.x + 1, y }, { column.maxX() - 1, y }, ChartLook::accent, 1.2);
+        ticks.push_back({ column.x + 1, yOf(feeding.minute) - 0.6, column.width - 2, 1.2 });
     }
+    canvas.fillRects(ticks, ChartLook::accent);
+
+    std::array<std::vector<platform::Point>, ChartLook::diapers.size() + 1> dots; // by colour, the last for any other
+    const double dot = std::clamp(columnRect(bounds, 0).width * 0.3, 2.5, 4.0);
     for (const auto& diaper : m_pattern.diapers) {
         const platform::Rect column = columnRect(bounds, diaper.column);
-        const double size = std::clamp(column.width * 0.3, 2.5, 4.0);
-        const platform::Color colour = diaper.colour && *diaper.colour >= 0 && *diaper.colour < static_cast<int>(ChartLook::diapers.size())
-            ? ChartLook::diapers[static_cast<std::size_t>(*diaper.colour)]
-            : ChartLook::otherDiaper;
-        canvas.fillEllipse({ column.maxX() - size - 0.5, yOf(diaper.minute) - size / 2, size, size }, colour);
+        const bool known = diaper.colour && *diaper.colour >= 0 && *diaper.colour < static_cast<int>(ChartLook::diapers.size());
+        dots[known ? static_cast<std::size_t>(*diaper.colour) : ChartLook::diapers.size()].push_back({ column.maxX() - dot / 2 - 0.5, yOf(diaper.minute) });
     }
+    for (std::size_t c = 0; c < dots.size(); ++c)
+        canvas.fillDots(dots[c], dot, c < ChartLook::diapers.size() ? ChartLook::diapers[c] : ChartLook::otherDiaper);
     canvas.strokeRect(area, platform::Color::white(0.7), 0.5);
 
     // The legend: what a bar, a tick and a dot are.

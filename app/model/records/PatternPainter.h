@@ -9,8 +9,8 @@ class Canvas;
 }
 
 // The pattern of days on a canvas: one column per day with 0:00 at the top and 24:00 at the
-// bottom, sleeps as bars (square where a night runs on across midnight, with a notch that
-// points to the next column), feedings as ticks across the column, diapers as dots in their
+// bottom, sleeps as bars (where a night runs on across midnight, with a notch that points
+// to the next column and one where it comes in), feedings as ticks across the column, diapers as dots in their
 // colour; the hours at the left, the days at the top, a legend under it. The pattern screen
 // and the report draw it the same way.
 class PatternPainter {

@@ -101,21 +101,23 @@ RecordFigures::Averages RecordFigures::averageEndingAt(const std::vector<Day>& d
 std::vector<std::vector<int>> RecordFigures::feedingIntervals(const std::vector<RecordRange::Day>& days)
 {
     std::vector<std::vector<int>> out(days.size());
-    std::optional<int> previous; // minutes from the midnight of the first day
+    bool chained = false; // whether `previous` is a feeding of this day or the day before
+    int previous = 0;     // minutes from the midnight of the first day
     for (std::size_t d = 0; d < days.size(); ++d) {
         std::vector<int> times;
         for (const auto& feeding : days[d].feedings)
             if (feeding.time)
                 times.push_back(static_cast<int>(d) * minutesPerDay + *feeding.time);
         if (times.empty()) {
-            previous.reset();
+            chained = false;
             continue;
         }
         std::sort(times.begin(), times.end());
         for (int t : times) {
-            if (previous)
-                out[d].push_back(t - *previous);
+            if (chained)
+                out[d].push_back(t - previous);
             previous = t;
+            chained = true;
         }
     }
     return out;
