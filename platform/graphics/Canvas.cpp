@@ -143,9 +143,15 @@ void Canvas::fillRects(const std::vector<Rect>& rects, const Color& c)
     if (c.isClear() || rects.empty())
         return;
     // Edges on whole device pixels: Cairo fills pixel-aligned boxes without its scan converter.
+    // A vector target (a PDF) has no pixels and keeps the shapes as they are.
+    const bool snap = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
     for (const Rect& r : rects) {
         if (r.isEmpty())
             continue;
+        if (!snap) {
+            cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+            continue;
+        }
         double x0 = r.x, y0 = r.y, x1 = r.maxX(), y1 = r.maxY();
         cairo_user_to_device(m_cr, &x0, &y0);
         cairo_user_to_device(m_cr, &x1, &y1);

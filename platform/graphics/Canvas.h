@@ -50,8 +50,8 @@ public:
     void strokeRoundedRect(const Rect& rect, double radius, const Color& color, double lineWidth = 1);
     void fillEllipse(const Rect& rect, const Color& color);
     // Many shapes of one colour filled as one path: far cheaper than one call each (the
-    // marks of a chart). The rectangles' edges are moved to whole device pixels (at least one
-    // pixel high and wide), which Cairo fills fastest.
+    // marks of a chart). On a picture the rectangles' edges are moved to whole pixels (at
+    // least one pixel high and wide), which Cairo fills fastest.
     void fillRects(const std::vector<Rect>& rects, const Color& color);
     void fillEllipses(const std::vector<Rect>& rects, const Color& color);
     void fillPolygons(const std::vector<std::vector<Point>>& polygons, const Color& color);

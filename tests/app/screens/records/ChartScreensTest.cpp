@@ -74,6 +74,23 @@ TEST_F(ChartScreens, TheGrowthChartShowsTheLatestPercentilesAndLeavesOutWhatIsNo
     EXPECT_EQ(chart->weightChart()->monthsShown(), 6);
 }
 
+TEST_F(ChartScreens, TheGrowthChartRunsPastAYearToTheBabysAge)
+{
+    storeProfile(4);
+    // Born 2025-06-01, so 18 months old on 2026-12-18; measured only at two months.
+    sql("UPDATE User SET bNickname = '小宝', bSex = 'M', bBirthday = '2025-06-01';"
+        "INSERT INTO Growth (Date, Time, Height, Weight) VALUES ('2025-08-01', '10:00', '58', '12');");
+    Track_SqliteObject::mySql().Init();
+    launch();
+    ASSERT_TRUE(openHome());
+    ASSERT_TRUE(host().tapText("曲线"));
+    auto chart = visible<Track_GrowthChart>();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->weightChart()->monthsShown(), 24);
+    EXPECT_EQ(chart->lengthChart()->monthsShown(), 24);
+    EXPECT_EQ(chart->weightChart()->points().size(), 1u);
+}
+
 TEST_F(ChartScreens, TheWeekCountsEachDayAndATappedDayOpensItsRecordHome)
 {
     launchWithBaby();
