@@ -27,10 +27,18 @@ void readKind(const SqliteDatabase& db, const char* sql, const std::vector<std::
 {
     SqliteStatement statement = db.prepare(sql);
     statement.bind(1, dayTexts.front()).bind(2, dayTexts.back());
+    // The Date index hands the rows over day by day, so most rows are the day of the one before.
+    std::string lastText;
+    std::optional<std::size_t> last;
     while (statement.step()) {
-        auto it = dayIndex.find(statement.text(0));
-        if (it != dayIndex.end())
-            take(it->second, statement);
+        std::string text = statement.text(0);
+        if (text != lastText) {
+            auto it = dayIndex.find(text);
+            last = it == dayIndex.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+            lastText = std::move(text);
+        }
+        if (last)
+            take(*last, statement);
     }
 }
 
