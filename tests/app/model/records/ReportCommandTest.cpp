@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -32,10 +34,23 @@ std::string runTool(const std::string& command)
 
 class ReportCommand : public ::testing::Test {
 protected:
+    // The program runs in the test's zone; the record home's age counts days of UTC, so the
+    // texts below are those of a UTC machine whatever an earlier test set.
     void SetUp() override
     {
+        if (const char* zone = std::getenv("TZ"))
+            m_zone = zone;
+        setenv("TZ", "UTC", 1);
         ProgramRun run = runVelnor("--headless --home " + home().string());
         ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+
+    void TearDown() override
+    {
+        if (m_zone)
+            setenv("TZ", m_zone->c_str(), 1);
+        else
+            unsetenv("TZ");
     }
 
     const fs::path& home() const { return m_dir.path(); }
@@ -65,6 +80,7 @@ protected:
     }
 
     velnor::test::TempDir m_dir;
+    std::optional<std::string> m_zone;
 };
 
 TEST_F(ReportCommand, ThePdfSaysWhatTheScreensShowAndAveragesAsCountedByHand)
