@@ -249,9 +249,9 @@ void WeiboServer::accessToken(const httplib::Request& request, httplib::Response
         || CRYPTO_memcmp(verifier.data(), requestToken.verifier.data(), verifier.size()) != 0)
         return error(response, 401, 40118, "verifier refused", request.path);
     auto user = m_stores.weibo.findUser(requestToken.userId);
-    if (!user)
+    // A request token is exchanged once, also when two exchanges of it race.
+    if (!user || !m_stores.weibo.removeToken(requestToken.token))
         return error(response, 401, 40118, "verifier refused", request.path);
-    m_stores.weibo.removeToken(requestToken.token);
     WeiboToken access;
     access.token = RandomText::hex(16);
     access.secret = RandomText::hex(16);
