@@ -76,6 +76,13 @@ BackendProcess::BackendProcess(std::vector<std::string> extraFlags)
     start(extraFlags);
 }
 
+BackendProcess::BackendProcess(OnServer server, std::vector<std::string> extraFlags)
+    : m_dataDir(std::make_shared<TempDir>("velnor-backend"))
+    , m_database(std::make_shared<TestDatabase>(server.url))
+{
+    start(extraFlags);
+}
+
 BackendProcess::BackendProcess(Beside beside, std::vector<std::string> extraFlags)
     : m_dataDir(beside.first.m_dataDir)
     , m_database(beside.first.m_database)

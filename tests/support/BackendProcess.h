@@ -25,6 +25,11 @@ public:
         const BackendProcess& first;
     };
     explicit BackendProcess(Beside beside, std::vector<std::string> extraFlags = {});
+    // A process on a fresh database of this PostgreSQL server (a libpq address).
+    struct OnServer {
+        std::string url;
+    };
+    explicit BackendProcess(OnServer server, std::vector<std::string> extraFlags = {});
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;

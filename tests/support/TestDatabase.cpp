@@ -62,14 +62,19 @@ void onServer(const char* url, const std::string& sql)
 }
 
 TestDatabase::TestDatabase()
+    : TestDatabase(serverUrl() ? std::string(serverUrl()) : std::string())
 {
-    const char* server = serverUrl();
-    if (!server)
+}
+
+TestDatabase::TestDatabase(const std::string& server)
+    : m_server(server)
+{
+    if (m_server.empty())
         return;
     static std::atomic<int> made {0};
     m_name = "velnor_test_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
-    onServer(server, "CREATE DATABASE " + m_name);
-    m_url = withDatabase(server, m_name);
+    onServer(m_server.c_str(), "CREATE DATABASE " + m_name);
+    m_url = withDatabase(m_server.c_str(), m_name);
 }
 
 TestDatabase::~TestDatabase()
@@ -77,7 +82,7 @@ TestDatabase::~TestDatabase()
     if (m_name.empty())
         return;
     try {
-        onServer(serverUrl(), "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+        onServer(m_server.c_str(), "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
     } catch (...) {
         // The throwaway server goes with the test run anyway.
     }

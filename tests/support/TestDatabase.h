@@ -12,6 +12,8 @@ namespace velnor::test {
 class TestDatabase {
 public:
     TestDatabase();
+    // A fresh database on this server (a libpq address), whatever the run's setting.
+    explicit TestDatabase(const std::string& serverUrl);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -24,6 +26,7 @@ public:
     std::vector<std::string> flags() const;
 
 private:
+    std::string m_server;
     std::string m_name;
     std::string m_url;
 };
