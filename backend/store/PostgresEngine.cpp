@@ -58,8 +58,9 @@ PostgresEngine::PostgresEngine(std::string url, int connections)
     , m_limit(static_cast<std::size_t>(std::max(connections, 2)))
 {
     bringSchemaUpToDate();
-    // Two groups may commit at once: while one waits for its commit, the next one runs.
-    m_groups.start(2, [this](const std::vector<WriteGroups::Pending*>& group) { commitGroup(group); });
+    // Several groups may commit at once, each on its connection: while some wait for the
+    // server to flush their commit, the next ones run. Half the pool is left to the reads.
+    m_groups.start(static_cast<int>(m_limit / 2), [this](const std::vector<WriteGroups::Pending*>& group) { commitGroup(group); });
 }
 
 PostgresEngine::~PostgresEngine()
