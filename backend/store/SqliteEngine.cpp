@@ -23,12 +23,6 @@ struct ResetAfterUse {
     ~ResetAfterUse() { statement.reset(); }
 };
 
-// Runs statements without results (BEGIN, COMMIT, savepoints) prepared once.
-void control(SqlSession& session, std::string_view sql)
-{
-    session.run(sql);
-}
-
 }
 
 std::int64_t SqliteSession::execute(std::string_view sql, SqlValues values, const RowVisitor* visit)
@@ -121,10 +115,10 @@ void SqliteEngine::bringSchemaUpToDate()
 void SqliteEngine::write(const Work& work)
 {
     auto guard = holdWrites();
-    control(m_writer, "BEGIN IMMEDIATE");
+    m_writer.run("BEGIN IMMEDIATE");
     try {
         work(m_writer);
-        control(m_writer, "COMMIT");
+        m_writer.run("COMMIT");
     } catch (...) {
         try {
             m_writer.connection().exec("ROLLBACK");
@@ -179,24 +173,24 @@ void SqliteEngine::commitGroup(const std::vector<WriteGroups::Pending*>& group)
     auto guard = holdWrites();
     m_checkpointer->catchUp();
     try {
-        control(m_writer, "BEGIN IMMEDIATE");
+        m_writer.run("BEGIN IMMEDIATE");
         if (group.size() == 1) {
             // Alone: no savepoint needed to keep it apart from others.
             (*group.front()->work)(m_writer);
         } else {
             for (auto* write : group) {
-                control(m_writer, "SAVEPOINT one_write");
+                m_writer.run("SAVEPOINT one_write");
                 try {
                     (*write->work)(m_writer);
-                    control(m_writer, "RELEASE one_write");
+                    m_writer.run("RELEASE one_write");
                 } catch (...) {
                     write->error = std::current_exception();
-                    control(m_writer, "ROLLBACK TO one_write");
-                    control(m_writer, "RELEASE one_write");
+                    m_writer.run("ROLLBACK TO one_write");
+                    m_writer.run("RELEASE one_write");
                 }
             }
         }
-        control(m_writer, "COMMIT");
+        m_writer.run("COMMIT");
     } catch (...) {
         // The transaction itself failed: none of the writes is kept.
         try {

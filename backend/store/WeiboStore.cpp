@@ -1,5 +1,7 @@
 #include "backend/store/WeiboStore.h"
 
+#include "common/Utf8.h"
+
 namespace velnor::backend {
 
 namespace {
@@ -50,6 +52,9 @@ void WeiboStore::addToken(const WeiboToken& t)
 std::optional<WeiboToken> WeiboStore::findToken(const std::string& token)
 {
     std::optional<WeiboToken> out;
+    // Tokens are hex: bytes that are no text match none (and PostgreSQL would refuse them).
+    if (!common::Utf8::isXmlText(token))
+        return out;
     m_db.read([&](SqlSession& session) {
         session.each(std::string("SELECT ") + kTokenColumns + " FROM weibo_token WHERE token = ?1", {token},
             [&](const SqlRow& s) {

@@ -176,6 +176,9 @@ void WeiboServer::requestToken(const httplib::Request& request, httplib::Respons
     token.secret = RandomText::hex(16);
     token.kind = "request";
     token.callback = signedRequest->oauth.count("oauth_callback") ? signedRequest->oauth["oauth_callback"] : "oob";
+    // Kept and written back into a redirect: text only (a database of PostgreSQL holds no other).
+    if (!common::Utf8::isXmlText(token.callback))
+        return error(response, 400, 40116, "callback refused", request.path);
     token.created = TimeText::now();
     m_stores.weibo.addToken(token);
     response.set_content("oauth_token=" + token.token + "&oauth_token_secret=" + token.secret
