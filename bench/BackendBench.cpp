@@ -118,9 +118,10 @@ Backend& backend()
 // A field of /proc/PID/status in megabytes (VmRSS now, VmHWM the peak).
 double statusMegabytes(pid_t pid, const std::string& field);
 
-void BM_UploadOneRowPerRequest(benchmark::State& state)
+// Each client uploads rows of its own, one per request on one kept-alive connection.
+void uploadRows(benchmark::State& state, const std::string& dataBase)
 {
-    std::string url = backend().process.dataBase() + "UploadBabyActivity.php";
+    const std::string url = dataBase + "UploadBabyActivity.php";
     Connection connection;
     long recordId = 1000000L * (state.thread_index() + 1);
     for (auto _ : state) {
@@ -131,6 +132,11 @@ void BM_UploadOneRowPerRequest(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_UploadOneRowPerRequest(benchmark::State& state)
+{
+    uploadRows(state, backend().process.dataBase());
     if (state.thread_index() == 0)
         state.counters["hwm_MB"] = statusMegabytes(backend().process.pid(), "VmHWM");
 }
@@ -174,17 +180,7 @@ void BM_UploadOnPostgres(benchmark::State& state)
         return;
     }
     const bool second = state.range(0) == 2 && state.thread_index() % 2 == 1;
-    const std::string url = (second ? backends->second : backends->first).dataBase() + "UploadBabyActivity.php";
-    Connection connection;
-    long recordId = 1000000L * (state.thread_index() + 1);
-    for (auto _ : state) {
-        std::string answer = connection.post(url, uploadBody("upload@example.com", ++recordId));
-        if (answer.find("<Result>1</Result>") == std::string::npos) {
-            state.SkipWithError("upload refused");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
+    uploadRows(state, (second ? backends->second : backends->first).dataBase());
     if (state.thread_index() == 0) {
         state.counters["hwm_first_MB"] = statusMegabytes(backends->first.pid(), "VmHWM");
         state.counters["hwm_second_MB"] = statusMegabytes(backends->second.pid(), "VmHWM");
