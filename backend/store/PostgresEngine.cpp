@@ -36,6 +36,24 @@ bool retryable(const std::exception_ptr& error)
     }
 }
 
+// Holds the statements of grouped writes for one round trip instead of running them. A write
+// that asks for rows cannot be held: its group then runs statement by statement.
+class HoldingSession final : public SqlSession {
+public:
+    struct NeedsAnswer {};
+
+    std::vector<HeldStatement> statements;
+
+private:
+    std::int64_t execute(std::string_view sql, SqlValues values, const RowVisitor* visit) override
+    {
+        if (visit)
+            throw NeedsAnswer {};
+        statements.emplace_back(sql, values);
+        return 0;
+    }
+};
+
 }
 
 // A connection taken from the pool for one operation; back (or closed, when broken) at the end.
@@ -183,8 +201,50 @@ void PostgresEngine::commitGroup(const std::vector<WriteGroups::Pending*>& group
     }
 }
 
+std::optional<bool> PostgresEngine::tryInOneRoundTrip(PostgresSession& session, const std::vector<WriteGroups::Pending*>& group)
+{
+    HoldingSession held;
+    std::vector<std::size_t> writeOf; // the write each held statement belongs to
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const std::size_t start = held.statements.size();
+        try {
+            (*group[i]->work)(held);
+        } catch (const HoldingSession::NeedsAnswer&) {
+            return std::nullopt;
+        } catch (...) {
+            // Nothing of it was sent: it fails alone.
+            group[i]->error = std::current_exception();
+            held.statements.erase(held.statements.begin() + static_cast<std::ptrdiff_t>(start), held.statements.end());
+        }
+        writeOf.resize(held.statements.size(), i);
+    }
+    if (held.statements.empty())
+        return true;
+    std::size_t failed = 0;
+    try {
+        session.runInOneTransaction(held.statements, failed);
+        return true;
+    } catch (...) {
+        auto error = std::current_exception();
+        if (failed < writeOf.size()) {
+            // Alone, its failure is its own; among others, the group runs again, each in a savepoint.
+            group[writeOf[failed]]->error = error;
+            return group.size() == 1 && !retryable(error);
+        }
+        const bool again = retryable(error) && !session.broken();
+        for (auto* write : group)
+            if (again || !write->error)
+                write->error = error;
+        return !again;
+    }
+}
+
 bool PostgresEngine::tryGroup(PostgresSession& session, const std::vector<WriteGroups::Pending*>& group, bool eachInSavepoint)
 {
+    if (!eachInSavepoint) {
+        if (auto done = tryInOneRoundTrip(session, group))
+            return *done;
+    }
     session.exec("BEGIN");
     for (auto* write : group) {
         try {

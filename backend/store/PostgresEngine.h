@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace velnor::backend {
 //   nothing half done, and the database's keys decide between processes: an upload is an
 //   insert-or-update on its record's key, whichever process carries it.
 // - Grouped writes: committer threads, each on a connection of its own from the pool, run the
-//   writes waiting as one transaction and one commit; should one of them fail, the group runs
-//   again with each write in its own savepoint, so that only that one fails.
+//   writes waiting as one transaction and one commit, sent in one round trip (BEGIN, every
+//   write's statements, COMMIT, in libpq's pipeline mode); should one of them fail, the group
+//   runs again statement by statement with each write in its own savepoint, so that only that
+//   one fails.
 // - A deadlock or serialization failure between processes runs the transaction again.
 class PostgresEngine final : public StoreEngine {
 public:
@@ -46,6 +49,9 @@ private:
     void release(std::unique_ptr<PostgresSession> session);
     void bringSchemaUpToDate();
     void commitGroup(const std::vector<WriteGroups::Pending*>& group);
+    // The group in one round trip; nothing when a write needs an answer to go on (a query),
+    // else as tryGroup.
+    std::optional<bool> tryInOneRoundTrip(PostgresSession& session, const std::vector<WriteGroups::Pending*>& group);
     // One try at the group in one transaction; false when it has to run again.
     bool tryGroup(PostgresSession& session, const std::vector<WriteGroups::Pending*>& group, bool eachInSavepoint);
 

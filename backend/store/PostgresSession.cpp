@@ -27,6 +27,59 @@ SqlError errorOf(const PGresult* result, const std::string& fallback)
     return SqlError("postgresql: " + std::string(message && *message ? message : fallback.c_str()), state ? state : "");
 }
 
+// Values as libpq takes them. Numbers go as text (the server reads them as whatever type the
+// column has); text and bytes in the binary form, which for both is the bytes themselves.
+struct Parameters {
+    explicit Parameters(SqlValues values)
+        : Parameters(values.size())
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            set(i, values[i].kind, values[i].integer, values[i].text);
+    }
+    explicit Parameters(const HeldStatement& held)
+        : Parameters(held.kinds.size())
+    {
+        for (size_t i = 0; i < held.kinds.size(); ++i)
+            set(i, held.kinds[i], held.integers[i], held.texts[i]);
+    }
+    int count() const { return static_cast<int>(pointers.size()); }
+
+    std::vector<std::array<char, 24>> numbers;
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+private:
+    explicit Parameters(size_t count)
+        : numbers(count)
+        , pointers(count)
+        , lengths(count)
+        , formats(count)
+    {
+    }
+
+    void set(size_t i, SqlValue::Kind kind, std::int64_t integer, std::string_view text)
+    {
+        switch (kind) {
+        case SqlValue::Kind::Null:
+            pointers[i] = nullptr;
+            break;
+        case SqlValue::Kind::Integer: {
+            auto end = std::to_chars(numbers[i].data(), numbers[i].data() + numbers[i].size() - 1, integer).ptr;
+            *end = '\0';
+            pointers[i] = numbers[i].data();
+            break;
+        }
+        case SqlValue::Kind::Text:
+        case SqlValue::Kind::Blob:
+            pointers[i] = text.data();
+            lengths[i] = static_cast<int>(text.size());
+            formats[i] = 1;
+            break;
+        }
+    }
+};
+
 class PostgresRow final : public SqlRow {
 public:
     explicit PostgresRow(const PGresult* result) : m_result(result) {}
@@ -64,6 +117,19 @@ private:
     const PGresult* m_result;
 };
 
+}
+
+HeldStatement::HeldStatement(std::string_view text, SqlValues values)
+    : sql(text)
+{
+    kinds.reserve(values.size());
+    integers.reserve(values.size());
+    texts.reserve(values.size());
+    for (const auto& value : values) {
+        kinds.push_back(value.kind);
+        integers.push_back(value.integer);
+        texts.emplace_back(value.text);
+    }
 }
 
 PostgresSession::PostgresSession(const std::string& url)
@@ -107,6 +173,95 @@ void PostgresSession::commit()
         throw SqlError("postgresql: the transaction was rolled back");
 }
 
+const std::string& PostgresSession::preparedInPipeline(const std::string& sql, bool& made)
+{
+    auto [slot, fresh] = m_prepared.try_emplace(sql);
+    made = fresh;
+    if (fresh) {
+        slot->second = "s" + std::to_string(++m_named);
+        if (!PQsendPrepare(m_conn, slot->second.c_str(), numberedParameters(sql).c_str(), 0, nullptr))
+            fail("cannot send a statement to prepare");
+    }
+    return slot->second;
+}
+
+void PostgresSession::runInOneTransaction(const std::vector<HeldStatement>& statements, std::size_t& failed)
+{
+    failed = statements.size();
+    if (!PQenterPipelineMode(m_conn))
+        fail("cannot start a pipeline");
+    // What was sent, in order: a statement's index (or none for BEGIN and COMMIT), and whether
+    // it was the statement's preparation.
+    struct Sent {
+        std::size_t statement;
+        const std::string* prepared;
+    };
+    const std::size_t none = statements.size();
+    std::vector<Sent> sent;
+    auto control = [&](const char* sql) {
+        if (!PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            fail("cannot send a statement");
+        sent.push_back({none, nullptr});
+    };
+    control("BEGIN");
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        bool made = false;
+        const std::string& name = preparedInPipeline(statements[i].sql, made);
+        if (made)
+            sent.push_back({i, &statements[i].sql});
+        Parameters parameters(statements[i]);
+        if (!PQsendQueryPrepared(m_conn, name.c_str(), parameters.count(), parameters.pointers.data(),
+                parameters.lengths.data(), parameters.formats.data(), 0))
+            fail("cannot send a statement");
+        sent.push_back({i, nullptr});
+    }
+    control("COMMIT");
+    if (!PQpipelineSync(m_conn))
+        fail("cannot end a pipeline");
+
+    // Each statement's results end with a null; the pipeline's with its sync point.
+    std::exception_ptr error;
+    std::size_t at = 0;
+    for (;;) {
+        PGresult* raw = PQgetResult(m_conn);
+        if (!raw) {
+            if (broken() || ++at > sent.size()) {
+                error = error ? error : std::make_exception_ptr(SqlError("postgresql: the connection was lost"));
+                break;
+            }
+            continue;
+        }
+        Result result(raw);
+        const auto status = PQresultStatus(raw);
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (at >= sent.size())
+            continue;
+        const Sent& what = sent[at];
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok && what.prepared)
+            m_prepared.erase(*what.prepared);
+        if (status == PGRES_FATAL_ERROR && !error) {
+            error = std::make_exception_ptr(errorOf(raw, PQerrorMessage(m_conn)));
+            failed = what.statement;
+        } else if (ok && what.statement == none && at + 1 == sent.size()
+            && std::string_view(PQcmdStatus(raw)) != "COMMIT" && !error) {
+            error = std::make_exception_ptr(SqlError("postgresql: the transaction was rolled back"));
+        }
+    }
+    PQexitPipelineMode(m_conn);
+    if (!error)
+        return;
+    // The transaction that failed is still open, aborted.
+    if (!broken() && !idle()) {
+        try {
+            exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+    std::rethrow_exception(error);
+}
+
 void PostgresSession::fail(const std::string& what) const
 {
     throw SqlError("postgresql: " + what + ": " + PQerrorMessage(m_conn));
@@ -143,7 +298,7 @@ const std::string& PostgresSession::prepared(std::string_view sql)
     auto [slot, made] = m_prepared.try_emplace(std::string(sql));
     if (!made)
         return slot->second;
-    std::string name = "s" + std::to_string(m_prepared.size());
+    std::string name = "s" + std::to_string(++m_named);
     Result result(PQprepare(m_conn, name.c_str(), numberedParameters(sql).c_str(), 0, nullptr));
     if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
         m_prepared.erase(slot);
@@ -156,34 +311,9 @@ const std::string& PostgresSession::prepared(std::string_view sql)
 std::int64_t PostgresSession::execute(std::string_view sql, SqlValues values, const RowVisitor* visit)
 {
     const std::string& name = prepared(sql);
-    // Numbers go as text (the server reads them as whatever type the column has); text and
-    // bytes in the binary form, which for both is the bytes themselves.
-    std::vector<std::array<char, 24>> numbers(values.size());
-    std::vector<const char*> pointers(values.size());
-    std::vector<int> lengths(values.size());
-    std::vector<int> formats(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const auto& value = values[i];
-        switch (value.kind) {
-        case SqlValue::Kind::Null:
-            pointers[i] = nullptr;
-            break;
-        case SqlValue::Kind::Integer: {
-            auto end = std::to_chars(numbers[i].data(), numbers[i].data() + numbers[i].size() - 1, value.integer).ptr;
-            *end = '\0';
-            pointers[i] = numbers[i].data();
-            break;
-        }
-        case SqlValue::Kind::Text:
-        case SqlValue::Kind::Blob:
-            pointers[i] = value.text.data();
-            lengths[i] = static_cast<int>(value.text.size());
-            formats[i] = 1;
-            break;
-        }
-    }
-    if (!PQsendQueryPrepared(m_conn, name.c_str(), static_cast<int>(values.size()), pointers.data(), lengths.data(),
-            formats.data(), 0))
+    Parameters parameters(values);
+    if (!PQsendQueryPrepared(m_conn, name.c_str(), parameters.count(), parameters.pointers.data(),
+            parameters.lengths.data(), parameters.formats.data(), 0))
         fail("cannot send a statement");
     if (!PQsetSingleRowMode(m_conn))
         fail("cannot read rows one by one");

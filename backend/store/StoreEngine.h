@@ -23,7 +23,8 @@ public:
     virtual void write(const Work& work) = 0;
     // Runs `work` in a transaction shared with the writes that arrive meanwhile, one commit for
     // many requests; returns once that commit is done. An exception of `work` undoes its own
-    // changes only and comes back to its caller.
+    // changes only and comes back to its caller. For writes that need nothing back from the
+    // database: PostgreSQL sends their statements together, and run() then counts no rows.
     virtual void writeGrouped(const Work& work) = 0;
     // Runs queries on the last committed state, beside the writes.
     virtual void read(const Work& work) = 0;

@@ -57,6 +57,9 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
                 const int n = w * 100 + i;
                 try {
                     db.writeGrouped([n](SqlSession& s) {
+                        // Every thirteenth asks the database before it writes.
+                        if (n % 13 == 0 && s.exists("SELECT 1 FROM t WHERE n = ?1", {n}))
+                            throw std::logic_error("written twice");
                         s.run("INSERT INTO t (n) VALUES (?1)", {n});
                         // Every tenth write fails after its insert: that insert must not stay.
                         if (n % 10 == 0)
@@ -65,6 +68,8 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
                         if (n % 10 == 7)
                             s.run("INSERT INTO t (n) VALUES (?1)", {n});
                     });
+                } catch (const std::logic_error&) {
+                    throw;
                 } catch (const std::exception&) {
                     ++refused;
                 }
