@@ -114,6 +114,11 @@ CREATE TABLE weibo_token (
     user_id INTEGER,
     created INTEGER NOT NULL
 );
+CREATE TABLE weibo_nonce (
+    nonce TEXT PRIMARY KEY,
+    seen INTEGER NOT NULL
+);
+CREATE INDEX weibo_nonce_by_seen ON weibo_nonce (seen);
 CREATE TABLE weibo_post (
     id INTEGER PRIMARY KEY,
     user_id INTEGER NOT NULL REFERENCES weibo_user (id),

@@ -11,7 +11,8 @@ namespace velnor::backend {
 //
 // Versions (kept in schema_version):
 // 1. the first layout (SQLite only): accounts keyed by a number, the other tables by it;
-// 2. every table of an account keyed by its e-mail; user names claimed in a table of their own.
+// 2. every table of an account keyed by its e-mail; user names claimed in a table of their own;
+//    the Weibo nonces seen kept in a table.
 namespace Schema {
 
 constexpr int kVersion = 2;

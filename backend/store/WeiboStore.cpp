@@ -79,6 +79,18 @@ bool WeiboStore::removeToken(const std::string& token)
     return removed > 0;
 }
 
+bool WeiboStore::useNonce(const std::string& nonce, std::int64_t now)
+{
+    if (!common::Utf8::isXmlText(nonce))
+        return false;
+    std::int64_t added = 0;
+    m_db.write([&](SqlSession& session) {
+        session.run("DELETE FROM weibo_nonce WHERE seen < ?1", {now - kNonceSeconds});
+        added = session.run("INSERT INTO weibo_nonce (nonce, seen) VALUES (?1, ?2) ON CONFLICT (nonce) DO NOTHING", {nonce, now});
+    });
+    return added > 0;
+}
+
 std::int64_t WeiboStore::addPost(const WeiboPost& post, const std::string& picture)
 {
     std::int64_t id = 0;

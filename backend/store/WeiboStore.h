@@ -51,6 +51,11 @@ public:
     // False when the token was not there (another request, in any process, took it first).
     bool removeToken(const std::string& token);
 
+    // Records an OAuth nonce (with its timestamp) as used; false when it was, by any process,
+    // within the last kNonceSeconds (or is no text, which no client sends).
+    bool useNonce(const std::string& nonce, std::int64_t now);
+    static constexpr std::int64_t kNonceSeconds = 24 * 60 * 60;
+
     std::int64_t addPost(const WeiboPost& post, const std::string& picture);
     std::vector<WeiboPost> recentPosts(int limit);
     std::optional<std::string> picture(std::int64_t postId);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kStatusLimit = 140;
 constexpr size_t kPictureLimit = 5 * 1024 * 1024;
-constexpr size_t kNonceMemory = 100000;
 
 void error(httplib::Response& response, int status, int code, const std::string& message, const std::string& path)
 {
@@ -108,10 +107,8 @@ void WeiboServer::install(httplib::Server& server)
 
 bool WeiboServer::freshNonce(const std::string& nonce, const std::string& timestamp)
 {
-    std::lock_guard guard(m_nonceMutex);
-    if (m_nonces.size() > kNonceMemory)
-        m_nonces.clear();
-    return m_nonces.insert(timestamp + ":" + nonce).second;
+    // Kept in the database, so that a request replayed through another process over it fails too.
+    return m_stores.weibo.useNonce(timestamp + ":" + nonce, TimeText::now());
 }
 
 std::optional<WeiboServer::SignedRequest> WeiboServer::verify(
