@@ -9,11 +9,12 @@
 
 namespace velnor::backend {
 
-// The accounts seen lately, by the e-mail asked for. Every data-server request looks its account up, and a
-// read each time costs more than the request's own write. Only what never changes is kept
-// (the id, the e-mail, the creation time): no change to an account, through this process or
-// another one over the same database, can leave an entry stale, and the password and profile
-// are always read from the database.
+// The accounts seen lately, by the e-mail they were asked by. Every data-server request looks
+// its account up, and a read each time costs more than the request's own write. Only what
+// never changes is kept (the id, the e-mail, the creation time): no change to an account,
+// through this process or another one over the same database, can leave an entry stale (nor
+// can a registration: none is made in another case of an e-mail), and the password and
+// profile are always read from the database.
 class AccountCache {
 public:
     static constexpr std::size_t kMaxAccounts = 4096;
