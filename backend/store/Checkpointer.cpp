@@ -28,9 +28,16 @@ Checkpointer::~Checkpointer()
     m_thread.join();
 }
 
-int Checkpointer::onCommit(void* self, sqlite3*, const char*, int frames)
+int Checkpointer::onCommit(void* self, sqlite3* db, const char*, int frames)
 {
     auto* checkpointer = static_cast<Checkpointer*>(self);
+    // A fold thread that gets no time (a busy machine) must not let the log grow without end:
+    // past this length the writer folds it itself, and the next transaction starts it over.
+    if (frames >= kFramesWriterFolds) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        checkpointer->m_framesAtLastCall = 0;
+        return SQLITE_OK;
+    }
     // The log starts again from its first frame once a fold has taken all of it.
     if (frames < checkpointer->m_framesAtLastCall)
         checkpointer->m_framesAtLastCall = 0;

@@ -20,10 +20,14 @@ namespace velnor::backend {
 // A log the writer keeps writing to is never all folded by then, and SQLite starts it over
 // only when it is: under steady uploads it would grow without end. So the writer, between
 // two transactions, folds what the last background fold left behind (a few frames), and its
-// next transaction starts the log from the beginning.
+// next transaction starts the log from the beginning. Should the fold thread not run at all
+// for a while, the writer folds the log itself once it reaches kFramesWriterFolds frames, so its
+// length stays bounded whatever the load.
 class Checkpointer {
 public:
     static constexpr int kFramesPerFold = 1000;
+    // The log's length at which the writer folds it at once, whether or not the thread has.
+    static constexpr int kFramesWriterFolds = 3 * kFramesPerFold;
 
     Checkpointer(const std::filesystem::path& file, common::SqliteDatabase& writer);
     // Stops the thread; the last connection to close folds what is left.
