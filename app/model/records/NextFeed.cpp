@@ -41,7 +41,7 @@ bool NextFeed::QuietHours::contains(int minuteOfDay) const
 
 std::optional<double> NextFeed::reminderAt(const Estimate& estimate, const QuietHours& quiet, double now)
 {
-    if (estimate.at < now)
+    if (estimate.at <= now)
         return std::nullopt;
     const platform::LocalTime t = platform::Clock::toLocal(estimate.at);
     if (quiet.contains(t.hour * 60 + t.minute))

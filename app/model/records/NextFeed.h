@@ -32,6 +32,6 @@ public:
     };
 
     // When the reminder of an estimate fires: at the estimate, unless that lies in the quiet
-    // hours or before `now`.
+    // hours or is not after `now`.
     static std::optional<double> reminderAt(const Estimate& estimate, const QuietHours& quiet, double now);
 };

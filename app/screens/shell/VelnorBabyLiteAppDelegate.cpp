@@ -1,3 +1,4 @@
+#include "app/screens/quicklog/FeedReminderAlarm.h"
 #include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
 
 #include "app/model/account/AccountRestore.h"
@@ -103,6 +104,8 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     Database::checkpoint();
     AccountRestore::shared()->resumePending();
     Quovis::UploadData();
+    // Feedings may have come while the app was away (another device, an import).
+    FeedReminderAlarm::reschedule();
 }
 
 void VelnorBabyLiteAppDelegate::didRegisterForRemoteNotifications(const std::string& tokenText)

@@ -1,4 +1,4 @@
-#include "app/model/records/store/QuickLog.h"
+#include "app/model/records/store/QuickLogOperations.h"
 
 #include "app/model/core/Database.h"
 #include "app/model/core/Settings.h"
@@ -32,7 +32,7 @@ protected:
     }
     static double at(int day, int hour, int minute) { return platform::Clock::fromLocal(2011, 6, day, hour, minute); }
 
-    QuickLog log;
+    QuickLogOperations log;
 };
 
 TEST_F(QuickLogStore, AFeedingTimerBecomesOneFeedingAndTheTimerGoesInTheSameSave)
@@ -70,7 +70,7 @@ TEST_F(QuickLogStore, UndoRemovesAnUnsentRecordAndSendsTheDeletionOfASentOne)
 {
     velnor::test::CannedDataServer server;
     Settings::shared().set(Settings::DataServerBase, "http://127.0.0.1:9/data/");
-    auto unsent = log.diaper(QuickLog::Diaper::Both, 3, at(10, 9, 0));
+    auto unsent = log.diaper(QuickLogOperations::Diaper::Both, 3, at(10, 9, 0));
     ASSERT_TRUE(unsent.stored && unsent.undo);
     waitForUploads();
     EXPECT_EQ(rows("SELECT Time, Color, Content, flag FROM Diapers"), (Rows { { "09:00", "3", "尿湿+大便", "0" } }));
@@ -79,7 +79,7 @@ TEST_F(QuickLogStore, UndoRemovesAnUnsentRecordAndSendsTheDeletionOfASentOne)
     EXPECT_EQ(rows("SELECT count(*) FROM Diapers"), (Rows { { "0" } })) << "a record never sent leaves no row";
 
     Settings::shared().set(Settings::DataServerBase, server.dataBase());
-    auto sent = log.diaper(QuickLog::Diaper::Wet, 0, at(10, 9, 5));
+    auto sent = log.diaper(QuickLogOperations::Diaper::Wet, 0, at(10, 9, 5));
     waitForUploads();
     ASSERT_TRUE(log.undo(*sent.undo));
     waitForUploads();
@@ -117,7 +117,7 @@ TEST_F(QuickLogStore, ARecordTakenBackWhileItIsBeingSentIsDeletedOnTheServerToo)
         return velnor::test::CannedDataServer::success();
     });
     Settings::shared().set(Settings::DataServerBase, server.dataBase());
-    auto outcome = log.diaper(QuickLog::Diaper::Dirty, 1, at(10, 9, 0));
+    auto outcome = log.diaper(QuickLogOperations::Diaper::Dirty, 1, at(10, 9, 0));
     ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     ASSERT_TRUE(log.undo(*outcome.undo));
     EXPECT_EQ(rows("SELECT count(*) FROM Diapers"), (Rows { { "0" } }));

@@ -18,7 +18,7 @@
 // Every action gives what takes it back (Undo): the records it wrote are withdrawn (removed
 // when not yet sent, else deleted there too) and the timers put back as they were.
 // Times are epoch seconds of the app's clock. Main thread only, as the record store.
-class QuickLog {
+class QuickLogOperations {
 public:
     enum class Diaper { Wet, Dirty, Both };
     static constexpr const char* wetRemark = "尿湿";
@@ -37,7 +37,7 @@ public:
         std::string said;                           // what the bar says it did
     };
 
-    explicit QuickLog(Track_SqliteObject& store = Track_SqliteObject::mySql()) : m_store(store) {}
+    explicit QuickLogOperations(Track_SqliteObject& store = Track_SqliteObject::mySql()) : m_store(store) {}
 
     std::optional<LiveTimer> timer(RecordKind kind) const;
 

@@ -1,4 +1,4 @@
-#include "app/model/records/store/QuickLog.h"
+#include "app/model/records/store/QuickLogOperations.h"
 
 #include "app/model/core/Database.h"
 #include "app/model/core/SqliteTransaction.h"
@@ -29,7 +29,7 @@ std::optional<double> momentOf(const std::string& day, const std::string& time)
     return calendar::toEpoch({ d->year, d->month, d->day, t->hour, t->minute });
 }
 
-std::optional<QuickLog::Last> lastOf(const SqliteDatabase& db, RecordKind kind, const std::string& today, bool byEnd, const std::string& detailColumn)
+std::optional<QuickLogOperations::Last> lastOf(const SqliteDatabase& db, RecordKind kind, const std::string& today, bool byEnd, const std::string& detailColumn)
 {
     const RecordKindInfo& info = RecordKinds::of(kind);
     const auto row = RecordTables::latest(db, info, today, byEnd);
@@ -38,17 +38,17 @@ std::optional<QuickLog::Last> lastOf(const SqliteDatabase& db, RecordKind kind, 
     const auto at = momentOf(fieldOf(*row, "Date"), fieldOf(*row, byEnd ? info.dayColumns.back() : info.dayColumns.front()));
     if (!at)
         return std::nullopt;
-    return QuickLog::Last { *at, fieldOf(*row, detailColumn) };
+    return QuickLogOperations::Last { *at, fieldOf(*row, detailColumn) };
 }
 
 }
 
-std::optional<LiveTimer> QuickLog::timer(RecordKind kind) const
+std::optional<LiveTimer> QuickLogOperations::timer(RecordKind kind) const
 {
     return LiveTimerStore::load(Database::open(m_store.path()), kind);
 }
 
-QuickLog::Outcome QuickLog::changeTimer(RecordKind kind, const std::optional<LiveTimer>& before, const LiveTimer& after, const std::string& said)
+QuickLogOperations::Outcome QuickLogOperations::changeTimer(RecordKind kind, const std::optional<LiveTimer>& before, const LiveTimer& after, const std::string& said)
 {
     SqliteDatabase db = Database::open(m_store.path());
     SqliteTransaction transaction(db);
@@ -57,7 +57,7 @@ QuickLog::Outcome QuickLog::changeTimer(RecordKind kind, const std::optional<Liv
     return { true, Undo { kind, {}, kind, before }, said };
 }
 
-QuickLog::Outcome QuickLog::saveRecord(const RecordDraft& draft, std::optional<RecordKind> timerKind, const std::optional<LiveTimer>& before,
+QuickLogOperations::Outcome QuickLogOperations::saveRecord(const RecordDraft& draft, std::optional<RecordKind> timerKind, const std::optional<LiveTimer>& before,
     const std::string& said)
 {
     Track_SqliteObject::AlongWith endTimer;
@@ -68,7 +68,7 @@ QuickLog::Outcome QuickLog::saveRecord(const RecordDraft& draft, std::optional<R
     return { true, Undo { draft.kind, m_store.lastWritten(), timerKind, before }, said };
 }
 
-QuickLog::Outcome QuickLog::feed(const std::string& side, double now)
+QuickLogOperations::Outcome QuickLogOperations::feed(const std::string& side, double now)
 {
     const auto before = timer(RecordKind::Feeding);
     if (!before)
@@ -80,7 +80,7 @@ QuickLog::Outcome QuickLog::feed(const std::string& side, double now)
     return changeTimer(RecordKind::Feeding, before, after, "换到" + side);
 }
 
-QuickLog::Outcome QuickLog::togglePause(double now)
+QuickLogOperations::Outcome QuickLogOperations::togglePause(double now)
 {
     const auto before = timer(RecordKind::Feeding);
     if (!before)
@@ -93,7 +93,7 @@ QuickLog::Outcome QuickLog::togglePause(double now)
     return changeTimer(RecordKind::Feeding, before, after, after.isPaused() ? "已暂停" : "继续喂奶");
 }
 
-QuickLog::Outcome QuickLog::stopFeeding(double now)
+QuickLogOperations::Outcome QuickLogOperations::stopFeeding(double now)
 {
     const auto before = timer(RecordKind::Feeding);
     if (!before)
@@ -105,7 +105,7 @@ QuickLog::Outcome QuickLog::stopFeeding(double now)
     return saveRecord(draft, RecordKind::Feeding, before, "已记录喂奶：" + draft.fields["FoodType"]);
 }
 
-QuickLog::Outcome QuickLog::startSleep(double now)
+QuickLogOperations::Outcome QuickLogOperations::startSleep(double now)
 {
     const auto before = timer(RecordKind::Sleeping);
     if (before)
@@ -113,7 +113,7 @@ QuickLog::Outcome QuickLog::startSleep(double now)
     return changeTimer(RecordKind::Sleeping, before, LiveTimer::sleep(now), "开始睡觉");
 }
 
-QuickLog::Outcome QuickLog::wake(double now)
+QuickLogOperations::Outcome QuickLogOperations::wake(double now)
 {
     const auto before = timer(RecordKind::Sleeping);
     if (!before)
@@ -128,7 +128,7 @@ QuickLog::Outcome QuickLog::wake(double now)
     return saveRecord(draft, RecordKind::Sleeping, before, "已记录睡眠：" + LiveTimer::durationText(before->counted(now)));
 }
 
-QuickLog::Outcome QuickLog::nightWaking(double now)
+QuickLogOperations::Outcome QuickLogOperations::nightWaking(double now)
 {
     const auto before = timer(RecordKind::Sleeping);
     if (!before)
@@ -138,7 +138,7 @@ QuickLog::Outcome QuickLog::nightWaking(double now)
     return changeTimer(RecordKind::Sleeping, before, after, "记下夜醒第" + std::to_string(after.wakings().size()) + "次");
 }
 
-QuickLog::Outcome QuickLog::diaper(Diaper which, int colour, double now)
+QuickLogOperations::Outcome QuickLogOperations::diaper(Diaper which, int colour, double now)
 {
     static const std::array<const char*, 3> remarks { wetRemark, dirtyRemark, bothRemark };
     RecordDraft draft;
@@ -149,7 +149,7 @@ QuickLog::Outcome QuickLog::diaper(Diaper which, int colour, double now)
     return saveRecord(draft, std::nullopt, std::nullopt, "已记录尿片：" + remark);
 }
 
-bool QuickLog::undo(const Undo& undo)
+bool QuickLogOperations::undo(const Undo& undo)
 {
     auto putTimerBack = [&undo](const SqliteDatabase& db) {
         return !undo.timerKind || LiveTimerStore::restore(db, *undo.timerKind, undo.timerBefore);
@@ -161,7 +161,7 @@ bool QuickLog::undo(const Undo& undo)
     return transaction.isActive() && putTimerBack(db) && transaction.commit();
 }
 
-std::vector<double> QuickLog::recentFeedings(const SqliteDatabase& db, double now)
+std::vector<double> QuickLogOperations::recentFeedings(const SqliteDatabase& db, double now)
 {
     const DateFields today = calendar::fromEpoch(now);
     std::vector<double> out;
@@ -178,7 +178,7 @@ std::vector<double> QuickLog::recentFeedings(const SqliteDatabase& db, double no
     return out;
 }
 
-std::string QuickLog::sideOf(const std::string& foodType)
+std::string QuickLogOperations::sideOf(const std::string& foodType)
 {
     std::size_t best = std::string::npos;
     std::string side;
@@ -192,7 +192,7 @@ std::string QuickLog::sideOf(const std::string& foodType)
     return best == std::string::npos ? foodType : side;
 }
 
-QuickLog::Summary QuickLog::summary(double now) const
+QuickLogOperations::Summary QuickLogOperations::summary(double now) const
 {
     Summary summary;
     SqliteDatabase db = Database::open(m_store.path());
