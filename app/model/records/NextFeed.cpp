@@ -21,12 +21,12 @@ std::optional<NextFeed::Estimate> NextFeed::estimate(std::vector<double> feeding
     return Estimate { feedings.back() + median, static_cast<int>(feedings.size()) };
 }
 
-std::string NextFeed::text(const Estimate& estimate)
+std::string NextFeed::text(const Estimate& estimate, double now)
 {
     // Shown to the minute: a half minute of a median rounds down with the clock.
     const platform::LocalTime t = platform::Clock::toLocal(estimate.at);
     char out[64];
-    std::snprintf(out, sizeof out, "下次喂奶约 %02d:%02d · 根据最近%d次", t.hour, t.minute, estimate.feedings);
+    std::snprintf(out, sizeof out, "下次喂奶约 %02d:%02d%s · 根据最近%d次", t.hour, t.minute, estimate.at < now ? "（已过）" : "", estimate.feedings);
     return out;
 }
 

@@ -20,8 +20,8 @@ public:
     // ignored, equal times count once each).
     static std::optional<Estimate> estimate(std::vector<double> feedings, double now);
 
-    // "下次喂奶约 14:20 · 根据最近5次".
-    static std::string text(const Estimate& estimate);
+    // "下次喂奶约 14:20 · 根据最近5次"; "下次喂奶约 14:20（已过） · ..." once it is before `now`.
+    static std::string text(const Estimate& estimate, double now);
 
     // Quiet hours from one minute of the day to another (minutes since midnight); `from`
     // after `until` runs over midnight, equal means none.

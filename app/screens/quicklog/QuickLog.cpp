@@ -9,7 +9,6 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Switch.h"
 #include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
 
@@ -114,15 +113,9 @@ void QuickLog::loadView()
     addButton(root, Close, "返回", { 6, 6, 60, 32 })->setTitleFont(ui::Font::boldSystemFont(15));
     m_title = addLabel(root, { 74, 8, 110, 28 }, 20, true);
     m_title->setText(title);
-    auto nightLabel = addLabel(root, { 186, 8, 36, 28 }, 14, true);
-    nightLabel->setText("夜间");
-    m_nightSwitch = ui::Switch::create({ 222, 8 });
-    m_nightSwitch->setTag(NightSwitch);
-    m_nightSwitch->onValueChanged = [weak] {
-        if (auto self = weak.lock())
-            self->setNight(self->m_nightSwitch->isOn());
-    };
-    root.addSubview(m_nightSwitch);
+    // Switches of the page's own colours: a stock switch would be the brightest thing at night.
+    m_nightSwitch = addButton(root, NightSwitch, {}, { 206, 6, 108, 32 });
+    m_nightSwitch->setTitleFont(ui::Font::boldSystemFont(15));
 
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
         auto panel = ui::View::create({ 5 + 105.0 * static_cast<double>(i), 44, 100, 64 });
@@ -161,17 +154,10 @@ void QuickLog::loadView()
     addButton(root, Dirty, "便", { 110, 350, 100, 50 });
     addButton(root, Both, "都有", { 215, 350, 100, 50 });
 
-    auto reminderLabel = addLabel(root, { 8, 414, 200, 27 }, 14, true);
-    reminderLabel->setText("喂奶提醒（22:00-07:00 不响）");
-    m_reminderSwitch = ui::Switch::create({ 222, 414 });
-    m_reminderSwitch->setTag(ReminderSwitch);
-    m_reminderSwitch->onValueChanged = [weak] {
-        if (auto self = weak.lock()) {
-            FeedReminder::setOn(self->m_reminderSwitch->isOn());
-            FeedReminderAlarm::reschedule();
-        }
-    };
-    root.addSubview(m_reminderSwitch);
+    auto reminderLabel = addLabel(root, { 8, 414, 190, 30 }, 14, true);
+    reminderLabel->setText("下次喂奶时提醒（22:00-07:00 不响）");
+    m_reminderSwitch = addButton(root, ReminderSwitch, {}, { 206, 412, 108, 34 });
+    m_reminderSwitch->setTitleFont(ui::Font::boldSystemFont(15));
 
     // Over the reminder row while an action can be taken back.
     m_undoBar = ui::View::create({ 5, 406, 310, 48 });
@@ -187,8 +173,6 @@ void QuickLog::loadView()
 
 void QuickLog::viewWillAppear(bool)
 {
-    m_nightSwitch->setOn(m_night);
-    m_reminderSwitch->setOn(FeedReminder::isOn());
     reload();
 }
 
@@ -201,8 +185,6 @@ void QuickLog::viewWillDisappear(bool)
 void QuickLog::setNight(bool night)
 {
     m_night = night;
-    if (m_nightSwitch && m_nightSwitch->isOn() != night)
-        m_nightSwitch->setOn(night);
     if (isViewLoaded())
         paint();
 }
@@ -225,11 +207,26 @@ void QuickLog::paint()
     // The bar stands out from the page in both looks.
     m_undoBar->setBackgroundColor(m_night ? ui::Color::rgb(0.22, 0.14, 0.08) : ui::Color::rgb(0.25, 0.25, 0.25));
     m_undoLabel->setTextColor(m_night ? look.text : ui::Color::white());
+    paintSwitches();
     for (std::size_t i = 0; i < m_swatches.size(); ++i)
         m_swatches[i]->setBorder(static_cast<int>(i) == m_colour ? 2 : 0, look.accent);
     // Night pictures dimmed: the swatches are the only pictures on the page.
     for (auto& swatch : m_swatches)
         swatch->setAlpha(m_night ? 0.6 : 1);
+}
+
+void QuickLog::paintSwitches()
+{
+    const Look look = Look::of(m_night);
+    const bool reminder = FeedReminder::isOn();
+    m_nightSwitch->setTitle(m_night ? "夜间：开" : "夜间：关");
+    m_reminderSwitch->setTitle(reminder ? "提醒：开" : "提醒：关");
+    // On: filled with the button colour; off: only framed.
+    for (const auto& [button, on] : { std::pair { m_nightSwitch, m_night }, std::pair { m_reminderSwitch, reminder } }) {
+        button->setBackgroundColor(on ? look.button : look.background);
+        button->setTitleColor(on ? look.buttonText : look.dim);
+        button->setBorder(2, look.button);
+    }
 }
 
 void QuickLog::reload()
@@ -255,7 +252,7 @@ void QuickLog::reload()
         }
         button->setAlpha(button->isEnabled() ? 1 : 0.4);
     }
-    m_nextFeed->setText(m_summary.nextFeed ? NextFeed::text(*m_summary.nextFeed) : "下次喂奶：最近24小时喂奶不足3次，暂无估计");
+    m_nextFeed->setText(m_summary.nextFeed ? NextFeed::text(*m_summary.nextFeed, now()) : "下次喂奶：最近24小时喂奶不足3次，暂无估计");
     tick();
 }
 
@@ -323,6 +320,13 @@ void QuickLog::press(int tag)
         return act(m_log.diaper(QuickLogOperations::Diaper::Both, m_colour, t));
     case UndoButton:
         return takeBack();
+    case NightSwitch:
+        return setNight(!m_night);
+    case ReminderSwitch:
+        FeedReminder::setOn(!FeedReminder::isOn());
+        paintSwitches();
+        FeedReminderAlarm::reschedule();
+        return;
     default:
         if (tag >= FirstSwatch && tag < FirstSwatch + static_cast<int>(m_swatches.size())) {
             m_colour = tag - FirstSwatch;

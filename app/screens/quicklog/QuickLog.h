@@ -14,7 +14,6 @@
 namespace ui {
 class Button;
 class Label;
-class Switch;
 class View;
 }
 
@@ -23,8 +22,8 @@ class View;
 // been asleep; a feeding timer (左侧, 右侧, 奶瓶 start it or switch the side, 暂停, 停止), a
 // sleep timer (开始睡觉, 醒了, 夜醒), diapers in one tap (湿, 便, 都有) in the chosen colour, and
 // after every action a bar with 撤销 for five seconds. It is presented over the whole screen,
-// so its night look (dark, dim and warm; on its own from 20:00 to 07:00, and by the 夜间
-// switch) has no bright bar around it, from its first frame on.
+// so its night look (dark, dim and warm; on its own from 20:00 to 07:00, and by the switch
+// 夜间) has no bright bar around it, from its first frame on.
 class QuickLog : public ui::ViewController {
 public:
     enum Tag {
@@ -80,6 +79,7 @@ protected:
 private:
     struct Look;
     void paint();
+    void paintSwitches();
     void act(const QuickLogOperations::Outcome& outcome);
     void offerUndo(const QuickLogOperations::Undo& undo, const std::string& said);
     void hideUndo();
@@ -101,5 +101,5 @@ private:
     std::array<std::shared_ptr<ui::Button>, 5> m_swatches;
     std::shared_ptr<ui::Label> m_title, m_nextFeed, m_feeding, m_sleep, m_undoLabel;
     std::shared_ptr<ui::View> m_undoBar;
-    std::shared_ptr<ui::Switch> m_nightSwitch, m_reminderSwitch;
+    std::shared_ptr<ui::Button> m_nightSwitch, m_reminderSwitch;
 };

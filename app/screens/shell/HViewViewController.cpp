@@ -134,7 +134,7 @@ void HViewViewController::showNextFeed()
         const double now = platform::Clock::shared()->now();
         estimate = NextFeed::estimate(QuickLogOperations::recentFeedings(Database::open(), now), now);
     }
-    m_lblNextFeed->setText(estimate ? NextFeed::text(*estimate) : std::string());
+    m_lblNextFeed->setText(estimate ? NextFeed::text(*estimate, platform::Clock::shared()->now()) : std::string());
     FeedReminderAlarm::reschedule();
 }
 

@@ -41,5 +41,5 @@ std::optional<FeedReminder::Ring> FeedReminder::next(double now)
     const auto at = NextFeed::reminderAt(*estimate, quietHours(), now);
     if (!at)
         return std::nullopt;
-    return Ring { *at, NextFeed::text(*estimate) };
+    return Ring { *at, NextFeed::text(*estimate, now) };
 }

@@ -29,7 +29,8 @@ TEST_F(QuickLogRules, TheNextFeedIsTheLatestPlusTheMedianInterval)
     ASSERT_TRUE(estimate);
     EXPECT_EQ(estimate->at, at(4, 17, 0));
     EXPECT_EQ(estimate->feedings, 5);
-    EXPECT_EQ(NextFeed::text(*estimate), "下次喂奶约 17:00 · 根据最近5次");
+    EXPECT_EQ(NextFeed::text(*estimate, at(4, 15, 0)), "下次喂奶约 17:00 · 根据最近5次");
+    EXPECT_EQ(NextFeed::text(*estimate, at(4, 17, 1)), "下次喂奶约 17:00（已过） · 根据最近5次");
 
     // An odd number of intervals takes the middle one; older than 24 hours and later than now
     // do not count.
