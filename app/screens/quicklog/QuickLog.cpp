@@ -272,7 +272,7 @@ void QuickLog::tick()
     if (s.sleepTimer)
         m_tiles[2]->setText("睡眠\n已睡 " + LiveTimer::durationText(s.sleepTimer->counted(t)));
     else if (s.sleep)
-        m_tiles[2]->setText("睡眠\n醒来" + LiveTimer::durationText(t - s.sleep->at));
+        m_tiles[2]->setText("睡眠\n" + sinceText(t - s.sleep->at) + "\n醒来");
     else
         m_tiles[2]->setText("睡眠\n还没有记录");
 
