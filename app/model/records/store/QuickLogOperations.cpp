@@ -41,6 +41,22 @@ std::optional<QuickLogOperations::Last> lastOf(const SqliteDatabase& db, RecordK
     return QuickLogOperations::Last { *at, fieldOf(*row, detailColumn) };
 }
 
+// The summary's reads go to a connection kept open from one opening of the quick log to the
+// next (main thread only, as every caller): a new connection starts with an empty page cache
+// and reads the indexes' pages anew, which costs several times the queries themselves. Each
+// statement still reads the newest commit; the connection holds no transaction open between
+// reads. Another sandbox (a test's) gets its own.
+const SqliteDatabase& keptReader(const std::string& path)
+{
+    static SqliteDatabase db;
+    static std::string openPath;
+    if (!db.isOpen() || openPath != path) {
+        db = Database::open(path);
+        openPath = path;
+    }
+    return db;
+}
+
 }
 
 std::optional<LiveTimer> QuickLogOperations::timer(RecordKind kind) const
@@ -167,13 +183,21 @@ std::vector<double> QuickLogOperations::recentFeedings(const SqliteDatabase& db,
     std::vector<double> out;
     const RecordKindInfo& info = RecordKinds::of(RecordKind::Feeding);
     for (const DateFields& day : { calendar::addDays(today, -1), today }) {
-        const std::string dayText = calendar::dayText(day);
-        const auto source = RecordTables::read(db, info, RecordTables::Columns::DayView, dayText);
+        const auto source = RecordTables::read(db, info, RecordTables::Columns::DayView, calendar::dayText(day));
         if (source.empty())
             continue;
-        for (const auto& time : source[0])
-            if (auto at = momentOf(dayText, RecordTables::textOf(time)))
-                out.push_back(*at);
+        // The local time of each hour is found once: a day of feedings needs at most 24
+        // conversions, not one per row (clocks change at whole hours).
+        std::array<std::optional<double>, 24> hours;
+        for (const auto& value : source[0]) {
+            const auto time = calendar::parseTime(RecordTables::textOf(value));
+            if (!time)
+                continue;
+            auto& hour = hours[static_cast<std::size_t>(time->hour)];
+            if (!hour)
+                hour = calendar::toEpoch({ day.year, day.month, day.day, time->hour, 0 });
+            out.push_back(*hour + time->minute * 60.0);
+        }
     }
     return out;
 }
@@ -195,7 +219,7 @@ std::string QuickLogOperations::sideOf(const std::string& foodType)
 QuickLogOperations::Summary QuickLogOperations::summary(double now) const
 {
     Summary summary;
-    SqliteDatabase db = Database::open(m_store.path());
+    const SqliteDatabase& db = keptReader(m_store.path());
     if (!db.isOpen())
         return summary;
     const std::string today = calendar::dayText(calendar::fromEpoch(now));
