@@ -4,90 +4,210 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace velnor::common {
 
 SqliteStatement::SqliteStatement(const SqliteDatabase& db, std::string_view sql)
     : m_db(db.handle())
 {
-    check(sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr));
+    if (!m_db) {
+        m_failure = db.failure().code ? db.failure() : SqliteFailure { SQLITE_CANTOPEN, "the database is not open" };
+        m_prepareFailed = true;
+        return;
+    }
+    const int result = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+    if (result != SQLITE_OK) {
+        note(result);
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        m_prepareFailed = true;
+    }
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_stmt);
+    finalize();
 }
 
-void SqliteStatement::check(int rc) const
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+    , m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_lastResult(other.m_lastResult)
+    , m_failure(std::move(other.m_failure))
+    , m_prepareFailed(other.m_prepareFailed)
 {
-    if (rc != SQLITE_OK)
-        throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
+{
+    if (this != &other) {
+        finalize();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_lastResult = other.m_lastResult;
+        m_failure = std::move(other.m_failure);
+        m_prepareFailed = other.m_prepareFailed;
+    }
+    return *this;
+}
+
+void SqliteStatement::finalize()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+}
+
+void SqliteStatement::note(int result)
+{
+    if (result == SQLITE_OK || failed())
+        return;
+    // The connection's message is only its last one: the extended code stays with the
+    // statement, where the caller looks.
+    m_failure = { m_db ? sqlite3_extended_errcode(m_db) : result, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result) };
+    if ((m_failure.code & 0xff) != (result & 0xff))
+        m_failure = { result, sqlite3_errstr(result) };
 }
 
 SqliteStatement& SqliteStatement::bind(int index, std::string_view text)
 {
-    check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    if (m_stmt)
+        note(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bind(int index, std::int64_t value)
+SqliteStatement& SqliteStatement::bindBorrowed(int index, std::string_view text)
 {
-    check(sqlite3_bind_int64(m_stmt, index, value));
+    if (m_stmt)
+        note(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
     return *this;
 }
 
 SqliteStatement& SqliteStatement::bindBlob(int index, std::string_view bytes)
 {
-    check(sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    if (m_stmt)
+        note(sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, std::int64_t number)
+{
+    if (m_stmt)
+        note(sqlite3_bind_int64(m_stmt, index, number));
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, double number)
+{
+    if (m_stmt)
+        note(sqlite3_bind_double(m_stmt, index, number));
     return *this;
 }
 
 SqliteStatement& SqliteStatement::bindNull(int index)
 {
-    check(sqlite3_bind_null(m_stmt, index));
+    if (m_stmt)
+        note(sqlite3_bind_null(m_stmt, index));
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const SqliteValue& value)
+{
+    std::visit([&](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>)
+            bindNull(index);
+        else
+            bind(index, v);
+    },
+        value);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindAll(std::initializer_list<SqliteValue> values)
+{
+    int index = 1;
+    for (const auto& value : values)
+        bind(index++, value);
     return *this;
 }
 
 bool SqliteStatement::step()
 {
-    int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
+    if (!m_stmt) {
+        if (!failed())
+            m_failure = { SQLITE_MISUSE, "no statement" };
         return false;
-    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+    }
+    // A statement whose bind failed would run with a parameter missing.
+    if (failed())
+        return false;
+    m_lastResult = sqlite3_step(m_stmt);
+    if (m_lastResult == SQLITE_ROW)
+        return true;
+    if (m_lastResult != SQLITE_DONE)
+        note(m_lastResult);
+    return false;
 }
 
-void SqliteStatement::run()
+bool SqliteStatement::execute()
 {
     while (step()) {
     }
+    return !failed() && m_lastResult == SQLITE_DONE;
 }
 
 void SqliteStatement::reset()
 {
+    if (!m_stmt)
+        return;
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    if (!m_prepareFailed)
+        m_failure = {};
+}
+
+void SqliteStatement::clearBindings()
+{
+    if (m_stmt)
+        sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+bool SqliteStatement::hasColumn(int column) const
+{
+    return m_stmt && column >= 0 && column < sqlite3_column_count(m_stmt);
 }
 
 std::string SqliteStatement::text(int column) const
 {
+    if (!hasColumn(column))
+        return {};
+    // The blob form gives text and blob values alike, with no terminator added.
     const void* data = sqlite3_column_blob(m_stmt, column);
-    int size = sqlite3_column_bytes(m_stmt, column);
+    const int size = sqlite3_column_bytes(m_stmt, column);
     if (!data || size <= 0)
         return {};
-    return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 std::int64_t SqliteStatement::integer(int column) const
 {
-    return sqlite3_column_int64(m_stmt, column);
+    return hasColumn(column) ? sqlite3_column_int64(m_stmt, column) : 0;
+}
+
+double SqliteStatement::real(int column) const
+{
+    return hasColumn(column) ? sqlite3_column_double(m_stmt, column) : 0;
 }
 
 bool SqliteStatement::isNull(int column) const
 {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return !hasColumn(column) || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 }

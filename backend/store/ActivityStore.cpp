@@ -1,10 +1,10 @@
 #include "backend/store/ActivityStore.h"
 
-#include "common/SqliteStatement.h"
+#include "backend/store/StoreStatement.h"
 
 namespace velnor::backend {
 
-using common::SqliteStatement;
+using SqliteStatement = StoreStatement;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "backend/store/Checkpointer.h"
 
+#include "backend/store/StoreStatement.h"
+
 #include <sqlite3.h>
 
 namespace velnor::backend {
@@ -9,7 +11,7 @@ Checkpointer::Checkpointer(const std::filesystem::path& file, common::SqliteData
     , m_writer(writer)
 {
     // A connection that has read nothing has not opened the log and would fold nothing.
-    m_db.exec("SELECT count(*) FROM sqlite_master");
+    exec(m_db, "SELECT count(*) FROM sqlite_master");
     sqlite3_wal_autocheckpoint(m_writer.handle(), 0);
     sqlite3_wal_hook(m_writer.handle(), &Checkpointer::onCommit, this);
     m_thread = std::thread([this] { loop(); });

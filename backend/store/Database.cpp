@@ -117,9 +117,9 @@ Database::Database(const std::filesystem::path& file)
     : m_file(file)
     , m_db(file)
 {
-    m_db.exec("PRAGMA journal_mode=WAL");
-    m_db.exec("PRAGMA synchronous=NORMAL");
-    m_db.exec("PRAGMA foreign_keys=ON");
+    exec(m_db, "PRAGMA journal_mode=WAL");
+    exec(m_db, "PRAGMA synchronous=NORMAL");
+    exec(m_db, "PRAGMA foreign_keys=ON");
     createSchema();
     m_checkpointer = std::make_unique<Checkpointer>(m_file, m_db);
     m_committer = std::thread([this] { commitLoop(); });
@@ -142,7 +142,7 @@ Database::Reader::Reader(const std::filesystem::path& file)
     : db(file)
 {
     // Reads never write; a checkpoint in progress is the one thing they may wait for.
-    db.exec("PRAGMA query_only=ON");
+    exec(db, "PRAGMA query_only=ON");
 }
 
 ReadConnection Database::read()
@@ -176,11 +176,11 @@ ReadConnection::~ReadConnection()
         m_owner->giveBack(std::move(m_reader));
 }
 
-common::SqliteStatement& ReadConnection::prepared(const std::string& sql)
+StoreStatement& ReadConnection::prepared(const std::string& sql)
 {
     auto& slot = m_reader->prepared[sql];
     if (!slot)
-        slot = std::make_unique<common::SqliteStatement>(m_reader->db, sql);
+        slot = std::make_unique<StoreStatement>(m_reader->db, sql);
     return *slot;
 }
 
@@ -252,7 +252,7 @@ void Database::commitGroup(const std::vector<PendingWrite*>& group)
     } catch (...) {
         // The transaction itself failed: none of the writes is kept.
         try {
-            m_db.exec("ROLLBACK");
+            exec(m_db, "ROLLBACK");
         } catch (...) {
         }
         for (PendingWrite* write : group)
@@ -261,32 +261,32 @@ void Database::commitGroup(const std::vector<PendingWrite*>& group)
     }
 }
 
-common::SqliteStatement& Database::prepared(const std::string& sql)
+StoreStatement& Database::prepared(const std::string& sql)
 {
     auto& slot = m_prepared[sql];
     if (!slot)
-        slot = std::make_unique<common::SqliteStatement>(m_db, sql);
+        slot = std::make_unique<StoreStatement>(m_db, sql);
     return *slot;
 }
 
 void Database::createSchema()
 {
     Transaction transaction(m_db);
-    m_db.exec(kSchema);
+    exec(m_db, kSchema);
     transaction.commit();
 }
 
 Transaction::Transaction(common::SqliteDatabase& db)
     : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    exec(m_db, "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()
 {
     if (!m_done) {
         try {
-            m_db.exec("ROLLBACK");
+            exec(m_db, "ROLLBACK");
         } catch (...) {
         }
     }
@@ -294,7 +294,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.exec("COMMIT");
+    exec(m_db, "COMMIT");
     m_done = true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/store/Checkpointer.h"
+#include "backend/store/StoreStatement.h"
 #include "common/SqliteDatabase.h"
-#include "common/SqliteStatement.h"
 
 #include <condition_variable>
 #include <deque>
@@ -45,13 +45,13 @@ public:
     std::unique_lock<std::mutex> lock() { return std::unique_lock(m_mutex); }
     // A statement of the busiest requests, prepared once; used with the lock held, through
     // CachedStatement, which resets it after use.
-    common::SqliteStatement& prepared(const std::string& sql);
+    StoreStatement& prepared(const std::string& sql);
 
     // A reading connection with its own prepared statements.
     struct Reader {
         explicit Reader(const std::filesystem::path& file);
         common::SqliteDatabase db;
-        std::unordered_map<std::string, std::unique_ptr<common::SqliteStatement>> prepared;
+        std::unordered_map<std::string, std::unique_ptr<StoreStatement>> prepared;
     };
 
 private:
@@ -73,7 +73,7 @@ private:
     std::filesystem::path m_file;
     common::SqliteDatabase m_db;
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::unique_ptr<common::SqliteStatement>> m_prepared;
+    std::unordered_map<std::string, std::unique_ptr<StoreStatement>> m_prepared;
 
     std::mutex m_readersMutex;
     std::vector<std::unique_ptr<Reader>> m_idleReaders;
@@ -98,7 +98,7 @@ public:
 
     common::SqliteDatabase& connection() { return m_reader->db; }
     // A statement prepared once per connection; reset it after use (CachedStatement does).
-    common::SqliteStatement& prepared(const std::string& sql);
+    StoreStatement& prepared(const std::string& sql);
 
 private:
     Database* m_owner;
@@ -114,11 +114,11 @@ public:
     ~CachedStatement() { m_statement.reset(); }
     CachedStatement(const CachedStatement&) = delete;
     CachedStatement& operator=(const CachedStatement&) = delete;
-    common::SqliteStatement* operator->() { return &m_statement; }
-    common::SqliteStatement& operator*() { return m_statement; }
+    StoreStatement* operator->() { return &m_statement; }
+    StoreStatement& operator*() { return m_statement; }
 
 private:
-    common::SqliteStatement& m_statement;
+    StoreStatement& m_statement;
 };
 
 // Runs a block inside BEGIN IMMEDIATE ... COMMIT, rolling back when it throws.

@@ -1,10 +1,10 @@
 #include "backend/store/FieldRowStore.h"
 
-#include "common/SqliteStatement.h"
+#include "backend/store/StoreStatement.h"
 
 namespace velnor::backend {
 
-using common::SqliteStatement;
+using SqliteStatement = StoreStatement;
 
 FieldRowStore::FieldRowStore(Database& db, std::string table, std::vector<std::string> columns)
     : m_db(db)

@@ -1,10 +1,10 @@
 #include "backend/store/OutboxStore.h"
 
-#include "common/SqliteStatement.h"
+#include "backend/store/StoreStatement.h"
 
 namespace velnor::backend {
 
-using common::SqliteStatement;
+using SqliteStatement = StoreStatement;
 
 std::int64_t OutboxStore::add(std::int64_t accountId, const OutboxMessage& m)
 {

@@ -1,10 +1,10 @@
 #include "backend/store/ReminderStore.h"
 
-#include "common/SqliteStatement.h"
+#include "backend/store/StoreStatement.h"
 
 namespace velnor::backend {
 
-using common::SqliteStatement;
+using SqliteStatement = StoreStatement;
 
 void ReminderStore::replace(std::int64_t accountId, const std::vector<Reminder>& reminders)
 {

@@ -2,7 +2,7 @@
 
 #include "backend/server/Base64.h"
 #include "backend/server/HeaderText.h"
-#include "common/Hex.h"
+#include "common/PercentEncoding.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -13,32 +13,12 @@ namespace velnor::backend {
 
 std::string OAuthSignature::encode(std::string_view text)
 {
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-            || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            common::hex::appendByte(out, c, common::hex::Case::Upper);
-        }
-    }
-    return out;
+    return common::percent::encode(text);
 }
 
 std::string OAuthSignature::decode(std::string_view text)
 {
-    auto hexValue = common::hex::digitValue;
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return common::percent::decode(text);
 }
 
 std::string OAuthSignature::baseString(const std::string& method, const std::string& url, OAuthParameters parameters)

@@ -1,10 +1,9 @@
 #include "platform/base/Log.h"
 
-#include "common/Hex.h"
+#include "common/PercentEncoding.h"
 #include "common/XmlWriter.h"
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 
 namespace hex = velnor::common::hex;
+namespace percent = velnor::common::percent;
 
 namespace platform {
 
@@ -124,32 +124,15 @@ void flushAtExit()
     state().stopFlusher();
 }
 
-std::string percentEncoded(const std::string& s, bool plusForSpace, bool lowerHex = false)
-{
-    const hex::Case letters = lowerHex ? hex::Case::Lower : hex::Case::Upper;
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else if (c == ' ' && plusForSpace) {
-            out += '+';
-        } else {
-            out += '%';
-            hex::appendByte(out, c, letters);
-        }
-    }
-    return out;
-}
-
 void rebuildForms(LogState& s)
 {
     s.forms.clear();
     for (auto& secret : s.secrets) {
         s.forms.insert(secret);
-        s.forms.insert(percentEncoded(secret, false));
+        s.forms.insert(percent::encode(secret));
         // Lower-case hex digits only; lowering the whole text would miss a secret with capitals.
-        s.forms.insert(percentEncoded(secret, false, true));
-        s.forms.insert(percentEncoded(secret, true));
+        s.forms.insert(percent::encode(secret, { .letters = hex::Case::Lower }));
+        s.forms.insert(percent::encode(secret, { .spaceAsPlus = true }));
         s.forms.insert(velnor::common::XmlWriter::escape(secret));
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/services/OAuthSigner.h"
 
 #include "common/Hex.h"
+#include "common/PercentEncoding.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -16,11 +17,6 @@ namespace hex = velnor::common::hex;
 namespace platform {
 
 namespace {
-
-bool unreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-}
 
 std::string lower(std::string text)
 {
@@ -40,34 +36,12 @@ std::string base64(const unsigned char* bytes, std::size_t size)
 
 std::string OAuthSigner::percentEncode(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (unreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            hex::appendByte(out, c, hex::Case::Upper);
-        }
-    }
-    return out;
+    return velnor::common::percent::encode(text);
 }
 
 std::string OAuthSigner::formDecode(std::string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex::digitValue(text[i + 1]) >= 0 && hex::digitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex::digitValue(text[i + 1]) * 16 + hex::digitValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return velnor::common::percent::decode(text, true);
 }
 
 OAuthParameters OAuthSigner::parseForm(std::string_view text)

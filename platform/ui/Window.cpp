@@ -375,8 +375,11 @@ std::size_t Window::typeText(const std::string& utf8)
 {
     VELNOR_ASSERT_MAIN_THREAD(this);
     std::size_t typed = 0;
-    for (std::size_t i = 0, n = platform::text::length(utf8); i < n; ++i) {
-        std::string ch = platform::text::substring(utf8, i, 1);
+    // A key gives a whole character, an emoji of several code points included: a limit that
+    // stops the typing never keeps half of one.
+    for (std::size_t at = 0, n = 0; at < utf8.size(); at += n) {
+        n = platform::text::characterLength(utf8, at);
+        const std::string ch = utf8.substr(at, n);
         bool ok = (ch == "\n") ? keyReturn() : (focusedInput() && !m_visibleAlert && focusedInput()->insertText(ch));
         if (ok)
             ++typed;

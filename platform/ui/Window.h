@@ -99,7 +99,8 @@ public:
     void wheel(Point p, double dx, double dy);
     // Text from the keyboard or an input method: one change of the focused input.
     bool textInput(const std::string& utf8);
-    // Types code point by code point, each through the change delegate; returns how many went in.
+    // Types character by character (a character may be several code points, as an emoji is),
+    // each through the change delegate; returns how many went in.
     std::size_t typeText(const std::string& utf8);
     bool keyBackspace();
     bool keyReturn();

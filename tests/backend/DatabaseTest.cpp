@@ -21,13 +21,13 @@ namespace {
 void createRows(backend::Database& db)
 {
     auto guard = db.lock();
-    db.connection().exec("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
+    backend::exec(db.connection(), "CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
 }
 
 void writeRow(backend::Database& db, int n, const std::string& text)
 {
     db.writeGrouped([&](common::SqliteDatabase& connection) {
-        common::SqliteStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
+        backend::StoreStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
         insert.bind(1, static_cast<std::int64_t>(n)).bind(2, text).run();
     });
 }
@@ -56,7 +56,7 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
                 const int n = w * 100 + i;
                 try {
                     db.writeGrouped([n](common::SqliteDatabase& connection) {
-                        common::SqliteStatement insert(connection, "INSERT INTO t (n) VALUES (?1)");
+                        backend::StoreStatement insert(connection, "INSERT INTO t (n) VALUES (?1)");
                         insert.bind(1, static_cast<std::int64_t>(n)).run();
                         // Every tenth write fails after its insert: that insert must not stay.
                         if (n % 10 == 0)
@@ -122,6 +122,28 @@ TEST(BackendDatabase, TheLogStaysShortUnderSteadyWrites)
     log += "-wal";
     EXPECT_LT(std::filesystem::file_size(log), 4 * backend::Checkpointer::kFramesPerFold * (kPage + 24));
     EXPECT_EQ(rowCount(db), writes);
+}
+
+
+// The store's statements turn a failure the wrapper reports into an exception, so a broken
+// statement fails its request instead of answering "nothing found".
+TEST(BackendDatabase, ABrokenStatementThrowsInsteadOfReadingNoRows)
+{
+    TempDir dir;
+    backend::Database db(dir.path() / "backend.sqlite");
+    createRows(db);
+    writeRow(db, 1, "one");
+    auto guard = db.lock();
+    common::SqliteDatabase& connection = db.connection();
+    EXPECT_THROW(backend::StoreStatement(connection, "SELECT n FROM missing"), std::runtime_error);
+    backend::StoreStatement overflow(connection, "SELECT abs(-9223372036854775807 - 1)");
+    EXPECT_THROW(overflow.step(), std::runtime_error);
+    backend::StoreStatement again(connection, "INSERT INTO t (n, text) VALUES (1, 'again')");
+    EXPECT_THROW(again.run(), std::runtime_error);
+    EXPECT_THROW(backend::exec(connection, "DELETE FROM missing"), std::runtime_error);
+    backend::StoreStatement count(connection, "SELECT count(*) FROM t");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 1);
 }
 
 }

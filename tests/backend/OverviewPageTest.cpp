@@ -1,6 +1,5 @@
 #include "backend/server/OverviewPage.h"
-#include "common/SqliteDatabase.h"
-#include "common/SqliteStatement.h"
+#include "backend/store/StoreStatement.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace velnor::test {
@@ -22,15 +21,15 @@ protected:
         backend->stop();
         {
             common::SqliteDatabase db(backend->dataDir() / "backend.sqlite");
-            db.exec("BEGIN");
-            common::SqliteStatement insert(db, "INSERT INTO account (email, username, password_hash, created) VALUES (?1, ?2, 'x', 0)");
+            backend::exec(db, "BEGIN");
+            backend::StoreStatement insert(db, "INSERT INTO account (email, username, password_hash, created) VALUES (?1, ?2, 'x', 0)");
             for (int i = 0; i < count; ++i) {
                 std::string name = "a" + std::to_string(1000 + i);
                 insert.reset();
                 insert.bind(1, name + "@example.com").bind(2, name);
                 insert.run();
             }
-            db.exec("COMMIT");
+            backend::exec(db, "COMMIT");
         }
         backend->restart();
     }

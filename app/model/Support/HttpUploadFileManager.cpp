@@ -1,7 +1,7 @@
 #include "app/model/Support/HttpUploadFileManager.h"
 
 #include "platform/base/DeviceIdentifier.h"
-#include "common/Hex.h"
+#include "common/PercentEncoding.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -10,6 +10,7 @@
 #include "platform/net/HttpConnection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -22,28 +23,6 @@ constexpr std::size_t loggedAnswerCodePoints = 2000;
 void appendText(platform::HttpBody& body, std::string_view text)
 {
     body.insert(body.end(), text.begin(), text.end());
-}
-
-void appendEncoded(std::string& out, unsigned char c)
-{
-    out += '%';
-    velnor::common::hex::appendByte(out, c, velnor::common::hex::Case::Upper);
-}
-
-bool isUnreserved(unsigned char c)
-{
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-// Characters with a meaning in addresses: they stay as the caller wrote them.
-bool isReserved(unsigned char c)
-{
-    return std::string_view(":/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool isEscapeAt(const std::string& s, std::size_t i)
-{
-    return i + 2 < s.size() && s[i] == '%' && std::isxdigit(static_cast<unsigned char>(s[i + 1])) && std::isxdigit(static_cast<unsigned char>(s[i + 2]));
 }
 
 std::string lowered(std::string s)
@@ -184,15 +163,8 @@ std::optional<std::string> usableAddress(const std::string& text)
         if (scheme != "http" && scheme != "https")
             return std::nullopt;
     }
-    std::string encoded;
-    encoded.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (isUnreserved(c) || isReserved(c) || isEscapeAt(s, i))
-            encoded += static_cast<char>(c);
-        else
-            appendEncoded(encoded, c);
-    }
+    // Characters with a meaning in addresses, and escapes already there, stay as written.
+    const std::string encoded = velnor::common::percent::encode(s, { .keepReserved = true, .keepEscapes = true });
     if (!platform::HttpClient::isUsableAddress(encoded))
         return std::nullopt;
     return encoded;
@@ -213,15 +185,7 @@ std::optional<std::string> HttpUploadFileManager::smartURLForString(const std::s
 
 std::string HttpUploadFileManager::percentEncode(std::string_view value)
 {
-    std::string out;
-    out.reserve(value.size());
-    for (unsigned char c : value) {
-        if (isUnreserved(c))
-            out += static_cast<char>(c);
-        else
-            appendEncoded(out, c);
-    }
-    return out;
+    return velnor::common::percent::encode(value);
 }
 
 std::string HttpUploadFileManager::buildQuery(const std::vector<std::pair<std::string, std::string>>& pairs)
@@ -301,13 +265,25 @@ void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap
             failLater({platform::HttpError::NotKept, problem});
             return;
         }
-        events.bodySink = [spool = m_spool, admits = std::move(admits)](std::string_view chunk) {
+        // How far the answer is, told on the main loop now and then (not for every chunk).
+        auto arrived = std::make_shared<std::atomic<std::int64_t>>(0);
+        auto told = std::make_shared<std::atomic<std::int64_t>>(0);
+        events.bodySink = [spool = m_spool, admits = std::move(admits), arrived, told, weak](std::string_view chunk) {
             if (admits && !admits(chunk))
                 return false;
-            if (spool->append(chunk))
-                return true;
-            platform::Log::error("answer not kept: " + spool->problem());
-            return false;
+            if (!spool->append(chunk)) {
+                platform::Log::error("answer not kept: " + spool->problem());
+                return false;
+            }
+            const std::int64_t soFar = *arrived += static_cast<std::int64_t>(chunk.size());
+            if (soFar - *told >= SpooledProgressStep) {
+                *told = soFar;
+                platform::RunLoop::main().post([weak, soFar] {
+                    if (auto self = weak.lock())
+                        self->spooled(soFar);
+                });
+            }
+            return true;
         };
     } else {
         m_data.reserve(2048);
@@ -359,6 +335,16 @@ void HttpUploadFileManager::received(const platform::HttpBody& chunk)
     m_receiveThis = length;
     if (auto d = delegate())
         d->HttpUploadFileManagerReceiveData(length, m_receiveFromNow, m_receiveTotal);
+}
+
+void HttpUploadFileManager::spooled(std::int64_t soFar)
+{
+    if (m_finish || soFar <= m_receiveFromNow)
+        return;
+    m_receiveThis = soFar - m_receiveFromNow;
+    m_receiveFromNow = soFar;
+    if (auto d = delegate())
+        d->HttpUploadFileManagerReceiveData(m_receiveThis, m_receiveFromNow, m_receiveTotal);
 }
 
 void HttpUploadFileManager::finish()

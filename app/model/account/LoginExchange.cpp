@@ -1,5 +1,6 @@
 #include "app/model/account/LoginExchange.h"
 
+#include "app/model/account/AccountRules.h"
 #include "app/model/Support/HttpUploadFileManager.h"
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -52,6 +53,8 @@ StoredProfile readProfile(const AnswerDocument& answer)
         v.*row.field = lastValue(answer, row.path);
         (status.get()->*row.set)(v.*row.field);
     }
+    // Whether the partner gets the reminders by SMS, so that a wizard on this device keeps it.
+    v.pIsiphoneuser = lastValue(answer, "/result/parent/isiphoneuser");
     // The baby picture comes between the partner and the baby's details.
     v.bBabypic = lastValue(answer, "/result/babylist/babyinfo/babypic");
     if (!v.bBabypic.empty()) {
@@ -93,14 +96,20 @@ std::string LoginExchange::storeFailedMessage(DatabaseProblem problem)
     return "登录失败：" + Database::describe(problem) + "，资料未能保存到本机。";
 }
 
-LoginExchange::Outcome LoginExchange::run(const std::string& email, const std::string& password)
+std::optional<std::vector<std::uint8_t>> LoginExchange::request(const std::string& email, const std::string& password)
 {
-    Outcome outcome;
     // The address carries the password, so neither it nor the password may reach the log.
     platform::Log::addSecret(password);
     platform::Log::debug("account server: GET userinfo.action");
-    const auto body = HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + "userinfo.action?"
+    return HttpUploadFileManager::HttpGet(Settings::shared().accountServerBase() + "userinfo.action?"
         + HttpUploadFileManager::buildQuery({ { "email", email }, { "password", password } }));
+}
+
+LoginExchange::Outcome LoginExchange::run(const std::string& typedEmail, const std::string& password)
+{
+    Outcome outcome;
+    // Blanks around the e-mail are no part of it.
+    const auto body = request(AccountRules::trimmedEmail(typedEmail), password);
     if (!body || body->empty()) {
         outcome.noAnswer = true;
         platform::Log::info("userinfo.action: no answer");
@@ -162,7 +171,7 @@ LoginExchange::Stored LoginExchange::storeUser(const AnswerDocument& answer, con
             problem = Database::problemAfterFailedWrite(db);
     } else {
         stored = ProfileStore::update(p, { &P::uName, &P::uPass, &P::uNickName, &P::uEmail, &P::uMobile, &P::uAge, &P::uSex, &P::pNickname,
-            &P::pSex, &P::pMobile, &P::babyid });
+            &P::pSex, &P::pMobile, &P::pIsiphoneuser, &P::babyid });
         problem = ProfileStore::lastWriteProblem();
     }
     if (!stored) {

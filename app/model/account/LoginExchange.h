@@ -2,8 +2,11 @@
 
 #include "app/model/core/Database.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class AnswerDocument;
 
@@ -29,6 +32,8 @@ public:
     };
 
     static Outcome run(const std::string& email, const std::string& password);
+    // Only the request: the answer's bytes, none when there was no answer. Stores nothing.
+    static std::optional<std::vector<std::uint8_t>> request(const std::string& email, const std::string& password);
 
     // The message of the login result alert for a code.
     static std::string resultMessage(int code);

@@ -95,6 +95,8 @@ bool AppStatus::checkUerInfo()
         SqliteStatement reg = db.prepare("SELECT Reg FROM RemoteNotification");
         while (reg.step())
             notification = static_cast<std::int32_t>(reg.integer(0));
+        if (Database::readFailed(reg, "the notification setting"))
+            notification = 1;
     }
     m_notificationEnabled = notification;
     m_isRegistered = found;

@@ -4,6 +4,7 @@
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
 #include "app/model/core/UserPassword.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 
 #include <sqlite3.h>
@@ -25,6 +26,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every operation opens its own connection, and most of an open goes to reading the schema,
+// which makes thousands of small allocations. SQLite counts each one under a global mutex;
+// nothing here reads those counts, so counting is off. It has to be set before SQLite starts,
+// hence at load time, before main and before any thread can be using SQLite.
+[[maybe_unused]] const bool allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
+// A connection serves one operation on one thread. The file is never created by an open (a
+// missing file fails rather than leaving an empty database behind), and only checkpoint()
+// folds the log into it, at moments the main thread knows.
+constexpr velnor::common::SqliteOptions connectionOptions { .create = false, .oneThread = true, .checkpointOnRequest = true };
+constexpr velnor::common::SqliteOptions readOnlyOptions { .create = false, .oneThread = true, .checkpointOnRequest = true, .readOnly = true };
 
 struct IndexDefinition {
     const char* name;
@@ -141,8 +154,10 @@ std::optional<bool> hasTable(const SqliteDatabase& db, const char* name)
 {
     SqliteStatement count = db.prepare("SELECT count(name) FROM sqlite_master WHERE type='table' and name = ?");
     count.bind(1, std::string(name));
-    if (!count.step())
+    if (!count.step()) {
+        Database::readFailed(count, "the table list");
         return std::nullopt;
+    }
     return count.integer(0) > 0;
 }
 
@@ -193,6 +208,9 @@ void createMissingIndexes(const SqliteDatabase& db)
     SqliteStatement indexes = db.prepare("SELECT name, sql FROM sqlite_master WHERE type='index'");
     while (indexes.step())
         present.emplace(indexes.text(0), squeezed(indexes.text(1)));
+    // An index list that could not be read would make every index look missing.
+    if (Database::readFailed(indexes, "the index list"))
+        return;
     indexes = {};
     std::vector<const IndexDefinition*> stale;
     for (const auto& index : activityIndexes) {
@@ -378,7 +396,11 @@ bool headerIsSound(const fs::path& file)
 bool passesQuickCheck(const SqliteDatabase& db)
 {
     SqliteStatement check = db.prepare("PRAGMA quick_check(1)");
-    return check.step() && check.text(0) == "ok";
+    if (!check.step()) {
+        Database::readFailed(check, "the quick check");
+        return false;
+    }
+    return check.text(0) == "ok";
 }
 
 // Whether the last failure on `db` was the disk having no room (SQLite names some of those
@@ -403,7 +425,7 @@ bool failedForDamage(const SqliteDatabase& db)
 // refused as for a full disk.
 void recordWithoutWriting(const fs::path& target)
 {
-    SqliteDatabase db(target, SqliteDatabase::Access::ReadOnly);
+    SqliteDatabase db(target, readOnlyOptions);
     const std::optional<bool> readable = db.isOpen() ? hasTable(db, "WishList") : std::nullopt;
     const bool damaged = readable ? !passesQuickCheck(db) : failedForDamage(db);
     db.close();
@@ -452,6 +474,14 @@ DatabaseProblem Database::problemAfterFailedWrite(const SqliteDatabase& db)
     }
 }
 
+bool Database::readFailed(const SqliteStatement& statement, const std::string& what)
+{
+    if (!statement.failed())
+        return false;
+    platform::Log::error("database: " + what + " could not be read: " + statement.failure().message);
+    return true;
+}
+
 std::string Database::describe(DatabaseProblem problem)
 {
     switch (problem) {
@@ -482,9 +512,9 @@ SqliteDatabase Database::open(const fs::path& file)
         if (file == path() && !lacksRoom(file))
             createEditableCopyOfDatabaseIfNeeded();
         if (isFull(file))
-            return SqliteDatabase(file, SqliteDatabase::Access::ReadOnly);
+            return SqliteDatabase(file, readOnlyOptions);
     }
-    return SqliteDatabase(file);
+    return SqliteDatabase(file, connectionOptions);
 }
 
 void Database::createEditableCopyOfDatabaseIfNeeded()
@@ -522,7 +552,7 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
         recordWithoutWriting(target);
         return;
     }
-    SqliteDatabase db(target);
+    SqliteDatabase db(target, connectionOptions);
     if (!db.isOpen()) {
         record(target, DatabaseProblem::CannotOpen, false);
         return;
@@ -583,8 +613,10 @@ bool Database::checkpoint()
     // A connection learns that the file is in WAL mode only when it first reads it; before
     // that a checkpoint request does nothing.
     SqliteStatement read = db.prepare("SELECT count(*) FROM sqlite_master");
-    if (!read.step())
+    if (!read.step()) {
+        Database::readFailed(read, "the table list before a checkpoint");
         return false;
+    }
     read = {};
     int logFrames = -1;
     int result = sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);

@@ -50,6 +50,11 @@ public:
     // Why a write on `db` failed: the file's problem when it did not open, otherwise what the
     // connection's last error says (a full disk, a read-only file, damage).
     static DatabaseProblem problemAfterFailedWrite(const SqliteDatabase& db);
+    // Whether a read on `statement` failed (it did not prepare, or a step failed). A failure is
+    // logged, naming `what` was read, so that the default a caller then gives is not taken
+    // for an empty table unnoticed.
+    static bool readFailed(const SqliteStatement& statement, const std::string& what);
+
     // The problem in a few words for the user, naming the file ("本机数据库（Velnor.sqlite）已损坏").
     static std::string describe(DatabaseProblem problem);
 

@@ -69,8 +69,10 @@ std::optional<std::int64_t> ProfileStore::userCount()
 {
     SqliteDatabase db = openStore();
     SqliteStatement count = db.prepare("SELECT count(id) FROM User");
-    if (!count.step())
+    if (!count.step()) {
+        Database::readFailed(count, "the number of users");
         return std::nullopt;
+    }
     return count.integer(0);
 }
 
@@ -86,8 +88,10 @@ std::optional<StoredProfile> ProfileStore::read(const SqliteDatabase& db)
     for (const Column& c : columns)
         names += std::string(names.empty() ? "" : ", ") + c.name;
     SqliteStatement row = db.prepare("SELECT " + names + " FROM User ORDER BY id LIMIT 1");
-    if (!row.step())
+    if (!row.step()) {
+        Database::readFailed(row, "the user row");
         return std::nullopt;
+    }
     StoredProfile profile;
     for (std::size_t i = 0; i < columns.size(); ++i)
         profile.*columns[i].field = row.text(static_cast<int>(i));
@@ -119,6 +123,12 @@ bool ProfileStore::insert(const SqliteDatabase& db, const StoredProfile& profile
 
 bool ProfileStore::update(const StoredProfile& profile, std::initializer_list<Field> fields)
 {
+    SqliteDatabase db = openStore();
+    return update(db, profile, fields);
+}
+
+bool ProfileStore::update(const SqliteDatabase& db, const StoredProfile& profile, std::initializer_list<Field> fields)
+{
     std::string sets;
     for (Field field : fields) {
         const char* name = nameOf(field);
@@ -127,7 +137,6 @@ bool ProfileStore::update(const StoredProfile& profile, std::initializer_list<Fi
     }
     if (sets.empty())
         return true;
-    SqliteDatabase db = openStore();
     SqliteStatement statement = db.prepare("UPDATE User SET " + sets);
     int index = 1;
     for (Field field : fields)
@@ -147,7 +156,10 @@ DatabaseProblem ProfileStore::lastWriteProblem()
 std::string ProfileStore::passwordColumn(const SqliteDatabase& db)
 {
     SqliteStatement found = db.prepare("SELECT uPass FROM User WHERE uPass IS NOT NULL AND uPass <> '' LIMIT 1");
-    return found.step() ? found.text(0) : std::string();
+    if (found.step())
+        return found.text(0);
+    Database::readFailed(found, "the password column");
+    return std::string();
 }
 
 bool ProfileStore::clearPasswordColumn(const SqliteDatabase& db, const std::string& password)

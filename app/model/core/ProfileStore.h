@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/model/core/SqliteDatabase.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
 
-class SqliteDatabase;
 enum class DatabaseProblem;
 
 // The stored profile: the one row of the User table (parent, partner, baby, push token).
@@ -39,6 +40,8 @@ public:
     // Writes the named fields of `profile` into the stored row. Naming uPass empties the
     // column (a password just kept in the credential store leaves no copy); it is never written.
     static bool update(const StoredProfile& profile, std::initializer_list<Field> fields);
+    // The same on a connection of the caller's, inside its transaction.
+    static bool update(const SqliteDatabase& db, const StoredProfile& profile, std::initializer_list<Field> fields);
     // Why the last insert or update failed (None after one that stored its row).
     static DatabaseProblem lastWriteProblem();
 

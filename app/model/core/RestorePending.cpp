@@ -16,12 +16,17 @@ bool RestorePending::isPending(const SqliteDatabase& db, const std::string& user
 {
     SqliteStatement found = db.prepare("SELECT 1 FROM RestorePending WHERE UserID = ?1");
     found.bind(1, userId);
-    return found.step();
+    if (found.step())
+        return true;
+    return Database::readFailed(found, "whether a restore is pending");
 }
 
 std::string RestorePending::pendingAccount()
 {
     SqliteDatabase db = Database::open();
     SqliteStatement account = db.prepare("SELECT UserID FROM RestorePending ORDER BY rowid LIMIT 1");
-    return account.step() ? account.text(0) : std::string();
+    if (account.step())
+        return account.text(0);
+    Database::readFailed(account, "the account whose restore is pending");
+    return std::string();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "app/model/core/SqliteDatabase.h"
 
-class SqliteDatabase;
+#include <string>
 
 // The accounts whose records, check-up profile and wish list are still to be fetched from the
 // servers after the first login on this device (table RestorePending). An account is marked
@@ -19,6 +19,7 @@ public:
 
     static bool mark(const SqliteDatabase& db, const std::string& userId);
     static bool clear(const SqliteDatabase& db, const std::string& userId);
+    // A mark that cannot be read counts as set: a restore is never taken for complete on a guess.
     static bool isPending(const SqliteDatabase& db, const std::string& userId);
     // The marked account, empty when there is none or the database does not open.
     static std::string pendingAccount();

@@ -1,20 +1,6 @@
 #pragma once
 
-class SqliteDatabase;
+#include "common/SqliteTransaction.h"
 
-// A write transaction begun with BEGIN IMMEDIATE; rolled back when destroyed uncommitted.
-class SqliteTransaction {
-public:
-    explicit SqliteTransaction(const SqliteDatabase& db);
-    ~SqliteTransaction();
-    SqliteTransaction(const SqliteTransaction&) = delete;
-    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
-
-    // Whether the write lock was taken.
-    bool isActive() const { return m_active; }
-    bool commit();
-
-private:
-    const SqliteDatabase& m_db;
-    bool m_active = false;
-};
+// The app names the shared SQLite wrapper without its namespace.
+using velnor::common::SqliteTransaction;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "app/model/core/SqliteDatabase.h"
 
-class SqliteDatabase;
+#include <string>
 
 // The account password of the profile. It lives only in the credential store
 // (platform::Keychain, item "uPass"); the User.uPass column stays empty. Whenever the password

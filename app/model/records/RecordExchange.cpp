@@ -77,6 +77,7 @@ CsvTable selectTable(const SqliteDatabase& db, const Values& columns, const std:
         if (onRow)
             onRow(table.rows.size());
     }
+    Database::readFailed(select, "the rows to export from " + rest);
     return table;
 }
 
@@ -287,7 +288,7 @@ bool countDeviceCopies(const SqliteDatabase& db, const RecordKindInfo& info, con
         if (auto it = copies.find(&row); it != copies.end())
             ++it->second.onDevice;
     }
-    return select.lastResult() == SQLITE_DONE;
+    return !select.failed();
 }
 
 RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKindInfo& info, std::string_view bytes, const std::string& userId,

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/model/core/SqliteDatabase.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class SqliteDatabase;
 
 // The baby's records, the check-up profile and the wish list as CSV files that spreadsheet
 // programs open, and back. One file per record kind ("Sleeping.csv" ... "Others.csv") with a

@@ -1,5 +1,7 @@
 #include "app/model/records/RecordTables.h"
 
+#include "app/model/core/Database.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -147,6 +149,9 @@ RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const Rec
                 result[c].emplace_back(statement.text(static_cast<int>(c)));
         }
     }
+    // A table that could not be read shows no rows, and the log says why.
+    if (Database::readFailed(statement, "the " + kind.table + " rows"))
+        return {};
     return result;
 }
 

@@ -120,6 +120,11 @@ void ActivityDownloadStore::makeRoomFor(const RecordKindInfo& kind, std::int64_t
         mover.move = std::make_unique<SqliteStatement>(m_db->prepare("UPDATE " + kind.table + " SET RecordID = ?1 WHERE RecordID = ?2 AND flag = 0"));
         SqliteStatement highest = m_db->prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + kind.table);
         mover.nextFree = (highest.step() ? highest.integer(0) : 0) + 1;
+        // Moved rows would land on ids already taken.
+        if (Database::readFailed(highest, "the highest local " + kind.table + " id")) {
+            failWrite("the local " + kind.table + " rows could not make room");
+            return;
+        }
     }
     mover.nextFree = std::max(mover.nextFree, serverId + 1);
     // A record the answer names twice keeps its first copy, as any row already there would.
@@ -128,6 +133,12 @@ void ActivityDownloadStore::makeRoomFor(const RecordKindInfo& kind, std::int64_t
     mover.exists->reset();
     mover.exists->bind(1, serverId);
     const bool taken = mover.exists->step();
+    if (mover.exists->failed()) {
+        // The server's record would be skipped for a local row that may be there.
+        Database::readFailed(*mover.exists, "the local " + kind.table + " row " + std::to_string(serverId));
+        failWrite("the local " + kind.table + " row " + std::to_string(serverId) + " could not be looked up");
+        return;
+    }
     mover.exists->reset();
     if (!taken)
         return;

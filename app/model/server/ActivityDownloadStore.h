@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/core/SqliteDatabase.h"
+#include "app/model/core/SqliteTransaction.h"
 #include "app/model/server/RecordsAnswerReader.h"
 
 #include "platform/base/HandoffQueue.h"
@@ -15,10 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class SqliteDatabase;
-class SqliteStatement;
-class SqliteTransaction;
 
 // Stores the records answer of the activity download while it is read: every record goes into
 // its kind's table as it comes (flag 1, Action "A", the account as UserID), all in one

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ class AnswerDocument;
 enum class DatabaseProblem;
 class HttpUploadFileManager;
 class QuovisDelegate;
+namespace velnor::common {
+class SqliteDatabase;
+}
+using velnor::common::SqliteDatabase;
 
 namespace platform {
 class Image;
@@ -90,6 +95,10 @@ public:
     static std::shared_ptr<Quovis> StartDownload(const std::string& userId);
     void setDelegate(std::weak_ptr<QuovisDelegate> delegate);
     std::shared_ptr<QuovisDelegate> delegate() const;
+    // Told on the main thread how much of the records answer has arrived: the bytes so far and
+    // the answer's length (-1 when the server gave none).
+    using Progress = std::function<void(std::int64_t received, std::int64_t expected)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
     const std::string& MyUserId() const { return m_MyUserId; }
 
     // Stores the activity records of a download answer for `userId`, in one transaction, with
@@ -104,6 +113,7 @@ public:
     void HttpUploadFileManagerDidFinish(const platform::HttpBody& body) override;
     void HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer) override;
     void HttpUploadFileManagerError(const platform::HttpError& error) override;
+    void HttpUploadFileManagerReceiveData(std::int64_t thisChunk, std::int64_t received, std::int64_t expected) override;
 
 private:
     Quovis() = default;
@@ -115,6 +125,7 @@ private:
     std::weak_ptr<QuovisDelegate> m_delegate;
     std::string m_MyUserId;
     std::shared_ptr<HttpUploadFileManager> m_request;
+    Progress m_progress;
     // The download holds itself until it has told its delegate.
     std::shared_ptr<Quovis> m_self;
 
@@ -153,6 +164,29 @@ public:
     // local profile is written only when the baby step returns 1 (LocalStoreFailed when that
     // write fails).
     static int updateRegist(const RegistrationMap& map);
+    // The steps of a full registration one by one, for a save that records each step the
+    // server accepted before it takes the next (RegistrationSave). What the account server
+    // said: whether the answer could be read at all (a result document: without one the
+    // request may or may not have been carried out), its code and the ids it named.
+    struct AccountAnswer {
+        bool readable = false;
+        int code = 0;
+        std::string userId;
+        std::string babyId; // the last baby the answer names
+    };
+    static AccountAnswer readAccountAnswer(const std::optional<std::vector<std::uint8_t>>& body);
+    // The full reg.action; stores nothing.
+    static AccountAnswer registerAccount(const RegistrationMap& map);
+    // addbaby.action; stores nothing.
+    static AccountAnswer addBabyOnly(const RegistrationMap& map);
+    // The profile row of a registered account (the password to the credential store), on the
+    // caller's connection inside its transaction.
+    static bool storeRegisteredProfile(const SqliteDatabase& db, const std::string& userId, const RegistrationMap& map);
+    // The upright photo to babyPic.jpg (when the map holds one); then, on the caller's
+    // connection, the baby's columns and, when given, its id.
+    static void storeBabyPhoto(const RegistrationMap& map);
+    static bool storeBabyColumns(const SqliteDatabase& db, const RegistrationMap& map, const std::string& babyId);
+
     // Register / update the baby (multipart POST). On code 1 the upright photo replaces
     // babyPic.jpg (when the map holds one), the baby columns are stored, AddBaby also stores
     // the new baby id, and the level becomes 4. LocalStoreFailed when the server took the
@@ -211,9 +245,9 @@ public:
     // Reminder profile list: Hospital, Doctor, InitialCheckup, RCheckup_1st ... RCheckup_7th,
     // UserID, HUDID, HSex, HToken, HName, HNumber, PSex, PName, PNumber, ExpectBDay (20 texts;
     // missing ones are sent empty, further ones ignored). Stores the first ten locally, then
-    // sends all twenty; the answer is only logged.
-    static void UploadAlertUserProfile(const std::vector<std::string>& profile);
-    static void BeginUploadloadAlertUserProfile(const std::vector<std::string>& profile);
+    // sends all twenty; gives whether the data server took them.
+    static bool UploadAlertUserProfile(const std::vector<std::string>& profile);
+    static bool BeginUploadloadAlertUserProfile(const std::vector<std::string>& profile);
     // Fetch the account's reminder profile / wish list and overwrite the local row; true when
     // stored. A refused or unreadable answer leaves the local row as it was.
     static bool DownloadBabyCheck(const std::string& userId);

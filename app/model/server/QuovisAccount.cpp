@@ -160,9 +160,9 @@ enum class BabyCall {
     Update,
 };
 
-int babyCall(const RegistrationMap& map, BabyCall call)
+// The baby's parameters as addbaby.action and updatebaby.action take them.
+HttpParameterMap babyParameters(const RegistrationMap& map, BabyCall call)
 {
-    watchPassword(map);
     HttpParameterMap params {
         { "email", textOf(map, "email") },
         { "password", textOf(map, "password") },
@@ -177,24 +177,29 @@ int babyCall(const RegistrationMap& map, BabyCall call)
         params.emplace("babypic", photo);
     else
         params.emplace("babypic", "");
+    return params;
+}
 
+std::optional<platform::HttpBody> postBaby(const RegistrationMap& map, BabyCall call)
+{
+    watchPassword(map);
     const char* path = call == BabyCall::Add ? "addbaby.action" : "updatebaby.action";
     platform::Log::debug(std::string("account server: POST ") + path);
-    const auto answer = HttpUploadFileManager::HttpPost(Settings::shared().accountServerBase() + path, params);
+    return HttpUploadFileManager::HttpPost(Settings::shared().accountServerBase() + path, babyParameters(map, call));
+}
+
+int babyCall(const RegistrationMap& map, BabyCall call)
+{
+    const auto answer = postBaby(map, call);
     const int code = accountOutcome(AnswerDocument::parse(answer));
     if (code != 1)
         return code;
 
-    if (photo)
-        Quovis::saveImage(Quovis::rotateImage(photo));
+    Quovis::storeBabyPhoto(map);
     bool stored = false;
     {
-        StoredProfile baby;
-        baby.bNickname = textOf(map, "bbnickname");
-        baby.bSex = textOf(map, "bbsex");
-        baby.bBirthday = textOf(map, "bbbirthday");
-        stored = noteProfileWrite(ProfileStore::update(baby, { &StoredProfile::bNickname, &StoredProfile::bSex, &StoredProfile::bBirthday }),
-            "baby: the baby columns");
+        SqliteDatabase db = Database::open();
+        stored = noteProfileWrite(Quovis::storeBabyColumns(db, map, {}), "baby: the baby columns");
     }
     if (stored && call == BabyCall::Add) {
         platform::Log::debug("addbaby.action answered: " + textOf(answer));
@@ -205,6 +210,19 @@ int babyCall(const RegistrationMap& map, BabyCall call)
         return Quovis::LocalStoreFailed;
     AppStatus::singtonAppStatus()->setInt_BodyStatus(4);
     return code;
+}
+
+// The code and ids of an account-server answer; unreadable without a result root.
+Quovis::AccountAnswer accountAnswerOf(const std::optional<platform::HttpBody>& body)
+{
+    const AnswerDocument document = AnswerDocument::parse(body);
+    Quovis::AccountAnswer answer;
+    answer.readable = !document.values("/result").empty();
+    answer.code = accountOutcome(document);
+    answer.userId = document.value("/result/userinfo/userid");
+    const std::vector<std::string> babies = document.values("/result/babylist/babyinfo/babyid");
+    answer.babyId = !babies.empty() ? babies.back() : document.value("/result/babyinfo/babyid");
+    return answer;
 }
 
 }
@@ -278,6 +296,51 @@ int Quovis::updateRegist(const RegistrationMap& map)
     const bool stored = result != 1 || updateProfileRow(map);
     status->checkUerInfo();
     return stored ? result : LocalStoreFailed;
+}
+
+Quovis::AccountAnswer Quovis::readAccountAnswer(const std::optional<std::vector<std::uint8_t>>& body)
+{
+    return accountAnswerOf(body);
+}
+
+Quovis::AccountAnswer Quovis::registerAccount(const RegistrationMap& map)
+{
+    watchPassword(map);
+    const AccountAnswer answer = accountAnswerOf(accountGet("reg.action", profileQuery(map)));
+    platform::Log::info("reg.action answered code " + std::to_string(answer.code));
+    return answer;
+}
+
+Quovis::AccountAnswer Quovis::addBabyOnly(const RegistrationMap& map)
+{
+    const AccountAnswer answer = accountAnswerOf(postBaby(map, BabyCall::Add));
+    platform::Log::info("addbaby.action answered code " + std::to_string(answer.code));
+    return answer;
+}
+
+bool Quovis::storeRegisteredProfile(const SqliteDatabase& db, const std::string& userId, const RegistrationMap& map)
+{
+    if (!UserPassword::store(textOf(map, "password")))
+        platform::Log::error("registration: the password could not be kept in the credential store");
+    return ProfileStore::insert(db, profileOf(userId, map));
+}
+
+void Quovis::storeBabyPhoto(const RegistrationMap& map)
+{
+    if (const std::shared_ptr<platform::Image> photo = imageOf(map, "bbbabypic"))
+        saveImage(rotateImage(photo));
+}
+
+bool Quovis::storeBabyColumns(const SqliteDatabase& db, const RegistrationMap& map, const std::string& babyId)
+{
+    StoredProfile baby;
+    baby.bNickname = textOf(map, "bbnickname");
+    baby.bSex = textOf(map, "bbsex");
+    baby.bBirthday = textOf(map, "bbbirthday");
+    baby.babyid = babyId;
+    using P = StoredProfile;
+    return babyId.empty() ? ProfileStore::update(db, baby, { &P::bNickname, &P::bSex, &P::bBirthday })
+                          : ProfileStore::update(db, baby, { &P::bNickname, &P::bSex, &P::bBirthday, &P::babyid });
 }
 
 int Quovis::AddBaby(const RegistrationMap& map)

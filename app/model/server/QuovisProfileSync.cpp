@@ -92,12 +92,12 @@ std::string textOf(const std::optional<platform::HttpBody>& answer)
 
 }
 
-void Quovis::UploadAlertUserProfile(const std::vector<std::string>& profile)
+bool Quovis::UploadAlertUserProfile(const std::vector<std::string>& profile)
 {
-    BeginUploadloadAlertUserProfile(profile);
+    return BeginUploadloadAlertUserProfile(profile);
 }
 
-void Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& profile)
+bool Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& profile)
 {
     Database::createEditableCopyOfDatabaseIfNeeded();
     platform::Log::debug("reminder profile: " + joined(profile));
@@ -111,7 +111,9 @@ void Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& pro
         params.emplace(reminderNames[i], itemOf(profile, i));
     const auto answer = dataServerPost("UploadAlertUserProfile.php", params);
     platform::Log::debug("UploadAlertUserProfile.php answered: " + textOf(answer));
-    platform::Log::info("UploadAlertUserProfile.php answered code " + std::to_string(dataServerOutcome(AnswerDocument::parse(answer))));
+    const int code = dataServerOutcome(AnswerDocument::parse(answer));
+    platform::Log::info("UploadAlertUserProfile.php answered code " + std::to_string(code));
+    return code == 1;
 }
 
 bool Quovis::DownloadBabyCheck(const std::string& userId)
@@ -210,6 +212,8 @@ std::vector<std::string> Quovis::WishListArray()
         for (int column = 0; column < static_cast<int>(wishListNames.size()); ++column)
             values.push_back(row.text(column));
     }
+    if (Database::readFailed(row, "the wish list"))
+        values.clear();
     if (!values.empty())
         return values;
     const std::string bars(20, '|');

@@ -58,6 +58,7 @@ std::string newestAlertDate()
     SqliteStatement newest = db.prepare("SELECT datestr FROM pushmsg ORDER BY datestr DESC LIMIT 1");
     if (newest.step() && !newest.isNull(0))
         return newest.text(0);
+    Database::readFailed(newest, "the newest alert message");
     return noAlertMessageYet;
 }
 
@@ -111,7 +112,10 @@ bool Quovis::StoredReg()
     if (!db.isOpen())
         return true;
     SqliteStatement reg = db.prepare("SELECT Reg FROM RemoteNotification LIMIT 1");
-    return reg.step() && reg.integer(0) != 0;
+    if (reg.step())
+        return reg.integer(0) != 0;
+    // A switch that cannot be read counts as on, as when the database does not open.
+    return Database::readFailed(reg, "the notification switch");
 }
 
 std::string Quovis::tokenText(const std::string& printedToken)
@@ -210,5 +214,7 @@ std::vector<std::string> Quovis::TArray()
     std::vector<std::string> texts;
     while (all.step())
         texts.push_back(all.text(0));
+    if (Database::readFailed(all, "the alert messages"))
+        texts.clear();
     return texts;
 }

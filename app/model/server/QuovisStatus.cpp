@@ -37,5 +37,7 @@ std::vector<std::string> Quovis::BodyCheckArray()
         for (int column = 0; column < 10; ++column)
             values.push_back(row.text(column));
     }
+    if (Database::readFailed(row, "the check-up reminders"))
+        values.clear();
     return values;
 }

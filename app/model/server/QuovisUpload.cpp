@@ -135,6 +135,8 @@ private:
         SqliteStatement statement = m_db.prepare(sql);
         while (statement.step())
             ids.push_back(statement.integer(0));
+        // The rows go with a later run; the list read so far is as good as any.
+        Database::readFailed(statement, "the unsent " + m_info.table + " rows");
         return ids;
     }
 
@@ -147,6 +149,8 @@ private:
         if (m_selectState.step())
             for (std::size_t i = 0; i < m_columns.size(); ++i)
                 values.push_back(m_selectState.text(static_cast<int>(i)));
+        else
+            Database::readFailed(m_selectState, "the " + m_info.table + " row " + std::to_string(recordId));
         // Ends the read before the request goes out.
         m_selectState.reset();
         return values;

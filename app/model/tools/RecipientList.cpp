@@ -40,26 +40,29 @@ RecipientList::AddResult RecipientList::add(const std::string& name, const std::
     if (!number)
         return AddResult::BadNumber;
     const std::string shownName = platform::text::trimmed(name).empty() ? *number : name;
+    auto sameNumber = std::find_if(m_recipients.begin(), m_recipients.end(), [&](const Recipient& r) { return r.number == *number; });
+    if (sameNumber != m_recipients.end())
+        return sameNumber->name == shownName ? AddResult::Replaced : AddResult::AlreadyListed;
     auto sameName = std::find_if(m_recipients.begin(), m_recipients.end(), [&](const Recipient& r) { return r.name == shownName; });
     if (sameName != m_recipients.end()) {
         sameName->number = *number;
-        // The newer number may have been listed under another name: keep one row.
-        const std::size_t kept = static_cast<std::size_t>(sameName - m_recipients.begin());
-        for (std::size_t i = m_recipients.size(); i-- > 0;) {
-            if (i != kept && m_recipients[i].number == *number)
-                m_recipients.erase(m_recipients.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        return AddResult::Replaced;
-    }
-    auto sameNumber = std::find_if(m_recipients.begin(), m_recipients.end(), [&](const Recipient& r) { return r.number == *number; });
-    if (sameNumber != m_recipients.end()) {
-        sameNumber->name = shownName;
         return AddResult::Replaced;
     }
     if (m_recipients.size() >= maximumCount)
         return AddResult::Full;
     m_recipients.push_back({ shownName, *number });
     return AddResult::Added;
+}
+
+const RecipientList::Recipient* RecipientList::listedWithNumber(const std::string& writtenNumber) const
+{
+    const auto number = normalise(writtenNumber, m_rule);
+    if (!number)
+        return nullptr;
+    for (const auto& r : m_recipients)
+        if (r.number == *number)
+            return &r;
+    return nullptr;
 }
 
 bool RecipientList::remove(std::size_t index)

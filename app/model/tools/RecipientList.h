@@ -19,8 +19,9 @@
 // server would refuse.
 //
 // The same contact is listed once: a pick whose name equals a listed name replaces that
-// recipient's number with the newer one, and a pick whose normalised number is already
-// listed replaces that recipient's name. A contact without a name is listed under its
+// recipient's number with the newer one. A number is listed once: a pick whose normalised
+// number is already listed changes nothing (the listed recipient keeps its name), and the
+// screen says that the number is there already. A contact without a name is listed under its
 // number.
 class RecipientList {
 public:
@@ -35,6 +36,8 @@ public:
         Full,
         // The number has too few digits; nothing changed.
         BadNumber,
+        // The number is listed already (listedWithNumber names under whom); nothing changed.
+        AlreadyListed,
     };
     struct Recipient {
         std::string name;
@@ -53,6 +56,8 @@ public:
     static std::string refusalText(const std::string& writtenNumber);
 
     AddResult add(const std::string& name, const std::string& writtenNumber);
+    // The recipient listed with that number (normalised under the list's rule), if any.
+    const Recipient* listedWithNumber(const std::string& writtenNumber) const;
     // Removes the recipient at `index`; false when there is none.
     bool remove(std::size_t index);
     void clear() { m_recipients.clear(); }

@@ -1,5 +1,7 @@
 #include "app/screens/RedEggController/contactsController.h"
 
+#include "app/screens/kit/RecipientPickAlert.h"
+
 #include "app/screens/tools/RecipientTable.h"
 
 #include "platform/base/Log.h"
@@ -61,6 +63,10 @@ void contactsController::personPicked(const std::string& name, const std::string
         return;
     case RecipientList::AddResult::Full:
         platform::Log::info("recipients: ten are listed, the pick is not added");
+        return;
+    case RecipientList::AddResult::AlreadyListed:
+        if (const auto* listed = m_selectedPerson->listedWithNumber(phone))
+            ui::Alert::create("提示", RecipientPickAlert::alreadyListedMessage(*listed), {}, "确定")->show();
         return;
     default:
         break;

@@ -4,7 +4,6 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -74,15 +73,7 @@ void AccountForm::dropKeyboards() const
 
 bool AccountForm::passes(Rule rule, const std::string& text)
 {
-    switch (rule) {
-    case Rule::Required:
-        return !text.empty();
-    case Rule::NoSpaces:
-        return text.find(' ') == std::string::npos;
-    case Rule::Digits:
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    }
-    return false;
+    return AccountRules::passes(rule, text);
 }
 
 std::optional<FormAlert::Code> AccountForm::firstFailure(const std::vector<Check>& checks) const

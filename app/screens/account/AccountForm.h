@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/account/FormAlert.h"
+#include "app/model/account/AccountRules.h"
 
 #include <memory>
 #include <optional>
@@ -18,11 +19,8 @@ class View;
 // failure shows. The view is held weakly: the form is a member of the screen it serves.
 class AccountForm {
 public:
-    enum class Rule {
-        Required, // not empty
-        NoSpaces, // no space character
-        Digits,   // nothing but 0-9 (the empty text passes: Required catches it)
-    };
+    // The rules are the account model's, so that every form judges a text alike.
+    using Rule = AccountRules::Rule;
     struct Check {
         int tag;
         Rule rule;

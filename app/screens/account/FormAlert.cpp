@@ -19,6 +19,8 @@ std::string FormAlert::message(int code)
         return "注册失败";
     case 100:
         return "密码中请不要输入空格!";
+    case 101:
+        return "请输入正确的邮箱地址";
     default:
         return {};
     }

@@ -19,6 +19,7 @@ public:
         Registered = 9,
         RegistrationFailed = 10,
         PasswordSpaces = 100,
+        EmailForm = 101,
     };
 
     // The message of a code; other numbers give the empty text.

@@ -7,7 +7,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
-std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<HomeView> owner)
+std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<WelcomeOwner> owner)
 {
     auto panel = std::shared_ptr<QuickReg>(new QuickReg(std::move(owner)));
     std::vector<ui::Rect> frames;
@@ -20,7 +20,7 @@ std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<HomeView> owner)
     return panel;
 }
 
-QuickReg::QuickReg(std::weak_ptr<HomeView> owner)
+QuickReg::QuickReg(std::weak_ptr<WelcomeOwner> owner)
     : WelcomePanel(std::move(owner))
 {
 }
@@ -70,7 +70,8 @@ bool QuickReg::QuickRegcheckForm()
     }
     form().dropKeyboards();
     m_uPass = fieldText(passwordTag);
-    if (auto failed = form().firstFailure({ { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
+    if (auto failed = form().firstFailure({ { emailTag, Rule::Email, Code::EmailForm }, { mobileTag, Rule::Digits, Code::MobileNumber },
+            { passwordTag, Rule::NoSpaces, Code::PasswordSpaces } })) {
         FormAlert::show(*failed, alertDelegate());
         return false;
     }
@@ -80,7 +81,7 @@ bool QuickReg::QuickRegcheckForm()
 int QuickReg::FastLogin()
 {
     const Quovis::RegistrationMap map {
-        { "email", fieldText(emailTag) },
+        { "email", AccountRules::trimmedEmail(fieldText(emailTag)) },
         { "password", fieldText(passwordTag) },
         { "username", fieldText(userNameTag) },
         { "mobile", fieldText(mobileTag) },

@@ -1,17 +1,9 @@
 #include "app/screens/account/Regisiter1.h"
 
 #include "app/model/core/AppStatus.h"
-#include "app/screens/shell/QuovisLogic.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-
-namespace {
-
-using Rule = AccountForm::Rule;
-using Code = FormAlert::Code;
-
-}
 
 std::shared_ptr<Regisiter1> Regisiter1::create()
 {
@@ -19,35 +11,14 @@ std::shared_ptr<Regisiter1> Regisiter1::create()
 }
 
 Regisiter1::Regisiter1()
-    : RegisiterPage("logon_ch.png", lift)
+    : RegisiterPage(Draft::Page::Parent, "logon_ch.png", lift)
 {
-}
-
-const std::vector<AccountForm::Check>& Regisiter1::checks()
-{
-    static const std::vector<AccountForm::Check> table {
-        { mobileTag, Rule::Digits, Code::MobileNumber },
-        { ageTag, Rule::Digits, Code::Age },
-        { userNameTag, Rule::Required, Code::Incomplete },
-        { nicknameTag, Rule::Required, Code::Incomplete },
-        { ageTag, Rule::Required, Code::Incomplete },
-        { mobileTag, Rule::Required, Code::Incomplete },
-        { emailTag, Rule::Required, Code::Incomplete },
-        { passwordTag, Rule::Required, Code::Incomplete },
-        { recodeTag, Rule::Required, Code::Incomplete },
-    };
-    return table;
-}
-
-std::vector<AccountForm::Check> Regisiter1::returnChecks() const
-{
-    return { checks()[0], checks()[1] };
 }
 
 void Regisiter1::buildPage()
 {
     auto status = AppStatus::singtonAppStatus();
-    status->checkUerInfo();
+    const Draft::Parent& answers = draft()->parent;
     auto self = weakSelf<Regisiter1>();
     auto father = ui::Button::create({ 112, 11, 80, 30 });
     father->setTag(fatherTag);
@@ -63,38 +34,61 @@ void Regisiter1::buildPage()
             page->womanClick();
     };
     content()->addSubview(mother);
-    if (status->UserSex() == "F")
+    if (answers.sex == "F")
         womanClick();
     else
         manClick();
 
-    struct Row {
-        int tag;
-        std::string text;
+    using P = Draft::Parent;
+    using F = Draft::Field;
+    m_entries = {
+        { userNameTag, F::UserName, &P::userName, nullptr },
+        { nicknameTag, F::Nickname, &P::nickname, nullptr },
+        { ageTag, F::Age, &P::age, nullptr },
+        { mobileTag, F::Mobile, &P::mobile, nullptr },
+        { emailTag, F::Email, &P::email, nullptr },
+        { passwordTag, F::Password, &P::password, nullptr },
+        { recodeTag, F::PasswordAgain, &P::passwordAgain, nullptr },
     };
-    const std::string password = status->UPass();
-    const Row rows[] = {
-        { userNameTag, status->UName() },
-        { nicknameTag, status->UNick() },
-        { ageTag, status->UAge() },
-        { mobileTag, status->UMobile() },
-        { emailTag, status->UMail() },
-        { passwordTag, password },
-        { recodeTag, password },
-    };
+    // The locks follow what is stored, whatever the draft holds meanwhile.
+    const bool passwordStored = !status->UPass().empty();
     double y = 50;
-    for (const Row& row : rows) {
-        auto field = addField(row.tag, { 112, y + 3, 188, 30 }, row.text);
+    for (Entry& entry : m_entries) {
+        entry.field = addField(entry.tag, { 112, y + 3, 188, 30 }, answers.*entry.answer);
         y += 42;
-        if (row.tag == passwordTag || row.tag == recodeTag) {
-            field->setSecureTextEntry(true);
-            field->setEditable(password.empty());
+        if (entry.tag == passwordTag || entry.tag == recodeTag) {
+            entry.field->setSecureTextEntry(true);
+            entry.field->setEditable(!passwordStored);
         }
     }
-    form().field(emailTag)->setEditable(status->UMail().empty());
-    form().field(emailTag)->setKeyboardType(ui::KeyboardType::EmailAddress);
-    form().field(mobileTag)->setKeyboardType(ui::KeyboardType::NumberPad);
-    form().field(ageTag)->setKeyboardType(ui::KeyboardType::NumberPad);
+    fieldFor(emailTag)->setEditable(status->UMail().empty());
+    fieldFor(emailTag)->setKeyboardType(ui::KeyboardType::EmailAddress);
+    fieldFor(mobileTag)->setKeyboardType(ui::KeyboardType::NumberPad);
+    fieldFor(ageTag)->setKeyboardType(ui::KeyboardType::NumberPad);
+}
+
+std::shared_ptr<ui::TextField> Regisiter1::fieldFor(int tag) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.tag == tag)
+            return entry.field;
+    return nullptr;
+}
+
+std::optional<RegistrationDraft::Field> Regisiter1::fieldOf(const ui::TextInput& input) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.field.get() == &input)
+            return entry.name;
+    return std::nullopt;
+}
+
+void Regisiter1::collect()
+{
+    Draft::Parent& answers = draft()->parent;
+    answers.sex = m_usex;
+    for (const Entry& entry : m_entries)
+        answers.*entry.answer = entry.field->text();
 }
 
 void Regisiter1::viewWillAppear(bool)
@@ -108,7 +102,7 @@ void Regisiter1::lockAccountFields()
     // A stored user without a password (an old profile) must still be able to give one.
     const bool passwordStored = !AppStatus::singtonAppStatus()->UPass().empty();
     for (int tag : { userNameTag, emailTag, passwordTag, recodeTag })
-        if (auto field = form().field(tag); field && (passwordStored || (tag != passwordTag && tag != recodeTag)))
+        if (auto field = fieldFor(tag); field && (passwordStored || (tag != passwordTag && tag != recodeTag)))
             field->setEditable(false);
 }
 
@@ -137,20 +131,9 @@ void Regisiter1::womanClick()
 
 void Regisiter1::isDone()
 {
-    if (failsChecks(checks()))
+    if (failsChecks())
         return;
-    if (form().text(passwordTag) != form().text(recodeTag)) {
-        showAlert(FormAlert::message(FormAlert::Code::PasswordsDiffer));
-        return;
-    }
     form().dropKeyboards();
     lower();
-    RegistrationMap next;
-    next.insert_or_assign("sex", HttpParameter(m_usex));
-    const std::pair<const char*, int> keys[] = { { "username", userNameTag }, { "nickname", nicknameTag }, { "age", ageTag },
-        { "mobile", mobileTag }, { "email", emailTag }, { "password", passwordTag }, { "recode", recodeTag } };
-    for (const auto& [key, tag] : keys)
-        next.insert_or_assign(key, HttpParameter(form().text(tag)));
-    setDic(next);
-    QuovisLogic::LoadRegisiter2Controller(dic());
+    goNext();
 }

@@ -24,19 +24,28 @@ public:
     void womanClick();
     const std::string& usex() const { return m_usex; }
 
-    // The checks of isDone in their order, then the two passwords compared.
-    static const std::vector<AccountForm::Check>& checks();
     void isDone() override;
     void viewWillAppear(bool animated) override;
 
 protected:
     Regisiter1();
     void buildPage() override;
-    std::vector<AccountForm::Check> returnChecks() const override;
+    void collect() override;
+    std::optional<Draft::Field> fieldOf(const ui::TextInput& input) const override;
 
 private:
+    // A text field of the page and the answer it holds.
+    struct Entry {
+        int tag;
+        Draft::Field name;
+        std::string RegistrationDraft::Parent::*answer;
+        std::shared_ptr<ui::TextField> field;
+    };
+
     void lockAccountFields();
     void showSex(bool father);
+    std::shared_ptr<ui::TextField> fieldFor(int tag) const;
 
     std::string m_usex = "M";
+    std::vector<Entry> m_entries;
 };

@@ -1,20 +1,13 @@
 #include "app/screens/account/Regisiter2.h"
 
 #include "app/screens/account/PickerLook.h"
-#include "app/model/core/AppStatus.h"
-#include "app/screens/shell/QuovisLogic.h"
 
 #include "platform/base/Log.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
-
-namespace {
-
-using Rule = AccountForm::Rule;
-using Code = FormAlert::Code;
-
-}
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 std::shared_ptr<Regisiter2> Regisiter2::create()
 {
@@ -22,31 +15,20 @@ std::shared_ptr<Regisiter2> Regisiter2::create()
 }
 
 Regisiter2::Regisiter2()
-    : RegisiterPage("logon_bb.png", 0)
+    : RegisiterPage(Draft::Page::Baby, "logon_bb.png", 0)
 {
-}
-
-const std::vector<AccountForm::Check>& Regisiter2::checks()
-{
-    static const std::vector<AccountForm::Check> table {
-        { nameTag, Rule::Required, Code::Incomplete },
-        { birthdayLabelTag, Rule::Required, Code::Incomplete },
-        { sexLabelTag, Rule::Required, Code::Incomplete },
-    };
-    return table;
 }
 
 void Regisiter2::buildPage()
 {
-    auto status = AppStatus::singtonAppStatus();
-    status->checkUerInfo();
+    const Draft::Baby& baby = draft()->baby;
     auto self = weakSelf<Regisiter2>();
-    addField(nameTag, { 112, 17, 188, 30 }, status->BNick());
-    addPickerRow(birthdayLabelTag, { 112, 63, 150, 30 }, birthdayButtonTag, { 108, 60, 196, 36 }, status->BBirthDay(), [self] {
+    m_name = addField(nameTag, { 112, 17, 188, 30 }, baby.name);
+    m_birthday = addPickerRow(birthdayLabelTag, { 112, 63, 150, 30 }, birthdayButtonTag, { 108, 60, 196, 36 }, baby.birthday, [self] {
         if (auto page = self.lock())
             page->Birthdayclick();
     });
-    addPickerRow(sexLabelTag, { 112, 109, 150, 30 }, sexButtonTag, { 108, 106, 196, 36 }, status->BSex(), [self] {
+    m_sex = addPickerRow(sexLabelTag, { 112, 109, 150, 30 }, sexButtonTag, { 108, 106, 196, 36 }, baby.sex, [self] {
         if (auto page = self.lock())
             page->Sexclick();
     });
@@ -59,14 +41,22 @@ void Regisiter2::buildPage()
     content()->addSubview(photo);
 }
 
+void Regisiter2::collect()
+{
+    Draft::Baby& baby = draft()->baby;
+    baby.name = m_name->text();
+    baby.birthday = m_birthday->text();
+    baby.sex = m_sex->text();
+}
+
 void Regisiter2::Birthdayclick()
 {
-    openDatePicker(birthdayLabelTag, std::nullopt);
+    openDatePicker(m_birthday, std::nullopt);
 }
 
 void Regisiter2::Sexclick()
 {
-    openSexPicker(sexLabelTag);
+    openSexPicker(m_sex);
 }
 
 void Regisiter2::selectImage()
@@ -80,7 +70,7 @@ void Regisiter2::selectImage()
         platform::ImagePicker::Source::PhotoLibrary,
         [self](const platform::ImagePicker::Pick& pick) {
             if (auto page = self.lock(); page && pick.image)
-                page->m_babyImage = pick.image;
+                page->draft()->baby.photo = pick.image;
         },
         {}, &error);
     if (!shown)
@@ -89,13 +79,8 @@ void Regisiter2::selectImage()
 
 void Regisiter2::isDone()
 {
-    if (failsChecks(checks()))
+    if (failsChecks())
         return;
     form().dropKeyboards();
-    put("bbnickname", form().text(nameTag));
-    put("bbbirthday", form().text(birthdayLabelTag));
-    put("bbsex", form().text(sexLabelTag));
-    auto square = m_babyImage ? Quovis::scaleImage(m_babyImage) : nullptr;
-    put("bbbabypic", square ? HttpParameter(square) : HttpParameter(""));
-    QuovisLogic::LoadRegisiter3Controller(&dic());
+    goNext();
 }

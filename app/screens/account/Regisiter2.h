@@ -23,15 +23,17 @@ public:
     void Birthdayclick();
     void Sexclick();
     void selectImage();
-    const std::shared_ptr<platform::Image>& babyImage() const { return m_babyImage; }
+    const std::shared_ptr<platform::Image>& babyImage() { return draft()->baby.photo; }
 
-    static const std::vector<AccountForm::Check>& checks();
     void isDone() override;
 
 protected:
     Regisiter2();
     void buildPage() override;
+    void collect() override;
 
 private:
-    std::shared_ptr<platform::Image> m_babyImage;
+    std::shared_ptr<ui::TextField> m_name;
+    std::shared_ptr<ui::Label> m_birthday;
+    std::shared_ptr<ui::Label> m_sex;
 };

@@ -1,18 +1,8 @@
 #include "app/screens/account/Regisiter3.h"
 
-#include "app/model/core/AppStatus.h"
-#include "app/model/core/ProfileStore.h"
-#include "app/screens/shell/QuovisLogic.h"
-
+#include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
-
-namespace {
-
-using Rule = AccountForm::Rule;
-using Code = FormAlert::Code;
-
-}
 
 std::shared_ptr<Regisiter3> Regisiter3::create()
 {
@@ -20,54 +10,53 @@ std::shared_ptr<Regisiter3> Regisiter3::create()
 }
 
 Regisiter3::Regisiter3()
-    : RegisiterPage("logon_f.png", lift)
+    : RegisiterPage(Draft::Page::Partner, "logon_f.png", lift)
 {
-}
-
-const std::vector<AccountForm::Check>& Regisiter3::checks()
-{
-    static const std::vector<AccountForm::Check> table {
-        { mobileTag, Rule::Digits, Code::MobileNumber },
-        { nameTag, Rule::Required, Code::Incomplete },
-        { sexLabelTag, Rule::Required, Code::Incomplete },
-        { mobileTag, Rule::Required, Code::Incomplete },
-    };
-    return table;
 }
 
 void Regisiter3::buildPage()
 {
-    auto status = AppStatus::singtonAppStatus();
-    status->checkUerInfo();
+    const Draft::Partner& partner = draft()->partner;
     auto self = weakSelf<Regisiter3>();
-    addField(nameTag, { 112, 17, 188, 30 }, status->CNick());
-    addPickerRow(sexLabelTag, { 112, 63, 150, 30 }, sexButtonTag, { 108, 60, 196, 36 }, status->CSex(), [self] {
+    m_name = addField(nameTag, { 112, 17, 188, 30 }, partner.name);
+    m_sex = addPickerRow(sexLabelTag, { 112, 63, 150, 30 }, sexButtonTag, { 108, 60, 196, 36 }, partner.sex, [self] {
         if (auto page = self.lock())
             page->Sexclick();
     });
-    addField(mobileTag, { 112, 109, 188, 30 }, status->CMobile())->setKeyboardType(ui::KeyboardType::NumberPad);
+    m_mobile = addField(mobileTag, { 112, 109, 188, 30 }, partner.mobile);
+    m_mobile->setKeyboardType(ui::KeyboardType::NumberPad);
     m_switch = ui::Switch::create({ 204, 157 });
     m_switch->setTag(switchTag);
-    // Editing a stored profile keeps the partner's choice instead of turning it back on.
-    const auto stored = ProfileStore::read();
-    m_switch->setOn(switchStartsOn(stored ? stored->pIsiphoneuser : std::string()));
+    m_switch->setOn(partner.smsReminders);
     content()->addSubview(m_switch);
+}
+
+void Regisiter3::collect()
+{
+    Draft::Partner& partner = draft()->partner;
+    partner.name = m_name->text();
+    partner.sex = m_sex->text();
+    partner.mobile = m_mobile->text();
+    partner.smsReminders = m_switch->isOn();
+}
+
+std::optional<RegistrationDraft::Field> Regisiter3::fieldOf(const ui::TextInput& input) const
+{
+    if (&input == m_mobile.get())
+        return Draft::Field::PartnerMobile;
+    return std::nullopt;
 }
 
 void Regisiter3::Sexclick()
 {
-    openSexPicker(sexLabelTag);
+    openSexPicker(m_sex);
 }
 
 void Regisiter3::isDone()
 {
-    if (failsChecks(checks()))
+    if (failsChecks())
         return;
     form().dropKeyboards();
     lower();
-    put("parentnickname", form().text(nameTag));
-    put("parentsex", form().text(sexLabelTag));
-    put("parentmobile", form().text(mobileTag));
-    put("isiphoneuser", isiphoneuserText(m_switch->isOn()));
-    QuovisLogic::LoadRegisiter4Controller(&dic());
+    goNext();
 }

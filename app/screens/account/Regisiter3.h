@@ -21,18 +21,20 @@ public:
 
     void Sexclick();
     const std::shared_ptr<ui::Switch>& bUesIPhone() const { return m_switch; }
-    // "N" when the switch is on, "Y" when it is off; the switch starts from a stored value.
-    static std::string isiphoneuserText(bool on) { return on ? "N" : "Y"; }
-    static bool switchStartsOn(const std::string& stored) { return stored != "Y"; }
+    // "N" when the switch is on, "Y" when it is off.
+    static std::string isiphoneuserText(bool on) { return Draft::isiphoneuserText(on); }
 
-    static const std::vector<AccountForm::Check>& checks();
     void isDone() override;
 
 protected:
     Regisiter3();
     void buildPage() override;
-    std::vector<AccountForm::Check> returnChecks() const override { return { checks()[0] }; }
+    void collect() override;
+    std::optional<Draft::Field> fieldOf(const ui::TextInput& input) const override;
 
 private:
+    std::shared_ptr<ui::TextField> m_name;
+    std::shared_ptr<ui::Label> m_sex;
+    std::shared_ptr<ui::TextField> m_mobile;
     std::shared_ptr<ui::Switch> m_switch;
 };

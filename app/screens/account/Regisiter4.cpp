@@ -2,18 +2,15 @@
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
-#include "app/model/core/ProfileStore.h"
-#include "app/screens/shell/QuovisLogic.h"
 #include "app/screens/kit/QuovisNAV.h"
 
 #include "platform/base/Clock.h"
-#include "platform/base/DeviceIdentifier.h"
-#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
 std::shared_ptr<Regisiter4> Regisiter4::create()
@@ -22,25 +19,26 @@ std::shared_ptr<Regisiter4> Regisiter4::create()
 }
 
 Regisiter4::Regisiter4()
-    : RegisiterPage("check_body.png", 0)
+    : RegisiterPage(Draft::Page::Checkup, "check_body.png", 0)
 {
 }
 
 void Regisiter4::buildPage()
 {
-    const std::vector<std::string> stored = Quovis::BodyCheckArray();
-    auto text = [&](std::size_t i) { return i < stored.size() ? stored[i] : std::string(); };
-    addField(hospitalTag, { 120, 10, 180, 27 }, text(0));
-    addField(doctorTag, { 120, 45, 180, 27 }, text(1));
+    const Draft::Checkup& checkup = draft()->checkup;
+    m_hospital = addField(hospitalTag, { 120, 10, 180, 27 }, checkup.hospital);
+    m_doctor = addField(doctorTag, { 120, 45, 180, 27 }, checkup.doctor);
     auto self = weakSelf<Regisiter4>();
+    m_dates.clear();
     for (int k = 0; k < dateCount; ++k) {
         const double y = 78 + 35 * k;
         const int labelTag = firstDateLabelTag + k;
         const int buttonTag = labelTag + dateButtonOffset;
-        addPickerRow(labelTag, { 120, y + 2, 156, 27 }, buttonTag, { 116, y, 188, 31 }, text(2 + static_cast<std::size_t>(k)), [self, buttonTag] {
-            if (auto page = self.lock())
-                page->Datelick(buttonTag);
-        });
+        m_dates.push_back(addPickerRow(labelTag, { 120, y + 2, 156, 27 }, buttonTag, { 116, y, 188, 31 },
+            checkup.dates[static_cast<std::size_t>(k)], [self, buttonTag] {
+                if (auto page = self.lock())
+                    page->Datelick(buttonTag);
+            }));
     }
     m_aiv = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
     m_aiv->setCenter({ 160, 181 });
@@ -48,30 +46,44 @@ void Regisiter4::buildPage()
     content()->addSubview(m_aiv);
 }
 
+void Regisiter4::collect()
+{
+    Draft::Checkup& checkup = draft()->checkup;
+    checkup.hospital = m_hospital->text();
+    checkup.doctor = m_doctor->text();
+    for (std::size_t k = 0; k < m_dates.size(); ++k)
+        checkup.dates[k] = m_dates[k]->text();
+}
+
 void Regisiter4::Datelick(int buttonTag)
 {
     if (m_saving)
         return;
+    const int entry = buttonTag - dateButtonOffset - firstDateLabelTag;
+    if (entry < 0 || entry >= dateCount)
+        return;
     m_index = buttonTag;
-    openDatePicker(buttonTag - dateButtonOffset, platform::Clock::shared()->now());
+    openDatePicker(m_dates[static_cast<std::size_t>(entry)], platform::Clock::shared()->now());
 }
 
-std::string Regisiter4::resultMessage(int code)
+std::string Regisiter4::resultMessage(const RegistrationSave::Result& result)
 {
-    switch (code) {
-    case 0:
+    using Outcome = RegistrationSave::Outcome;
+    switch (result.outcome) {
+    case Outcome::Failed:
         return "保存失败！";
-    case 1:
+    case Outcome::Saved:
         return "保存成功！";
-    case 2:
+    case Outcome::EmailTaken:
         return "用户登录邮箱已存在";
-    case 3:
+    case Outcome::UserNameTaken:
         return "用户名(username)已存在";
-    case Quovis::LocalStoreFailed:
-        return "保存失败：" + Database::describe(Quovis::lastLocalProblem()) + "，资料未能保存到本机。";
-    default:
-        return {};
+    case Outcome::NotStoredOnDevice:
+        return "保存失败：" + Database::describe(result.localProblem) + "，资料未能保存到本机。";
+    case Outcome::Unknown:
+        break;
     }
+    return {};
 }
 
 void Regisiter4::setBackEnabled(bool enabled)
@@ -97,36 +109,14 @@ void Regisiter4::isDone()
     });
 }
 
-std::vector<std::string> Regisiter4::profileList() const
-{
-    auto status = AppStatus::singtonAppStatus();
-    std::vector<std::string> list { form().text(hospitalTag), form().text(doctorTag) };
-    for (int k = 0; k < dateCount; ++k)
-        list.push_back(form().text(firstDateLabelTag + k));
-    std::string token = status->UToken();
-    if (token.empty())
-        if (const auto stored = ProfileStore::read())
-            token = stored->UToken;
-    for (const std::string& value : { status->UMail(), platform::DeviceIdentifier::get(), dicText("sex"), token, dicText("nickname"),
-             dicText("mobile"), dicText("parentsex"), dicText("parentnickname"), dicText("parentmobile"), dicText("bbbirthday") })
-        list.push_back(value);
-    return list;
-}
-
 bool Regisiter4::save()
 {
-    // A database that cannot say whether a user is stored takes the update path.
-    const std::optional<std::int64_t> users = ProfileStore::userCount();
-    const bool firstRegistration = users && *users == 0;
-    const int code = firstRegistration ? Quovis::registall(dic()) : Quovis::updateRegist(dic());
-    platform::Log::info(std::string("registration: ") + (firstRegistration ? "registall" : "updateRegist") + " answered code "
-        + std::to_string(code));
-    if (code == 1)
-        Quovis::UploadAlertUserProfile(profileList());
-    ui::Alert::create({}, resultMessage(code), {}, "OK")->show();
-    if (code != 1)
+    collect();
+    const RegistrationSave::Result result = RegistrationSave::run(*draft());
+    ui::Alert::create({}, resultMessage(result), {}, "OK")->show();
+    if (result.outcome != RegistrationSave::Outcome::Saved)
         return false;
-    if (firstRegistration)
+    if (result.path == RegistrationSave::Path::Registration)
         Quovis::BeginReg();
     auto status = AppStatus::singtonAppStatus();
     status->setInt_BodyStatus(Quovis::UserType());
@@ -155,7 +145,7 @@ void Regisiter4::GoNext()
 
 void Regisiter4::GoNext2()
 {
-    auto shell = QuovisLogic::shell();
+    auto shell = std::dynamic_pointer_cast<QuovisNAV>(navigationController());
     if (!shell)
         return;
     shell->popToRootViewController(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/account/RegisiterPage.h"
+#include "app/model/account/RegistrationSave.h"
 
 #include <array>
 
@@ -18,7 +19,7 @@ public:
     static constexpr int hospitalTag = 500;
     static constexpr int doctorTag = 501;
     static constexpr int firstDateLabelTag = 1;
-    static constexpr int dateCount = 8;
+    static constexpr int dateCount = RegistrationDraft::Checkup::dateCount;
     static constexpr int dateButtonOffset = 100;
     static constexpr double saveDelay = 0.5;
     static constexpr double returnDelay = 0.5;
@@ -34,23 +35,23 @@ public:
     int index() const { return m_index; }
     const std::shared_ptr<ui::ActivityIndicator>& aiv() const { return m_aiv; }
 
-    // The message of the result alert for an account server code.
-    static std::string resultMessage(int code);
-    // The reminder profile as the upload takes it: the page's ten entries, then the user's
-    // e-mail, the device, and the parent's and partner's details and the due date from the
-    // answers, so that the data server keeps what it knows of both parents.
-    std::vector<std::string> profileList() const;
+    // The message of the result alert for the save's result.
+    static std::string resultMessage(const RegistrationSave::Result& result);
 
 protected:
     Regisiter4();
     void buildPage() override;
+    void collect() override;
 
 private:
     void setBackEnabled(bool enabled);
-    // Asks the account server; true when it took the answers.
+    // Saves the draft and shows the result; true when the servers took it.
     bool save();
 
     bool m_saving = false;
     int m_index = 0;
+    std::shared_ptr<ui::TextField> m_hospital;
+    std::shared_ptr<ui::TextField> m_doctor;
+    std::vector<std::shared_ptr<ui::Label>> m_dates;
     std::shared_ptr<ui::ActivityIndicator> m_aiv;
 };

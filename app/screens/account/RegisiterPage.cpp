@@ -19,22 +19,44 @@ const std::vector<std::string> sexRows { "男", "女" };
 
 }
 
-RegisiterPage::RegisiterPage(std::string background, double liftBy)
-    : m_background(std::move(background))
+RegisiterPage::RegisiterPage(Draft::Page page, std::string background, double liftBy)
+    : m_page(page)
+    , m_background(std::move(background))
     , m_liftBy(liftBy)
 {
     setTitle(title);
 }
 
-std::string RegisiterPage::dicText(const std::string& key) const
+const std::shared_ptr<RegistrationDraft>& RegisiterPage::draft()
 {
-    auto it = m_dic.find(key);
-    return it != m_dic.end() && it->second.kind() == HttpParameter::Kind::Text ? it->second.text() : std::string();
+    if (!m_draft)
+        m_draft = std::make_shared<RegistrationDraft>(RegistrationDraft::fromStored());
+    return m_draft;
 }
 
 bool RegisiterPage::isNnumeric(const std::string& text)
 {
     return AccountForm::passes(AccountForm::Rule::Digits, text);
+}
+
+std::string RegisiterPage::messageOf(Draft::Problem problem)
+{
+    using Code = FormAlert::Code;
+    switch (problem) {
+    case Draft::Problem::MobileNumber:
+        return FormAlert::message(Code::MobileNumber);
+    case Draft::Problem::Age:
+        return FormAlert::message(Code::Age);
+    case Draft::Problem::Incomplete:
+        return FormAlert::message(Code::Incomplete);
+    case Draft::Problem::Email:
+        return FormAlert::message(Code::EmailForm);
+    case Draft::Problem::PasswordSpaces:
+        return FormAlert::message(Code::PasswordSpaces);
+    case Draft::Problem::PasswordsDiffer:
+        return FormAlert::message(Code::PasswordsDiffer);
+    }
+    return {};
 }
 
 void RegisiterPage::loadView()
@@ -48,7 +70,15 @@ void RegisiterPage::loadView()
     m_content->addSubview(background);
     m_form.setRoot(m_content);
     m_lift.setView(m_content);
+    draft();
     buildPage();
+}
+
+void RegisiterPage::viewWillDisappear(bool)
+{
+    // Back or forth, what was entered here stays in the draft for the next visit.
+    if (isViewLoaded())
+        collect();
 }
 
 std::shared_ptr<ui::TextField> RegisiterPage::addField(int tag, ui::Rect frame, const std::string& text)
@@ -76,21 +106,20 @@ std::shared_ptr<ui::Label> RegisiterPage::addPickerRow(int labelTag, ui::Rect la
     return label;
 }
 
-std::shared_ptr<ui::Label> RegisiterPage::label(int tag) const
+bool RegisiterPage::failsChecks()
 {
-    for (const auto& child : m_content->subviews())
-        if (child->tag() == tag)
-            if (auto found = std::dynamic_pointer_cast<ui::Label>(child))
-                return found;
-    return nullptr;
+    collect();
+    const auto problem = m_draft->firstProblem(m_page);
+    if (problem)
+        showAlert(messageOf(*problem));
+    return problem.has_value();
 }
 
-bool RegisiterPage::failsChecks(const std::vector<AccountForm::Check>& checks) const
+void RegisiterPage::goNext()
 {
-    const auto failed = m_form.firstFailure(checks);
-    if (failed)
-        showAlert(FormAlert::message(*failed));
-    return failed.has_value();
+    collect();
+    if (onNext)
+        onNext(m_draft);
 }
 
 void RegisiterPage::showAlert(const std::string& message)
@@ -105,8 +134,12 @@ void RegisiterPage::didBeginEditing(ui::TextInput&)
 
 bool RegisiterPage::shouldReturn(ui::TextInput& input)
 {
-    if (failsChecks(returnChecks()))
+    collect();
+    const auto field = fieldOf(input);
+    if (const auto problem = field ? m_draft->numberProblem(*field) : std::nullopt) {
+        showAlert(messageOf(*problem));
         return false;
+    }
     lower();
     input.resignFirstResponder();
     return true;
@@ -131,9 +164,8 @@ void RegisiterPage::showSheet(const std::shared_ptr<ui::PickerSheet>& sheet)
     sheet->show();
 }
 
-void RegisiterPage::openSexPicker(int labelTag)
+void RegisiterPage::openSexPicker(const std::shared_ptr<ui::Label>& row)
 {
-    auto row = label(labelTag);
     if (!row)
         return;
     const std::string current = row->text();
@@ -147,9 +179,8 @@ void RegisiterPage::openSexPicker(int labelTag)
     showSheet(sheet);
 }
 
-void RegisiterPage::openDatePicker(int labelTag, std::optional<double> minimum)
+void RegisiterPage::openDatePicker(const std::shared_ptr<ui::Label>& row, std::optional<double> minimum)
 {
-    auto row = label(labelTag);
     if (!row)
         return;
     const auto shown = calendar::parseDay(row->text());

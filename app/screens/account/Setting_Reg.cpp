@@ -76,13 +76,24 @@ void Setting_Reg::loadView()
     };
     m_bg->addSubview(m_switch);
 
-    buildFields(AppStatus::singtonAppStatus()->int_BodyStatus() > 0);
+    // An account on the device is shown, never replaced from here: also one a quick
+    // registration stored in this run, whose level is still 0.
+    buildFields(AppStatus::singtonAppStatus()->int_BodyStatus() > 0 || !Quovis::BackRes());
     m_download.addIndicator(*root);
 
     navigationItem().setHidesBackButton(true);
     auto back = ui::Button::createWithPicture({ 0, 0, 44, 24 }, "return_bt.png");
     back->onTap = ui::weakAction(self, &Setting_Reg::goFin);
     navigationItem().setLeftView(back);
+}
+
+void Setting_Reg::lockFields()
+{
+    for (int tag : { emailTag, passwordTag })
+        if (auto field = m_form.field(tag)) {
+            field->setUserInteractionEnabled(false);
+            field->setEditable(false);
+        }
 }
 
 void Setting_Reg::buildFields(bool locked)
@@ -96,13 +107,13 @@ void Setting_Reg::buildFields(bool locked)
         field->setSecureTextEntry(tag == passwordTag);
         if (tag == emailTag)
             field->setKeyboardType(ui::KeyboardType::EmailAddress);
-        // A registered user's account is shown, not changed here.
-        field->setUserInteractionEnabled(!locked);
-        field->setEditable(!locked);
         m_bg->addSubview(field);
     }
-    if (locked)
+    if (locked) {
+        // A registered user's account is shown, not changed here.
+        lockFields();
         fillFromStatus();
+    }
 }
 
 void Setting_Reg::fillFromStatus()

@@ -74,6 +74,7 @@ public:
 private:
     Setting_Reg() = default;
     void buildFields(bool locked);
+    void lockFields();
     void fillFromStatus();
     void close();
     void showMessage(const std::string& message, int tag);

@@ -337,7 +337,9 @@ std::string RecordDayList::deleteFailedMessage(DatabaseProblem problem)
 Track_SqliteObject::SaveOutcome RecordDayList::update(const RecordDraft& draft)
 {
     const Track_SqliteObject::SaveOutcome outcome = Track_SqliteObject::mySql().save(draft);
-    initDateSource();
+    // A refused draft wrote nothing: the list stays as it was.
+    if (outcome != Track_SqliteObject::SaveOutcome::EndsBeforeStart)
+        initDateSource();
     return outcome;
 }
 

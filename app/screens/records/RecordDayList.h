@@ -63,8 +63,8 @@ public:
     void changeButton();
     void deleteButton();
     // Saved by the editor: hands the draft to the record store, which stores all of it or
-    // nothing, and reads the day again. NotStored leaves the reason in the store's
-    // lastWriteProblem.
+    // nothing, and reads the day again unless the draft was refused. NotStored leaves the
+    // reason in the store's lastWriteProblem.
     Track_SqliteObject::SaveOutcome update(const RecordDraft& draft);
     // The alerts of a save or a deletion the device could not store.
     static std::string saveFailedMessage(DatabaseProblem problem);

@@ -83,14 +83,16 @@ void pushOnShell(const std::shared_ptr<ui::ViewController>& screen, const std::s
     shell->pushViewController(screen, false);
 }
 
-// A registration page, handed a copy of the answers so far, pushed with its right button.
-void pushWizardPage(const std::shared_ptr<RegisiterPage>& page, const Quovis::RegistrationMap* registration, const std::string& picture)
+// A registration page, sharing the wizard's draft, pushed with its right button; its "next"
+// opens `next` with the draft.
+void pushWizardPage(const std::shared_ptr<RegisiterPage>& page, std::shared_ptr<RegistrationDraft> draft, const std::string& picture,
+    RegisiterPage::NextPage next = {})
 {
     auto shell = QuovisLogic::shell();
     if (!shell)
         return;
-    if (registration)
-        page->recive(*registration);
+    page->recive(std::move(draft));
+    page->onNext = std::move(next);
     pushOnShell(page, RegisiterPage::title);
     std::weak_ptr<RegisiterPage> weak = page;
     shell->ResetNav(picture, [weak] {
@@ -368,22 +370,22 @@ void QuovisLogic::LoadTipsController()
 
 void QuovisLogic::LoadUserInfoController()
 {
-    pushWizardPage(Regisiter1::create(), nullptr, "next_bt.png");
+    pushWizardPage(Regisiter1::create(), nullptr, "next_bt.png", LoadRegisiter2Controller);
 }
 
-void QuovisLogic::LoadRegisiter2Controller(const Quovis::RegistrationMap& registration)
+void QuovisLogic::LoadRegisiter2Controller(std::shared_ptr<RegistrationDraft> draft)
 {
-    pushWizardPage(Regisiter2::create(), &registration, "next_bt.png");
+    pushWizardPage(Regisiter2::create(), std::move(draft), "next_bt.png", LoadRegisiter3Controller);
 }
 
-void QuovisLogic::LoadRegisiter3Controller(const Quovis::RegistrationMap* registration)
+void QuovisLogic::LoadRegisiter3Controller(std::shared_ptr<RegistrationDraft> draft)
 {
-    pushWizardPage(Regisiter3::create(), registration, "next_bt.png");
+    pushWizardPage(Regisiter3::create(), std::move(draft), "next_bt.png", LoadRegisiter4Controller);
 }
 
-void QuovisLogic::LoadRegisiter4Controller(const Quovis::RegistrationMap* registration)
+void QuovisLogic::LoadRegisiter4Controller(std::shared_ptr<RegistrationDraft> draft)
 {
-    pushWizardPage(Regisiter4::create(), registration, "Preservation_bt.png");
+    pushWizardPage(Regisiter4::create(), std::move(draft), "Preservation_bt.png");
 }
 
 void QuovisLogic::LoadSettingController()

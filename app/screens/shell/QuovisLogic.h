@@ -7,6 +7,7 @@
 #include <string>
 
 class QuovisNAV;
+class RegistrationDraft;
 
 namespace ui {
 class ViewController;
@@ -44,10 +45,12 @@ public:
     static int recordTabForStoreCode(int storeCode);
 
     static void LoadTipsController();
+    // The registration wizard's pages, each handed the draft the earlier pages filled (a page
+    // given none starts from what is stored); each page's "next" opens the one after it.
     static void LoadUserInfoController();
-    static void LoadRegisiter2Controller(const Quovis::RegistrationMap& registration);
-    static void LoadRegisiter3Controller(const Quovis::RegistrationMap* registration);
-    static void LoadRegisiter4Controller(const Quovis::RegistrationMap* registration);
+    static void LoadRegisiter2Controller(std::shared_ptr<RegistrationDraft> draft);
+    static void LoadRegisiter3Controller(std::shared_ptr<RegistrationDraft> draft);
+    static void LoadRegisiter4Controller(std::shared_ptr<RegistrationDraft> draft);
     static void LoadSettingController();
     static void LoadWishViewController();
     static void LoadVideoController();

@@ -2,6 +2,7 @@
 #include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
 
 #include "app/model/account/AccountRestore.h"
+#include "app/screens/account/PendingRegistration.h"
 #include "app/screens/account/RestoreFailureAlert.h"
 #include "app/screens/account/PickerLook.h"
 #include "app/screens/account/HomeView.h"
@@ -67,7 +68,24 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
     // A restore cut short by an earlier run is taken up again.
     RestoreFailureAlert::install();
     AccountRestore::shared()->resumePending();
+    resumeRegistration();
     return true;
+}
+
+void VelnorBabyLiteAppDelegate::resumeRegistration()
+{
+    std::weak_ptr<VelnorBabyLiteAppDelegate> weak = weak_from_this();
+    PendingRegistration::resume([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        // The account is complete now: the app follows it as after a save of the wizard.
+        AppStatus::singtonAppStatus()->setInt_BodyStatus(Quovis::UserType());
+        platform::NotificationCenter::defaultCenter().post("ChangStr");
+        Quovis::BeginReg();
+        if (self->m_FastRegController)
+            self->m_FastRegController->close();
+    });
 }
 
 void VelnorBabyLiteAppDelegate::showDatabaseProblem(DatabaseProblem problem)
@@ -103,6 +121,7 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     // The passive checkpoint folds what earlier runs and workers wrote into the file.
     Database::checkpoint();
     AccountRestore::shared()->resumePending();
+    resumeRegistration();
     Quovis::UploadData();
     // Feedings may have come while the app was away (another device, an import).
     FeedReminderAlarm::reschedule();

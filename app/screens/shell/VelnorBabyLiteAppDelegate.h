@@ -58,6 +58,8 @@ public:
     const std::shared_ptr<HomeView>& FastRegController() const { return m_FastRegController; }
 
 private:
+    // Sees through a registration an earlier run left unfinished.
+    void resumeRegistration();
     VelnorBabyLiteAppDelegate() = default;
     void showWelcomeScreen();
     void showDatabaseProblem(DatabaseProblem problem);

@@ -4,6 +4,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/server/Quovis.h"
 #include "app/screens/kit/QuovisNAV.h"
+#include "app/screens/kit/RecipientPickAlert.h"
 #include "app/screens/tools/giftContracts.h"
 #include "app/screens/tools/giftDescription.h"
 #include "app/screens/tools/giftMsgView.h"
@@ -409,6 +410,10 @@ void WishList::peoplePickerPicked(const std::string& name, const std::string& ph
         break;
     case RecipientList::AddResult::Full:
         platform::Log::info("wish list: ten recipients are listed, the pick is not added");
+        break;
+    case RecipientList::AddResult::AlreadyListed:
+        if (const auto* listed = m_gifts.recipients()->listedWithNumber(phone))
+            showAlert(RecipientPickAlert::alreadyListedMessage(*listed));
         break;
     default:
         break;

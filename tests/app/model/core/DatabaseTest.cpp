@@ -1,4 +1,6 @@
 #include "app/model/core/Database.h"
+#include "app/model/core/ProfileStore.h"
+#include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
 #include "platform/base/Workers.h"
 #include "tests/app/model/core/SandboxDatabase.h"
@@ -169,7 +171,7 @@ TEST_F(DatabaseFile, EditedOrDeletedRowWrittenAsTextZeroIsFoundByFlagZero)
     for (std::string table : activityTables) {
         ASSERT_TRUE(db.execute("INSERT INTO " + table + " (UserID, Date, Content, flag, Action, updt) "
                                                         "VALUES ('a@b.c', '2011-06-10', 'x', 1, 'A', datetime('now','localtime'))"));
-        std::int64_t id = db.lastInsertRowId();
+        std::int64_t id = db.lastInsertRowid();
         ASSERT_TRUE(db.execute("UPDATE " + table + " SET Action = 'E', flag = '0' WHERE RecordID = ?", { id }));
         SqliteStatement unsent = db.prepare("SELECT RecordID, typeof(flag) FROM " + table + " WHERE flag = 0");
         ASSERT_TRUE(unsent.step()) << table;
@@ -218,6 +220,22 @@ TEST_F(DatabaseFile, StatementThatFailsToPrepareYieldsNoRows)
     statement.bind(1, "ignored");
     EXPECT_FALSE(statement.step());
     EXPECT_FALSE(db.execute("INSERT INTO NoSuchTable VALUES (?)", { "x" }));
+}
+
+// An empty table and one that cannot be read give different answers: a count that cannot be
+// read is no count, and a restore mark that cannot be read is taken as set.
+TEST_F(DatabaseFile, ATableThatCannotBeReadIsNotTakenForAnEmptyOne)
+{
+    createDatabase();
+    SqliteDatabase db = Database::open();
+    EXPECT_EQ(ProfileStore::userCount(), 0);
+    EXPECT_FALSE(RestorePending::isPending(db, "mum@example.com"));
+
+    ASSERT_TRUE(db.executeScript("DROP TABLE User; DROP TABLE RestorePending"));
+    EXPECT_EQ(ProfileStore::userCount(), std::nullopt);
+    EXPECT_FALSE(ProfileStore::read().has_value());
+    EXPECT_TRUE(RestorePending::isPending(db, "mum@example.com"));
+    EXPECT_EQ(RestorePending::pendingAccount(), "");
 }
 
 TEST_F(DatabaseFile, WriteMadeWhileAnotherConnectionHoldsTheWriteLockIsNotLost)
@@ -289,7 +307,7 @@ TEST_F(DatabaseFile, AReadOnlyConnectionReadsTheLogAndWritesNothing)
     };
     const std::string file = bytes(copy), log = bytes(copy.string() + "-wal");
 
-    SqliteDatabase db(copy, SqliteDatabase::Access::ReadOnly);
+    SqliteDatabase db(copy, velnor::common::SqliteOptions { .create = false, .readOnly = true });
     ASSERT_TRUE(db.isOpen());
     SqliteStatement read = db.prepare("SELECT msg FROM pushmsg");
     ASSERT_TRUE(read.step());
@@ -300,5 +318,5 @@ TEST_F(DatabaseFile, AReadOnlyConnectionReadsTheLogAndWritesNothing)
     EXPECT_EQ(bytes(copy), file);
     EXPECT_EQ(bytes(copy.string() + "-wal"), log);
     EXPECT_EQ(std::filesystem::file_size(copy.string() + "-shm"), 0u) << "only an empty index file";
-    EXPECT_FALSE(SqliteDatabase(folder / "missing.sqlite", SqliteDatabase::Access::ReadOnly).isOpen());
+    EXPECT_FALSE(SqliteDatabase(folder / "missing.sqlite", velnor::common::SqliteOptions { .create = false, .readOnly = true }).isOpen());
 }

@@ -14,6 +14,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Workers.h"
 
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -427,8 +429,11 @@ TEST_F(DownloadInstance, AnEndlessAnswerIsRefusedAtItsFirstBytesOrBeforeTheDiskF
         { "records without end", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><Result>1</Result><Feeding>",
             "<RecordID>1</RecordID><Content>" + std::string(64 << 10, 'n') + "</Content>", true },
     };
+    const auto log = m_home.path() / "endless.log";
     for (const Endless& endless : answers) {
         SCOPED_TRACE(endless.name);
+        std::filesystem::remove(log);
+        platform::Log::setFile(log);
         httplib::Server server;
         server.Post(R"(/data/(.*))", [&endless](const httplib::Request& request, httplib::Response& response) {
             if (!request.path.ends_with("DownloadBabyActivities.php")) {
@@ -455,22 +460,29 @@ TEST_F(DownloadInstance, AnEndlessAnswerIsRefusedAtItsFirstBytesOrBeforeTheDiskF
         });
         auto delegate = std::make_shared<RecordingDelegate>();
         runDownload(delegate);
+        // The transfer's thread holds the file until it has ended too.
+        EXPECT_TRUE(platform::Workers::joinAll(30));
         done = true;
         watching.join();
         server.stop();
         serving.join();
 
         EXPECT_EQ(delegate->results, std::vector<bool> { false });
+        platform::Log::flush();
+        std::ifstream logFile(log);
+        const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
         if (endless.keptUntilTheMargin) {
             EXPECT_GE(leastFree, margin - (std::uint64_t(1) << 16)) << "the device kept its free space";
-            EXPECT_LT(leastFree, margin + (std::uint64_t(4) << 20)) << "the answer was kept up to the margin";
+            EXPECT_NE(logged.find("would leave less than 64 MB free"), std::string::npos) << logged;
         } else {
             EXPECT_GE(leastFree, freeBefore - (std::uint64_t(1) << 16)) << "nothing of the answer was kept";
+            EXPECT_NE(logged.find("does not open as the records document"), std::string::npos) << logged;
         }
         EXPECT_GE(disk.freeBytes(), freeBefore - (std::uint64_t(1) << 16)) << "the answer's file is gone";
         SqliteDatabase db = Database::open();
         EXPECT_TRUE(RestorePending::isPending(db, "mum@example.com"));
     }
+    platform::Log::setFile({});
     EXPECT_TRUE(feedingRows().empty());
 }
 
@@ -512,4 +524,36 @@ TEST_F(DownloadInstance, RecordsUploadedFromOneDeviceComeBackOnAnother)
     EXPECT_EQ(others.integer(0), 0) << "a deleted record does not come back";
 }
 
+}
+
+TEST_F(DownloadInstance, ALargeAnswerTellsHowMuchOfItHasArrived)
+{
+    std::string records;
+    for (int id = 1; id <= 3000; ++id)
+        records += feeding(std::to_string(id), "90");
+    const std::string answer = answerOf(records);
+    ASSERT_GT(answer.size(), 3 * static_cast<std::size_t>(HttpUploadFileManager::SpooledProgressStep));
+    CannedDataServer server([&](const std::string& path, const CannedDataServer::Fields&) -> std::optional<std::string> {
+        if (path.ends_with("DownloadBabyActivities.php"))
+            return answer;
+        return "<Response><Result>0</Result></Response>";
+    });
+    Settings::shared().set(Settings::DataServerBase, server.dataBase());
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    {
+        std::weak_ptr<Quovis> download = Quovis::StartDownload("mum@example.com");
+        download.lock()->setDelegate(delegate);
+        download.lock()->setProgress([&](std::int64_t received, std::int64_t expected) { told.emplace_back(received, expected); });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return download.expired(); }, 30));
+    }
+    EXPECT_EQ(delegate->results, std::vector<bool> { true });
+    ASSERT_GE(told.size(), 2u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, static_cast<std::int64_t>(answer.size())) << "the answer's length is known";
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first);
+        }
+    }
 }

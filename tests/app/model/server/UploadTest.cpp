@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(db.execute("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
                                "VALUES ('mum@example.com', '2011-06-10', '08:00', ?1, '母乳', '', ?2, ?3, ?4)",
             { volume, std::int64_t(flag), action, updt }));
-        return db.lastInsertRowId();
+        return db.lastInsertRowid();
     }
 
     static int flagOf(const std::string& table, std::int64_t id)

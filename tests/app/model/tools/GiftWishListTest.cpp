@@ -220,7 +220,7 @@ TEST(GiftWishList, ASendTakesThePickedNumbersWhileASaveKeepsTheStoredOnes)
     gifts.recipients()->add("", "(010) 6552-1234");
     // A contact with no name shows its number; the same number under another name stays one recipient.
     EXPECT_EQ(gifts.recipients()->recipients()[1].name, "01065521234");
-    EXPECT_EQ(gifts.recipients()->add("舅舅", "010-6552-1234"), RecipientList::AddResult::Replaced);
+    EXPECT_EQ(gifts.recipients()->add("舅舅", "010-6552-1234"), RecipientList::AddResult::AlreadyListed);
     EXPECT_EQ(gifts.recipients()->size(), 2u);
     EXPECT_EQ(gifts.encode()[6], "13800138000");
     EXPECT_EQ(gifts.sendValues()[6], "8613912345678;01065521234");

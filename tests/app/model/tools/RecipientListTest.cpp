@@ -44,16 +44,21 @@ TEST(RecipientList, TheSameContactIsListedOnceWithTheNewerNumber)
     EXPECT_EQ(list.add("李红", "+86 139 1234 5678"), Result::Added);
     // The same name again: its number is replaced, its place kept.
     EXPECT_EQ(list.add("王小明", "(010) 6552-1234"), Result::Replaced);
-    // A listed number under another name: one row, the newer name.
-    EXPECT_EQ(list.add("红红", "+8613912345678"), Result::Replaced);
+    // A listed number under another name: the listed recipient stays as it is.
+    EXPECT_EQ(list.add("红红", "+8613912345678"), Result::AlreadyListed);
+    ASSERT_TRUE(list.listedWithNumber("+86 139-1234-5678"));
+    EXPECT_EQ(list.listedWithNumber("+86 139-1234-5678")->name, "李红");
+    EXPECT_FALSE(list.listedWithNumber("12345"));
     // A contact without a name is listed under its number.
     EXPECT_EQ(list.add("", "10086"), Result::Added);
-    EXPECT_EQ(list.recipients(), (std::vector<Recipient> { { "王小明", "01065521234" }, { "红红", "+8613912345678" }, { "10086", "10086" } }));
+    EXPECT_EQ(list.recipients(), (std::vector<Recipient> { { "王小明", "01065521234" }, { "李红", "+8613912345678" }, { "10086", "10086" } }));
     EXPECT_EQ(list.joinedNumbers(), "01065521234;+8613912345678;10086");
 
-    // Moving a name onto a number listed under another name leaves one row for that number.
-    EXPECT_EQ(list.add("王小明", "10086"), Result::Replaced);
-    EXPECT_EQ(list.recipients(), (std::vector<Recipient> { { "王小明", "10086" }, { "红红", "+8613912345678" } }));
+    // A listed name picked with a number listed under another name changes nothing either.
+    EXPECT_EQ(list.add("王小明", "10086"), Result::AlreadyListed);
+    // The same contact picked again is no change and no complaint.
+    EXPECT_EQ(list.add("李红", "+8613912345678"), Result::Replaced);
+    EXPECT_EQ(list.recipients(), (std::vector<Recipient> { { "王小明", "01065521234" }, { "李红", "+8613912345678" }, { "10086", "10086" } }));
 }
 
 TEST(RecipientList, RefusesABadNumberAndAnEleventhRecipientWithoutChangingTheList)

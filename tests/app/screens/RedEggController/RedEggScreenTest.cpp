@@ -137,6 +137,14 @@ TEST_F(RedEggScreen, ARecipientNumberTooShortIsRefusedAtThePickWithAnAlert)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->selectedPerson()->recipients(), (std::vector<RecipientList::Recipient> { { "李红", "13800138000" } }));
 
+    // Another contact with a listed number: the listed recipient stays, and the person is told.
+    addContact("李妈妈", "138 0013 8000");
+    alert = host().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "号码13800138000已在收件人中（李红），没有重复添加。");
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_EQ(list->selectedPerson()->recipients(), (std::vector<RecipientList::Recipient> { { "李红", "13800138000" } }));
+
     // A swipe on the row offers its deletion, which removes the recipient.
     addContact("王小明", "13912345678");
     ASSERT_TRUE(host().swipe(280, 86, 60, 86));

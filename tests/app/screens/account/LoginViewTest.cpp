@@ -294,3 +294,17 @@ TEST_F(Login, ThePanelMakesRoomForTheKeyboard)
 }
 
 }
+
+TEST_F(Login, BlanksAroundTheEmailAreNotSent)
+{
+    CannedAccountServer server(R"(<?xml version="1.0" encoding="UTF-8"?><result code="2" type="normal"/>)");
+    useServers(server.base(), deadServer);
+    launch();
+    ASSERT_TRUE(host().tapPicture("login_bt.png"));
+    panel()->field(LoginView::emailTag)->setText(" \tmama@example.cn\u3000 ");
+    panel()->field(LoginView::passwordTag)->setText("secret1");
+    ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
+    EXPECT_EQ(alertMessage(), "用户名或密码错误");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].find("email")->second, "mama@example.cn");
+}

@@ -47,8 +47,7 @@ TEST_F(QuickRegistration, ANewAccountClosesTheWelcomeScreenAndGreetsTheUser)
     BackendProcess backend;
     useServers(backend.accountBase(), backend.dataBase());
     openPanel();
-    // The mobile number goes as typed when Return was not pressed in its field.
-    fillForm("mama@example.cn", "secret1", "小红", "138-0000");
+    fillForm("mama@example.cn", "secret1", "小红", "13800000000");
     ASSERT_TRUE(host().focusTag(QuickReg::emailTag));
     ASSERT_TRUE(host().pressReturn());
     ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
@@ -57,7 +56,7 @@ TEST_F(QuickRegistration, ANewAccountClosesTheWelcomeScreenAndGreetsTheUser)
     EXPECT_FALSE(app().FastRegController());
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
     EXPECT_EQ(rows("SELECT uName, uEmail, uMobile, uPass FROM User"),
-        (std::vector<std::vector<std::string>> { { "小红", "mama@example.cn", "138-0000", "" } }));
+        (std::vector<std::vector<std::string>> { { "小红", "mama@example.cn", "13800000000", "" } }));
     EXPECT_EQ(UserPassword::stored(), "secret1");
     EXPECT_FALSE(logged("secret1"));
     // The level stays as it was until the next launch.
@@ -161,4 +160,50 @@ TEST_F(QuickRegistration, TheUseButtonLetsTheUserInWithoutAnAccount)
     EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
 }
 
+}
+
+TEST_F(QuickRegistration, AnEmailThatIsNoEmailIsRefusedBeforeAnythingIsSent)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    openPanel();
+    for (const char* email : { "notanemail", "ma ma@example.cn" }) {
+        panel()->field(QuickReg::emailTag)->setText(email);
+        panel()->field(QuickReg::passwordTag)->setText("secret1");
+        panel()->field(QuickReg::userNameTag)->setText("小红");
+        ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+        EXPECT_EQ(alertMessage(), "请输入正确的邮箱地址") << email;
+        ASSERT_TRUE(host().alertPress(0));
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM User")[0][0], "0");
+    EXPECT_EQ(backend.registerAccount("x@example.cn", "secret1", "小红"), 1) << "the user name was never sent";
+}
+
+TEST_F(QuickRegistration, AMobileNumberThatIsNoNumberIsRefusedOnConfirmWithoutAReturnInItsField)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    openPanel();
+    fillForm("mama@example.cn", "secret1", "小红", "138-0013");
+    ASSERT_TRUE(host().focusTag(QuickReg::emailTag));
+    ASSERT_TRUE(host().pressReturn());
+    ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+    EXPECT_EQ(alertMessage(), "请输入正确的手机号");
+    ASSERT_TRUE(host().alertPress(0));
+    EXPECT_EQ(rows("SELECT count(*) FROM User")[0][0], "0");
+    EXPECT_EQ(backend.registerAccount("mama@example.cn", "secret1", "小红"), 1) << "nothing was sent";
+}
+
+TEST_F(QuickRegistration, BlanksAroundTheEmailAreNeitherSentNorStored)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    openPanel();
+    panel()->field(QuickReg::emailTag)->setText("  mama@example.cn ");
+    panel()->field(QuickReg::passwordTag)->setText("secret1");
+    panel()->field(QuickReg::userNameTag)->setText("小红");
+    ASSERT_TRUE(host().tapTag(QuickReg::confirmButtonTag));
+    EXPECT_EQ(alertMessage(), "恭喜，注册成功！");
+    EXPECT_EQ(rows("SELECT uEmail FROM User"), (std::vector<std::vector<std::string>> { { "mama@example.cn" } }));
+    EXPECT_EQ(backend.registerAccount("mama@example.cn", "other1", "别人"), 2) << "the server keeps the trimmed address";
 }

@@ -1,9 +1,11 @@
 #include "tests/app/screens/shell/AppHarness.h"
 
+#include "app/screens/account/LoginView.h"
 #include "app/screens/account/Regisiter1.h"
 #include "app/screens/account/Regisiter2.h"
 #include "app/screens/account/Regisiter3.h"
 #include "app/screens/account/Regisiter4.h"
+#include "app/model/account/RegistrationJournal.h"
 #include "app/model/core/ProfileStore.h"
 #include "app/model/core/UserPassword.h"
 #include "app/screens/shell/QuovisLogic.h"
@@ -480,4 +482,145 @@ TEST_F(RegistrationWizard, ThePartnerSwitchStartsFromTheStoredChoice)
         EXPECT_EQ(page<Regisiter3>()->bUesIPhone()->isOn(), c.on) << (c.stored ? c.stored : "no user");
         EXPECT_EQ(Regisiter3::isiphoneuserText(c.on), c.on ? "N" : "Y");
     }
+}
+
+TEST_F(RegistrationWizard, AfterATakenEmailGoingBackToTheFirstPageKeepsEveryPagesEntries)
+{
+    BackendProcess backend;
+    ASSERT_EQ(backend.registerAccount("mama@example.cn", "secret1", "别人"), 1);
+    useServers(backend.accountBase(), backend.dataBase());
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小红" }, false));
+    ASSERT_NO_FATAL_FAILURE(pick(Regisiter4::firstDateLabelTag + 7 + Regisiter4::dateButtonOffset, "pick-date 2027-06-01"));
+    ASSERT_EQ(save(), "用户登录邮箱已存在");
+    ASSERT_TRUE(host().alertPress(0));
+    for (const char* back : { "Regisiter3", "Regisiter2", "Regisiter1" }) {
+        ASSERT_TRUE(host().tapPicture("return_bt.png"));
+        ASSERT_EQ(stack().back(), back);
+    }
+    EXPECT_EQ(pageText(Regisiter1::nicknameTag), "小红妈");
+    EXPECT_EQ(page<Regisiter1>()->usex(), "F");
+    setText(Regisiter1::emailTag, "mama2@example.cn");
+
+    next();
+    EXPECT_EQ(pageText(Regisiter2::nameTag), "豆豆");
+    EXPECT_EQ(pageText(Regisiter2::birthdayLabelTag), "2026-06-01");
+    EXPECT_EQ(pageText(Regisiter2::sexLabelTag), "女");
+    EXPECT_TRUE(page<Regisiter2>()->babyImage()) << "the chosen photo";
+    next();
+    EXPECT_EQ(pageText(Regisiter3::nameTag), "大明");
+    EXPECT_EQ(pageText(Regisiter3::sexLabelTag), "男");
+    EXPECT_EQ(pageText(Regisiter3::mobileTag), "13900139000");
+    EXPECT_FALSE(page<Regisiter3>()->bUesIPhone()->isOn());
+    next();
+    EXPECT_EQ(pageText(Regisiter4::hospitalTag), "协和医院");
+    EXPECT_EQ(pageText(Regisiter4::doctorTag), "王医生");
+    EXPECT_EQ(pageText(Regisiter4::firstDateLabelTag), "2026-12-20");
+    EXPECT_EQ(pageText(Regisiter4::firstDateLabelTag + 1), "2027-01-20");
+    EXPECT_EQ(pageText(Regisiter4::firstDateLabelTag + 7), "2027-06-01");
+
+    EXPECT_EQ(save(), "保存成功！");
+    EXPECT_EQ(rows("SELECT uEmail, bNickname, pNickname, pIsiphoneuser FROM User"),
+        (std::vector<std::vector<std::string>> { { "mama2@example.cn", "豆豆", "大明", "Y" } }));
+    const ServerView server = serverView(backend, "mama2@example.cn", "secret1");
+    EXPECT_TRUE(holds(server.login, "<babypic>http")) << server.login;
+    EXPECT_TRUE(holds(server.reminders, "<RCheckup_7th>2027-06-01</RCheckup_7th>")) << server.reminders;
+}
+
+TEST_F(RegistrationWizard, ARegistrationAnEarlierRunLeftUnfinishedIsCompletedAtLaunchWithAnAlertSayingSo)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    sql("");
+    RegistrationDraft draft;
+    draft.parent = { "F", "小红", "小红妈", "28", "13800138000", "mama@example.cn", "secret1", "secret1" };
+    draft.baby = { "豆豆", "2026-06-01", "女", nullptr };
+    draft.partner = { "大明", "男", "13900139000", true };
+    draft.checkup.hospital = "协和医院";
+    ASSERT_TRUE(RegistrationJournal::begin(draft, nullptr));
+    launch();
+    ASSERT_TRUE(host().alert());
+    EXPECT_EQ(host().alert()->title, "提示");
+    EXPECT_EQ(alertMessage(), "上次的注册没有完成，正在为您完成注册：账号、宝宝资料和复检资料。");
+    ASSERT_TRUE(host().alertPress(0));
+    ASSERT_TRUE(host().settle(20));
+    EXPECT_FALSE(app().FastRegController()) << "the welcome screen goes with the completed account";
+    EXPECT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 4);
+    EXPECT_TRUE(host().window().findViewWithText("上午好！小红"));
+    EXPECT_EQ(rows("SELECT uEmail, bNickname, pIsiphoneuser FROM User"),
+        (std::vector<std::vector<std::string>> { { "mama@example.cn", "豆豆", "N" } }));
+    EXPECT_TRUE(holds(serverView(backend, "mama@example.cn", "secret1").reminders, "<Hospital>协和医院</Hospital>"));
+    EXPECT_FALSE(host().alert());
+}
+
+TEST_F(RegistrationWizard, ThePasswordEmailAndAgeRulesOfTheLoginHoldOnTheFirstPage)
+{
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    struct Case {
+        int tag;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        { Regisiter1::passwordTag, "sec ret", "密码中请不要输入空格!" },
+        { Regisiter1::emailTag, "notanemail", "请输入正确的邮箱地址" },
+        { Regisiter1::emailTag, "ma ma@example.cn", "请输入正确的邮箱地址" },
+        { Regisiter1::ageTag, "0", "请输入正确的年龄" },
+        { Regisiter1::ageTag, "999", "请输入正确的年龄" },
+    };
+    for (const Case& c : cases) {
+        shell().popToRootViewController(false);
+        QuovisLogic::LoadUserInfoController();
+        for (const auto& [tag, text] : std::vector<std::pair<int, std::string>> { { Regisiter1::userNameTag, "小红" },
+                 { Regisiter1::nicknameTag, "小红妈" }, { Regisiter1::ageTag, "28" }, { Regisiter1::mobileTag, "138" },
+                 { Regisiter1::emailTag, "m@example.cn" }, { Regisiter1::passwordTag, "secret1" }, { Regisiter1::recodeTag, "secret1" } })
+            setText(tag, text);
+        setText(c.tag, c.text);
+        if (c.tag == Regisiter1::passwordTag)
+            setText(Regisiter1::recodeTag, c.text);
+        page<Regisiter1>()->isDone();
+        EXPECT_EQ(alertMessage(), c.message) << c.text;
+        ASSERT_TRUE(host().alertPress(0));
+        EXPECT_EQ(stack().back(), "Regisiter1");
+    }
+}
+
+TEST_F(RegistrationWizard, AReturnChecksOnlyTheFieldItIsPressedIn)
+{
+    storeProfile(1);
+    sql("UPDATE User SET uMobile = '138-0013', uAge = '28'");
+    launch();
+    openFromProfileTab();
+    fill(Regisiter1::ageTag, "29");
+    ASSERT_TRUE(host().pressReturn());
+    EXPECT_FALSE(host().alert()) << alertMessage();
+    fill(Regisiter1::mobileTag, "4");
+    ASSERT_TRUE(host().pressReturn());
+    EXPECT_EQ(alertMessage(), "请输入正确的手机号");
+}
+
+TEST_F(RegistrationWizard, ALoginOnASecondDeviceKeepsThePartnersSmsChoice)
+{
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    ASSERT_NO_FATAL_FAILURE(openWizard());
+    ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小红" }, false));
+    ASSERT_EQ(save(), "保存成功！");
+
+    newSandbox();
+    launch();
+    ASSERT_TRUE(host().tapPicture("login_bt.png"));
+    fill(LoginView::emailTag, "mama@example.cn");
+    fill(LoginView::passwordTag, "secret1");
+    ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
+    ASSERT_EQ(alertMessage(), "登录成功");
+    ASSERT_TRUE(host().alertPress(0));
+    ASSERT_TRUE(host().settle(20));
+    EXPECT_EQ(rows("SELECT pIsiphoneuser FROM User"), (std::vector<std::vector<std::string>> { { "Y" } }));
+    ASSERT_NO_FATAL_FAILURE(openFromProfileTab());
+    next();
+    next();
+    EXPECT_FALSE(page<Regisiter3>()->bUesIPhone()->isOn());
+    next();
+    EXPECT_EQ(save(), "保存成功！");
+    EXPECT_TRUE(holds(serverView(backend, "mama@example.cn", "secret1").login, "<isiphoneuser>Y</isiphoneuser>"));
 }

@@ -379,3 +379,24 @@ TEST_F(Settings_, AShareThatFailsOrIsCancelledOrHasNoAccountSaysSoOrNothing)
 }
 
 }
+
+TEST_F(Settings_, AfterAQuickRegistrationInTheSameRunTheAccountIsShownLocked)
+{
+    CannedAccountServer other(R"(<?xml version="1.0" encoding="UTF-8"?><result code="1" type="normal"><userinfo><userid>99</userid><email>other@example.cn</email></userinfo></result>)");
+    BackendProcess backend;
+    useServers(backend.accountBase(), backend.dataBase());
+    launch();
+    ASSERT_NO_FATAL_FAILURE(quickRegister());
+    ASSERT_EQ(alertMessage(), "恭喜，注册成功！");
+    ASSERT_TRUE(host().alertPress(0));
+    ASSERT_EQ(AppStatus::singtonAppStatus()->int_BodyStatus(), 0) << "the level waits for the next launch";
+    useServers(other.base(), backend.dataBase());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    EXPECT_EQ(screen()->fieldText(Setting_Reg::emailTag), "mama@example.cn");
+    EXPECT_FALSE(host().focusTag(Setting_Reg::emailTag));
+    EXPECT_FALSE(host().focusTag(Setting_Reg::passwordTag));
+    ASSERT_TRUE(host().tapPicture("return_bt.png"));
+    EXPECT_EQ(stack(), std::vector<std::string> { "HViewViewController" });
+    EXPECT_TRUE(other.requests().empty()) << "no login went out";
+    EXPECT_EQ(rows("SELECT uEmail FROM User"), (Rows { { "mama@example.cn" } }));
+}

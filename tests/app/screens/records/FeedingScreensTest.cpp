@@ -316,6 +316,26 @@ TEST_F(FeedingScreens, FieldsKeepTheirLimitsAndTheKeyboardLiftsTheView)
     EXPECT_EQ(editor->view()->frame().y, 0);
 }
 
+// A family emoji is five code points; the tenth family after an "x" would pass the limit of 50,
+// and is left out whole instead of ending the remark in a joiner.
+TEST_F(FeedingScreens, ARemarkAtItsLimitKeepsNoHalfOfAnEmoji)
+{
+    launchWithBaby();
+    ASSERT_TRUE(openFeeding());
+    ASSERT_TRUE(openAdd());
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    std::string typed = "x";
+    for (int i = 0; i < 10; ++i)
+        typed += family;
+    typeInto(RecordEditor::Remark, typed);
+    std::string kept = "x";
+    for (int i = 0; i < 9; ++i)
+        kept += family;
+    EXPECT_EQ(host().focusedText(), kept);
+    save();
+    EXPECT_EQ(rows("SELECT Content FROM feeding"), (std::vector<std::vector<std::string>> { { kept } }));
+}
+
 TEST_F(FeedingScreens, AddTappedTwiceOpensOneEditorAndAnotherTabClosesIt)
 {
     launchWithBaby();

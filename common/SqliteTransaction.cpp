@@ -1,6 +1,8 @@
-#include "app/model/core/SqliteTransaction.h"
+#include "common/SqliteTransaction.h"
 
-#include "app/model/core/SqliteDatabase.h"
+#include "common/SqliteDatabase.h"
+
+namespace velnor::common {
 
 SqliteTransaction::SqliteTransaction(const SqliteDatabase& db)
     : m_db(db)
@@ -18,11 +20,12 @@ bool SqliteTransaction::commit()
 {
     if (!m_active)
         return false;
+    m_active = false;
     if (!m_db.commit()) {
         m_db.rollback();
-        m_active = false;
         return false;
     }
-    m_active = false;
     return true;
+}
+
 }
