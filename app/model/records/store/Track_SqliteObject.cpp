@@ -155,7 +155,7 @@ bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<
         if (!ran)
             failed = std::string(verbOf(operations[i])) + " a " + info.table + " row";
         else if (operations[i].kind == Operation::Add)
-            written.push_back(db.lastInsertRowId());
+            written.push_back(db.lastInsertRowid());
         else if (operations[i].kind == Operation::Update)
             written.push_back(operations[i].recordId);
     }
