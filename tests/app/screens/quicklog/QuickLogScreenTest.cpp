@@ -222,6 +222,47 @@ TEST_F(QuickLogScreen, TheNextFeedIsForeseenAndTheReminderRingsThenButNotInQuiet
     EXPECT_FALSE(host().alert());
 }
 
+// The record home opens at the present hour and offers the quick log beside 返回; closed, the
+// quick log leaves the record home with what it wrote. Without the full profile the home screen
+// asks for it, as for 宝宝记录.
+TEST_F(QuickLogScreen, TheRecordHomeOpensAtThePresentHourAndOffersTheQuickLog)
+{
+    launchAt(12, 18, 15, 20);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->m_dateScrol()->contentOffset().y, 15 * 34 - 17);
+    ASSERT_TRUE(host().tapTag(Track::QuickLogButton));
+    ASSERT_EQ(host().top().top, "QuickLog");
+    tap("湿");
+    tap("返回");
+    host().advance(Track::loadDelay + 0.1);
+    EXPECT_EQ(host().top().top, "Track");
+    EXPECT_EQ(home->m_diaper_Time, std::vector<std::string> { "15:20" });
+
+    newSandbox();
+    storeProfile(1);
+    launch(23, 30);
+    EXPECT_TRUE(host().tapText(QuickLog::title));
+    auto alert = host().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "提示");
+    EXPECT_NE(host().top().top, "QuickLog");
+}
+
+// Early in the day the timeline cannot scroll above midnight, late in it not below its end.
+TEST_F(QuickLogScreen, TheTimelineOffsetStaysWithinTheDay)
+{
+    launchAt(12, 18, 0, 10);
+    auto home = openHome();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->m_dateScrol()->contentOffset().y, 0);
+    newSandbox();
+    launchAt(12, 18, 23, 50);
+    home = openHome();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->m_dateScrol()->contentOffset().y, 850 - 250);
+}
+
 // The app killed while a feeding timer runs, and launched again later: the timer still counts
 // from its start.
 TEST(QuickLogKill, ATimerSurvivesAKillAndCountsFromItsStart)
