@@ -69,8 +69,10 @@ std::string tombstoneSql(const RecordKindInfo& info, const std::vector<std::stri
         names += (i ? ", " : "") + columns[i];
         values += (i ? ", " : "") + (i + 1 == columns.size() ? std::string("'D'") : "?" + std::to_string(i + 1));
     }
+    // Not for an account whose restore is pending: its rows may have moved to other ids, and
+    // the old id may name another record on the server.
     return "INSERT INTO " + info.table + " (" + names + ", flag) SELECT " + values + ", 0 WHERE NOT EXISTS (SELECT 1 FROM " + info.table
-        + " WHERE RecordID = ?1)";
+        + " WHERE RecordID = ?1) AND ?2 NOT IN (SELECT UserID FROM RestorePending)";
 }
 
 // What one upload run did, for its one summary line.
