@@ -10,16 +10,14 @@
 #include "app/model/records/LiveTimerStore.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/quicklog/QuickLog.h"
+#include "bench/RecordTablesFill.h"
 #include "platform/base/Clock.h"
-#include "platform/base/Paths.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -65,35 +63,11 @@ void prepare()
     if (done)
         return;
     done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
-    static const std::filesystem::path home = mkdtemp(pattern.data());
-    platform::Paths::configure(home, std::filesystem::path(VELNOR_BUNDLE_DIR));
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    });
     platform::Clock::setShared(std::make_shared<platform::VirtualClock>(benchNow()));
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    Track_SqliteObject::mySql().Init();
-
+    velnor::bench::makeRecordSandbox();
     SqliteDatabase db = Database::open();
     db.beginImmediate();
-    const std::map<std::string, std::string> inserts {
-        { "Sleeping", "INSERT INTO Sleeping (Date, StartTime, EndTime, Content, flag) VALUES (?1, ?2, ?3, ?4, 1)" },
-        { "feeding", "INSERT INTO feeding (Date, Time, Volume, FoodType, Content, flag) VALUES (?1, ?2, '', '左侧10分钟 右侧5分钟', ?4, 1)" },
-        { "Growth", "INSERT INTO Growth (Date, Time, Height, Weight, Content, flag) VALUES (?1, ?2, '56.5', '11', ?4, 1)" },
-        { "Diapers", "INSERT INTO Diapers (Date, Time, Color, Content, flag) VALUES (?1, ?2, '2', ?4, 1)" },
-        { "Others", "INSERT INTO Others (Date, Title, StartTime, EndTime, Content, flag) VALUES (?1, '散步', ?2, ?3, ?4, 1)" },
-    };
-    for (const auto& [table, sql] : inserts) {
-        SqliteStatement insert = db.prepare(sql);
-        for (int i = 0; i < rowsPerKind; ++i) {
-            insert.reset();
-            const std::string start = timeText(i);
-            insert.bind(1, dayText(i / rowsPerDay)).bind(2, start).bind(3, start.substr(0, 3) + "59").bind(4, "note " + std::to_string(i));
-            insert.execute();
-        }
-    }
+    velnor::bench::fillRecordTables(db, rowsPerKind, [](int i) { return dayText(i / rowsPerDay); }, timeText, "左侧10分钟 右侧5分钟");
     LiveTimerStore::write(db, LiveTimer::feeding(LiveTimer::left, benchNow() - 600));
     LiveTimerStore::write(db, LiveTimer::sleep(benchNow() - 3600));
     db.commit();
@@ -126,7 +100,7 @@ void BM_QuickLog_BareQueries(benchmark::State& state)
     struct Query {
         const char* sql;
         const std::string* day;
-        int rows;
+        std::size_t rows;
     };
     const Query queries[] = {
         { "SELECT Date, RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date <= ?1 AND Action <> 'D' ORDER BY Date DESC, Time DESC LIMIT 1", &today, 1 },
@@ -141,20 +115,7 @@ void BM_QuickLog_BareQueries(benchmark::State& state)
     for (auto _ : state) {
         values.clear();
         for (const Query& query : queries) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, query.sql, -1, &statement, nullptr);
-            if (query.day)
-                sqlite3_bind_text(statement, 1, query.day->c_str(), -1, SQLITE_STATIC);
-            int rows = 0;
-            const int columns = sqlite3_column_count(statement);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                ++rows;
-                for (int c = 0; c < columns; ++c) {
-                    const unsigned char* text = sqlite3_column_text(statement, c);
-                    values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-                }
-            }
-            sqlite3_finalize(statement);
+            const std::size_t rows = velnor::bench::bareRead(db, query.sql, query.day ? query.day->c_str() : nullptr, values);
             if (rows != query.rows)
                 failLoudly(std::string("a bare query found ") + std::to_string(rows) + " rows instead of " + std::to_string(query.rows) + ": " + query.sql);
         }
