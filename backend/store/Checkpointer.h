@@ -41,6 +41,8 @@ public:
 
 private:
     static int onCommit(void* self, struct sqlite3*, const char*, int frames);
+    // The writer's own fold of a log grown long, waiting for the thread's fold if one is running.
+    void foldNow(struct sqlite3* db);
     void loop();
 
     common::SqliteDatabase m_db;
@@ -51,6 +53,8 @@ private:
     // make the next one due, instead of every commit once the log is long.
     int m_framesAtLastCall = 0;
     bool m_due = false;
+    bool m_folding = false;
+    std::condition_variable m_foldDone;
     // A background fold ended: what was logged while it ran is for the writer to fold.
     std::atomic<bool> m_writerFoldsRest = false;
     bool m_stopping = false;
