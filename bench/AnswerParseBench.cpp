@@ -93,5 +93,3 @@ void BareLibxml2Parse(benchmark::State& state)
 
 BENCHMARK(BareLibxml2Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnswerDocumentWithLists)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

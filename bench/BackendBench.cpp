@@ -336,5 +336,3 @@ void BM_PeakMemoryThroughLoginsAndDownloads(benchmark::State& state)
 BENCHMARK(BM_PeakMemoryThroughLoginsAndDownloads)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }
-
-BENCHMARK_MAIN();

@@ -56,5 +56,3 @@ void UserTypeOfARegisteredProfile(benchmark::State& state)
 BENCHMARK(UserTypeOfARegisteredProfile);
 
 }
-
-BENCHMARK_MAIN();

@@ -115,5 +115,3 @@ void BM_RenderScreenWithoutLayoutCache(benchmark::State& state)
 BENCHMARK(BM_RenderScreenWithoutLayoutCache)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }
-
-BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "app/model/records/RecordTables.h"
 
 #include "app/model/core/Database.h"
+#include "app/model/core/ReadConnection.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -107,7 +108,8 @@ bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int6
 
 }
 
-RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)
+RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which,
+    const std::optional<std::string>& day)
 {
     std::vector<std::string> columns;
     if (!day)
@@ -124,23 +126,23 @@ RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const Rec
         sql += (i ? ", " : "") + columns[i];
     sql += " FROM " + kind.table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
 
-    if (!db.isOpen())
+    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, sql);
+    if (!statement.connected())
         return {};
     SourceArray result(columns.size());
-    SqliteStatement statement = db.prepare(sql);
     if (day)
-        statement.bind(1, *day);
+        statement->bind(1, *day);
     const std::size_t idColumn = day ? 0 : 1;
-    while (statement.step()) {
+    while (statement->step()) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (which == Columns::DayList && c == idColumn)
-                result[c].emplace_back(statement.integer(static_cast<int>(c)));
+                result[c].emplace_back(statement->integer(static_cast<int>(c)));
             else
-                result[c].emplace_back(statement.text(static_cast<int>(c)));
+                result[c].emplace_back(statement->text(static_cast<int>(c)));
         }
     }
     // A table that could not be read shows no rows, and the log says why.
-    if (Database::readFailed(statement, "the " + kind.table + " rows"))
+    if (Database::readFailed(*statement, "the " + kind.table + " rows"))
         return {};
     return result;
 }

@@ -50,10 +50,10 @@ int WeekSummary::periodMinutes(const std::string& start, const std::string& end)
 
 std::vector<WeekSummary::Day> WeekSummary::read(const DateFields& lastDay)
 {
-    // One connection for the whole week.
-    const SqliteDatabase db = Database::open();
-    auto readDay = [&db](RecordKind kind, RecordTables::Columns columns, const std::string& day) {
-        return RecordTables::read(db, RecordKinds::of(kind), columns, day);
+    // Through the thread's kept read connection: 21 reads of a prepared statement each.
+    const std::filesystem::path file = Database::path();
+    auto readDay = [&file](RecordKind kind, RecordTables::Columns columns, const std::string& day) {
+        return RecordTables::read(file, RecordKinds::of(kind), columns, day);
     };
     const DateFields last { lastDay.year, lastDay.month, lastDay.day, 0, 0 };
     std::vector<Day> week;
