@@ -5,6 +5,7 @@
 #include "app/screens/records/Track_BiteandSup.h"
 #include "app/screens/shell/QuovisLogic.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -62,6 +63,28 @@ TEST_F(RecordHome, MarksOfEveryKindSitAtTheirHalfHours)
     EXPECT_EQ(track->m_note(4)->tag(), 9);
     EXPECT_EQ(track->m_dateScrol()->frame(), (ui::Rect { 15, 116, 305, 250 }));
     EXPECT_EQ(track->m_dateScrol()->contentSize().height, 850);
+}
+
+TEST_F(RecordHome, AColumnDrawsItsMarksWhereTheyLieAndNothingElsewhere)
+{
+    launchWithBaby();
+    // Three feedings in the half hour before 02:00 are one mark there; one at 04:30 another.
+    const std::string d = today;
+    sql("INSERT INTO feeding (Date, Time) VALUES ('" + d + "', '01:40'), ('" + d + "', '01:50'), ('" + d + "', '02:00'), ('" + d + "', '04:30')");
+    auto track = openHome();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->markCount(1), 4u);
+    auto frame = host().renderFrame();
+    ASSERT_TRUE(frame);
+    const ui::Rect column = track->marks(1)->frameInWindow();
+    // The colour at a point of the column, `y` points below the column's top, at 2x.
+    auto at = [&](double y) { return frame->pixel(static_cast<int>((column.x + 27) * 2), static_cast<int>((column.y + y) * 2)); };
+    const auto empty = at(200);
+    EXPECT_NE(at(68 + 17), empty) << "the mark of 02:00";
+    EXPECT_NE(at(153 + 17), empty) << "the mark of 04:30";
+    EXPECT_EQ(at(120), empty) << "between the marks";
+    // The feeding column's picture, not another kind's, as automation sees it.
+    EXPECT_EQ(track->marks(1)->displayedPicture(), "record_feedC.png");
 }
 
 TEST_F(RecordHome, HourLabelsPutNoonAndMidnightRight)
