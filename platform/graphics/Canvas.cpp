@@ -28,6 +28,14 @@ Canvas::Canvas(Image& target, TextLayoutCache* cache)
     cairo_scale(m_cr, m_scale, m_scale);
 }
 
+Canvas::Canvas(cairo_surface_t* target, double scale, TextLayoutCache* cache)
+    : m_cr(cairo_create(target))
+    , m_cache(cache)
+    , m_scale(scale)
+{
+    cairo_scale(m_cr, m_scale, m_scale);
+}
+
 Canvas::~Canvas()
 {
     cairo_destroy(m_cr);

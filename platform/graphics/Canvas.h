@@ -8,6 +8,7 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -20,6 +21,8 @@ class TextLayoutCache;
 class Canvas {
 public:
     explicit Canvas(Image& target, TextLayoutCache* cache = nullptr);
+    // Drawing on any Cairo surface (a recording, say) at `scale` pixels a point.
+    Canvas(cairo_surface_t* target, double scale, TextLayoutCache* cache = nullptr);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
