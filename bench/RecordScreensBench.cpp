@@ -21,7 +21,9 @@
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayoutCache.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -185,23 +187,40 @@ void runFloor(benchmark::State& state, const std::vector<const char*>& queries, 
     }
 }
 
-// One frame of `view` at 2x; false when nothing was drawn.
-bool draw(ui::Renderer& renderer, const ui::View& view)
-{
-    auto image = renderer.renderView(view);
-    return image && image->pixelWidth() == static_cast<int>(view.frame().width * 2);
-}
+// Draws views at 2x into an image kept from one iteration to the next, as a window's frames
+// are, with the text layouts of the frames before.
+class Drawing {
+public:
+    // `view` and its subtree, on a cleared image of its size; false when nothing was drawn.
+    bool draw(const ui::View& view)
+    {
+        const int width = static_cast<int>(view.frame().width * 2), height = static_cast<int>(view.frame().height * 2);
+        if (!m_image || m_image->pixelWidth() != width || m_image->pixelHeight() != height)
+            m_image = platform::Image::create(width, height, 2);
+        if (!m_image)
+            return false;
+        platform::Canvas canvas(*m_image, &m_cache);
+        canvas.clearAll(platform::Color::white());
+        canvas.translate(-view.frame().x, -view.frame().y);
+        ui::Renderer::drawTree(canvas, view);
+        return true;
+    }
+
+private:
+    std::shared_ptr<platform::Image> m_image;
+    platform::TextLayoutCache m_cache;
+};
 
 void BM_FeedingDayList_ShowAndDraw(benchmark::State& state)
 {
     prepare();
     const std::map<std::string, std::string> baby { { "Name", "豆豆" }, { "Age", "2011-05-01" }, { "Gender", "女" } };
     auto list = Track_BiteandSup::create();
-    ui::Renderer renderer;
+    Drawing drawing;
     std::int64_t iteration = 0;
     for (auto _ : state) {
         list->getTitle(baby, dayOf(iteration++));
-        if (list->rows().size() != rowsPerDay || !draw(renderer, *list->table())) {
+        if (list->rows().size() != rowsPerDay || !drawing.draw(*list->table())) {
             state.SkipWithError("wrong row count, or nothing drawn");
             break;
         }
@@ -219,7 +238,7 @@ void BM_RecordHome_LoadAndDraw(benchmark::State& state)
 {
     prepare();
     auto track = Track::create();
-    ui::Renderer renderer;
+    Drawing drawing;
     std::int64_t iteration = 0;
     for (auto _ : state) {
         track->showDay(dayOf(iteration++));
@@ -227,7 +246,7 @@ void BM_RecordHome_LoadAndDraw(benchmark::State& state)
         bool whole = true;
         for (int column = 0; column < 5; ++column)
             whole = whole && track->markCount(column) == rowsPerDay;
-        if (!whole || !draw(renderer, *track->m_dateScrol())) {
+        if (!whole || !drawing.draw(*track->m_dateScrol())) {
             state.SkipWithError("wrong mark count, or nothing drawn");
             break;
         }
@@ -252,7 +271,7 @@ BENCHMARK(BM_RecordHome_TightFloor)->Unit(benchmark::kMicrosecond);
 void BM_Week_ReadAndDraw(benchmark::State& state)
 {
     prepare();
-    ui::Renderer renderer;
+    Drawing drawing;
     std::int64_t iteration = 0;
     for (auto _ : state) {
         auto week = Track_Week::create(dayOf(iteration++));
@@ -260,7 +279,7 @@ void BM_Week_ReadAndDraw(benchmark::State& state)
         const auto& days = week->days();
         bool drawn = days.size() == 7 && days.back().feedings == rowsPerDay && days.front().feedings == rowsPerDay;
         for (int tag : { Track_Week::SleepChart, Track_Week::FeedingChart, Track_Week::DiaperChart })
-            drawn = drawn && draw(renderer, *week->chart(tag));
+            drawn = drawn && drawing.draw(*week->chart(tag));
         if (!drawn) {
             state.SkipWithError("wrong feeding count, or nothing drawn");
             break;
