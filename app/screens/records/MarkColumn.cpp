@@ -1,10 +1,12 @@
 #include "app/screens/records/MarkColumn.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
 #include "platform/graphics/ImageLibrary.h"
 #include "platform/ui/ImageView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -37,19 +39,47 @@ void MarkColumn::setMarks(std::vector<Span> marks)
 void MarkColumn::draw(platform::Canvas& canvas) const
 {
     View::draw(canvas);
-    if (m_marks.empty())
-        return;
     const ui::Rect sight = canvas.clipBounds();
-    for (const Span& mark : m_shown) {
-        const ui::Rect span { 0, mark.y, bodyWidth, mark.height };
-        if (span.maxY() <= sight.y || span.y >= sight.maxY() || mark.height <= 0)
-            continue;
-        canvas.save();
-        canvas.clip(span);
-        if (m_body)
-            ui::drawImageInRect(canvas, *m_body, span, ui::ContentMode::ScaleToFill);
-        if (m_head)
-            ui::drawImageInRect(canvas, *m_head, { 0, mark.y, headWidth, headHeight }, ui::ContentMode::ScaleToFill);
-        canvas.restore();
+    for (const Span& mark : m_shown)
+        if (mark.height > 0 && mark.y + mark.height > sight.y && mark.y < sight.maxY())
+            drawMark(canvas, mark);
+}
+
+void MarkColumn::drawMark(platform::Canvas& canvas, const Span& mark) const
+{
+    canvas.save();
+    canvas.clip({ 0, mark.y, bodyWidth, mark.height });
+    canvas.translate(0, mark.y);
+    if (const platform::Image* composed = stamp(mark.height, canvas.scale()))
+        canvas.drawImage(*composed, { 0, 0, composed->width(), composed->height() });
+    else
+        compose(canvas, mark.height);
+    canvas.restore();
+}
+
+void MarkColumn::compose(platform::Canvas& canvas, double height) const
+{
+    if (m_body)
+        ui::drawImageInRect(canvas, *m_body, { 0, 0, bodyWidth, height }, ui::ContentMode::ScaleToFill);
+    if (m_head)
+        ui::drawImageInRect(canvas, *m_head, { 0, 0, headWidth, headHeight }, ui::ContentMode::ScaleToFill);
+}
+
+const platform::Image* MarkColumn::stamp(double height, double scale) const
+{
+    // Marks up to four half-hour slots: a point mark is two, and most bars are short. Taller
+    // ones would keep a large picture each for little gain.
+    constexpr double tallest = 4 * TimelineGeometry::slotHeight;
+    if (height > tallest || scale <= 0)
+        return nullptr;
+    auto& kept = m_stamps[{ height, scale }];
+    if (!kept) {
+        kept = platform::Image::create(static_cast<int>(std::ceil(bodyWidth * scale)), static_cast<int>(std::ceil(height * scale)), scale);
+        if (!kept)
+            return nullptr;
+        platform::Canvas canvas(*kept);
+        canvas.clip({ 0, 0, bodyWidth, height });
+        compose(canvas, height);
     }
+    return kept.get();
 }
