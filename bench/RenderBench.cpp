@@ -102,8 +102,13 @@ void BM_RenderScreen(benchmark::State& state)
     // VELNOR_BENCH_SHOT=path keeps the measured frame for a look.
     if (const char* shot = std::getenv("VELNOR_BENCH_SHOT"))
         first->writePNG(shot);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer.render(*screen.window));
+    for (auto _ : state) {
+        auto frame = renderer.render(*screen.window);
+        if (!frame || frame->pixelWidth() != 640) {
+            state.SkipWithError("no frame drawn");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -151,7 +156,11 @@ void BM_RenderScreenWithoutLayoutCache(benchmark::State& state)
     Renderer renderer;
     for (auto _ : state) {
         renderer.textCache().clear();
-        benchmark::DoNotOptimize(renderer.render(*screen.window));
+        auto frame = renderer.render(*screen.window);
+        if (!frame || frame->pixelWidth() != 640) {
+            state.SkipWithError("no frame drawn");
+            break;
+        }
     }
 }
 BENCHMARK(BM_RenderScreenWithoutLayoutCache)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
