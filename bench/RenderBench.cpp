@@ -110,7 +110,7 @@ void BM_RenderScreen(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
 
 // The frame's drawing as bare Cairo calls: recorded once from our renderer, played back onto
 // an image of the frame's size.
@@ -147,7 +147,7 @@ void BM_RenderScreen_BareCairoPango(benchmark::State& state)
     if (differing > width * height / 100)
         state.SkipWithError("the bare drawing is not the same picture");
 }
-BENCHMARK(BM_RenderScreen_BareCairoPango)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderScreen_BareCairoPango)->Unit(benchmark::kMillisecond);
 
 // The same frame with every text layout built anew: what the layout cache saves.
 void BM_RenderScreenWithoutLayoutCache(benchmark::State& state)
@@ -163,6 +163,6 @@ void BM_RenderScreenWithoutLayoutCache(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RenderScreenWithoutLayoutCache)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderScreenWithoutLayoutCache)->Unit(benchmark::kMillisecond);
 
 }
