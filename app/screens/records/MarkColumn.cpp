@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 std::shared_ptr<MarkColumn> MarkColumn::create(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture)
@@ -28,12 +27,26 @@ MarkColumn::MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std
 void MarkColumn::setMarks(std::vector<Span> marks)
 {
     m_marks = std::move(marks);
+    // The marks in span order, the last of equal spans first; each span's first entry is the
+    // one drawn, and the drawn ones keep the order they were given in.
+    std::vector<std::size_t> order(m_marks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const Span& x = m_marks[a];
+        const Span& y = m_marks[b];
+        if (x.y != y.y || x.height != y.height)
+            return x.y < y.y || (x.y == y.y && x.height < y.height);
+        return a > b;
+    });
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || !(m_marks[order[k]] == m_marks[order[k - 1]]))
+            shown.push_back(order[k]);
+    std::sort(shown.begin(), shown.end());
     m_shown.clear();
-    std::set<std::pair<double, double>> later;
-    for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it)
-        if (later.emplace(it->y, it->height).second)
-            m_shown.push_back(*it);
-    std::reverse(m_shown.begin(), m_shown.end());
+    for (std::size_t i : shown)
+        m_shown.push_back(m_marks[i]);
 }
 
 void MarkColumn::draw(platform::Canvas& canvas) const
