@@ -77,6 +77,11 @@ bool ReadConnection::keepFor(const std::filesystem::path& file)
     return true;
 }
 
+const SqliteDatabase* ReadConnection::connectionFor(const std::filesystem::path& file)
+{
+    return keepFor(file) ? &m_db : nullptr;
+}
+
 ReadConnection::Read ReadConnection::read(const std::filesystem::path& file, std::string_view sql)
 {
     if (!keepFor(file))

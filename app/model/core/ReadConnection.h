@@ -63,6 +63,11 @@ public:
     // A statement for `sql` on a connection to `file`, ready to bind and step.
     Read read(const std::filesystem::path& file, std::string_view sql);
 
+    // The kept connection itself, for a caller whose reads take a connection (statements it
+    // prepares must be gone before its next call here); none when the database has a problem
+    // and a read must open its own (Database::open).
+    const SqliteDatabase* connectionFor(const std::filesystem::path& file);
+
     // Closes the kept connection, if any; the next read opens one again.
     void drop();
     bool isKept() const { return m_db.isOpen(); }
