@@ -10,6 +10,7 @@
 #include "platform/net/HttpConnection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -269,13 +270,25 @@ void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap
             failLater({platform::HttpError::NotKept, problem});
             return;
         }
-        events.bodySink = [spool = m_spool, admits = std::move(admits)](std::string_view chunk) {
+        // How far the answer is, told on the main loop now and then (not for every chunk).
+        auto arrived = std::make_shared<std::atomic<std::int64_t>>(0);
+        auto told = std::make_shared<std::atomic<std::int64_t>>(0);
+        events.bodySink = [spool = m_spool, admits = std::move(admits), arrived, told, weak](std::string_view chunk) {
             if (admits && !admits(chunk))
                 return false;
-            if (spool->append(chunk))
-                return true;
-            platform::Log::error("answer not kept: " + spool->problem());
-            return false;
+            if (!spool->append(chunk)) {
+                platform::Log::error("answer not kept: " + spool->problem());
+                return false;
+            }
+            const std::int64_t soFar = *arrived += static_cast<std::int64_t>(chunk.size());
+            if (soFar - *told >= SpooledProgressStep) {
+                *told = soFar;
+                platform::RunLoop::main().post([weak, soFar] {
+                    if (auto self = weak.lock())
+                        self->spooled(soFar);
+                });
+            }
+            return true;
         };
     } else {
         m_data.reserve(2048);
@@ -327,6 +340,16 @@ void HttpUploadFileManager::received(const platform::HttpBody& chunk)
     m_receiveThis = length;
     if (auto d = delegate())
         d->HttpUploadFileManagerReceiveData(length, m_receiveFromNow, m_receiveTotal);
+}
+
+void HttpUploadFileManager::spooled(std::int64_t soFar)
+{
+    if (m_finish || soFar <= m_receiveFromNow)
+        return;
+    m_receiveThis = soFar - m_receiveFromNow;
+    m_receiveFromNow = soFar;
+    if (auto d = delegate())
+        d->HttpUploadFileManagerReceiveData(m_receiveThis, m_receiveFromNow, m_receiveTotal);
 }
 
 void HttpUploadFileManager::finish()

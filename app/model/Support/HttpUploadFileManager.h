@@ -58,6 +58,9 @@ public:
     // http and https, and percent-encodes what may not stand in an address (keeping the
     // characters with a meaning in addresses and existing %XX escapes).
     static std::optional<std::string> smartURLForString(const std::string& text);
+    // A spooled answer's progress reaches the delegate (HttpUploadFileManagerReceiveData) each
+    // time this many more bytes are on disk.
+    static constexpr std::int64_t SpooledProgressStep = 64 * 1024;
 
     // Every byte but A-Z, a-z, 0-9, "-", ".", "_" and "~" as %XX with upper-case hex.
     static std::string percentEncode(std::string_view value);
@@ -93,6 +96,8 @@ private:
     void fail(const platform::HttpError& error);
     void finish();
     void received(const platform::HttpBody& chunk);
+    // A spooled answer has `soFar` bytes on disk: the delegate hears of it as of received data.
+    void spooled(std::int64_t soFar);
     void sent(std::int64_t thisStep, std::int64_t soFar, std::int64_t total);
 
     std::shared_ptr<platform::HttpConnection> m_connect;

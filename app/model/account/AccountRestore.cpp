@@ -27,6 +27,11 @@ void AccountRestore::start(const std::string& userId, std::function<void(bool)> 
     m_userId = userId;
     platform::Log::info("restore: fetching the account's data");
     download->setDelegate(std::static_pointer_cast<QuovisDelegate>(shared_from_this()));
+    std::weak_ptr<AccountRestore> weak = shared_from_this();
+    download->setProgress([weak](std::int64_t received, std::int64_t expected) {
+        if (auto self = weak.lock(); self && self->m_progressListener)
+            self->m_progressListener(received, expected);
+    });
 }
 
 void AccountRestore::resumePending()

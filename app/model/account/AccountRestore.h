@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/server/Quovis.h"
 #include "app/model/server/QuovisDelegate.h"
 
 #include <functional>
@@ -18,6 +19,9 @@ public:
 
     // Told, on the main thread, of every try that ended incomplete.
     void setFailureListener(std::function<void()> listener) { m_failureListener = std::move(listener); }
+    // Told, on the main thread, how much of the records has arrived (Quovis::Progress), while
+    // a restore runs; none clears it.
+    void setProgressListener(Quovis::Progress listener) { m_progressListener = std::move(listener); }
 
     // Starts the restore of `userId` unless one is running; `finished` hears once, on the main
     // thread, whether the restore is complete (also when it joined the one running).
@@ -35,4 +39,5 @@ private:
     std::string m_userId;
     std::vector<std::function<void(bool)>> m_waiting;
     std::function<void()> m_failureListener;
+    Quovis::Progress m_progressListener;
 };

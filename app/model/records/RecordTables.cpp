@@ -106,45 +106,107 @@ bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int6
     return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0' WHERE RecordID = ?1", { recordId });
 }
 
+// A row added here and not yet sent is removed: the server never heard of it. Any other row
+// is marked deleted, so that the deletion is sent. (An upload whose request for the row is
+// under way when it goes sends the deletion after it: see the upload's marks.)
+bool withdraw(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId)
+{
+    if (!db.execute("DELETE FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND Action = 'A'", { recordId }))
+        return false;
+    return db.changes() > 0 || markDeleted(db, info, recordId);
 }
 
-RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which,
-    const std::optional<std::string>& day)
+}
+
+namespace {
+
+// The columns a read gives: Date first without a day, then the day list's or the day view's.
+std::vector<std::string> readColumns(const RecordKindInfo& kind, RecordTables::Columns which, bool wholeTable)
 {
     std::vector<std::string> columns;
-    if (!day)
+    if (wholeTable)
         columns.push_back("Date");
-    if (which == Columns::DayList) {
+    if (which == RecordTables::Columns::DayList) {
         columns.push_back("RecordID");
         columns.insert(columns.end(), kind.columns.begin(), kind.columns.end());
         columns.push_back("Content");
     } else {
         columns.insert(columns.end(), kind.dayColumns.begin(), kind.dayColumns.end());
     }
+    return columns;
+}
+
+std::string readSql(const RecordKindInfo& kind, const std::vector<std::string>& columns, bool wholeTable)
+{
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    sql += " FROM " + kind.table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
+    return sql + " FROM " + kind.table + (wholeTable ? " WHERE" : " WHERE Date = ?1 AND") + " Action <> 'D'";
+}
 
-    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, sql);
-    if (!statement.connected())
-        return {};
-    SourceArray result(columns.size());
+RecordTables::SourceArray readRows(SqliteStatement& statement, const RecordKindInfo& kind, RecordTables::Columns which,
+    const std::optional<std::string>& day, std::size_t columnCount)
+{
+    RecordTables::SourceArray result(columnCount);
     if (day)
-        statement->bind(1, *day);
+        statement.bind(1, *day);
     const std::size_t idColumn = day ? 0 : 1;
-    while (statement->step()) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (which == Columns::DayList && c == idColumn)
-                result[c].emplace_back(statement->integer(static_cast<int>(c)));
+    while (statement.step()) {
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            if (which == RecordTables::Columns::DayList && c == idColumn)
+                result[c].emplace_back(statement.integer(static_cast<int>(c)));
             else
-                result[c].emplace_back(statement->text(static_cast<int>(c)));
+                result[c].emplace_back(statement.text(static_cast<int>(c)));
         }
     }
     // A table that could not be read shows no rows, and the log says why.
-    if (Database::readFailed(*statement, "the " + kind.table + " rows"))
+    if (Database::readFailed(statement, "the " + kind.table + " rows"))
         return {};
     return result;
+}
+
+}
+
+RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which,
+    const std::optional<std::string>& day)
+{
+    const auto columns = readColumns(kind, which, !day);
+    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, readSql(kind, columns, !day));
+    if (!statement.connected())
+        return {};
+    return readRows(*statement, kind, which, day, columns.size());
+}
+
+RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)
+{
+    if (!db.isOpen())
+        return {};
+    const auto columns = readColumns(kind, which, !day);
+    SqliteStatement statement = db.prepare(readSql(kind, columns, !day));
+    return readRows(statement, kind, which, day, columns.size());
+}
+
+std::optional<RecordTables::Fields> RecordTables::latest(const SqliteDatabase& db, const RecordKindInfo& kind, const std::string& lastDay, bool byEnd)
+{
+    if (!db.isOpen())
+        return std::nullopt;
+    std::vector<std::string> columns { "Date", "RecordID" };
+    columns.insert(columns.end(), kind.columns.begin(), kind.columns.end());
+    columns.push_back("Content");
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    const std::string& time = byEnd ? kind.dayColumns.back() : kind.dayColumns.front();
+    // The Date index is walked from the newest day; only that day's rows are sorted by time.
+    sql += " FROM " + kind.table + " WHERE Date <= ?1 AND Action <> 'D' ORDER BY Date DESC, " + time + " DESC LIMIT 1";
+    SqliteStatement statement = db.prepare(sql);
+    statement.bind(1, lastDay);
+    if (!statement.step())
+        return std::nullopt;
+    Fields row;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        row[columns[c]] = statement.text(static_cast<int>(c));
+    return row;
 }
 
 bool RecordTables::apply(const SqliteDatabase& db, const RecordKindInfo& kind, const Operation& operation, const std::string& userId,
@@ -157,6 +219,8 @@ bool RecordTables::apply(const SqliteDatabase& db, const RecordKindInfo& kind, c
         return update(db, kind, operation.fields, operation.recordId, now);
     case Operation::Delete:
         return markDeleted(db, kind, operation.recordId);
+    case Operation::Withdraw:
+        return withdraw(db, kind, operation.recordId);
     }
     return false;
 }

@@ -39,7 +39,11 @@ std::string RecordTime::lengthText(const std::string& start, const std::string& 
     const auto to = parseTime(end);
     if (!from || !to || *to < *from)
         return {};
-    const int n = *to - *from;
+    return minutesText(*to - *from);
+}
+
+std::string RecordTime::minutesText(int n)
+{
     char text[48];
     if (n > 60)
         std::snprintf(text, sizeof text, "%d小时%d分钟", n / 60, n % 60);
@@ -50,8 +54,11 @@ std::string RecordTime::lengthText(const std::string& start, const std::string& 
 
 std::optional<RecordTime::DaySpan> RecordTime::periodOnDay(const std::string& start, const std::string& end)
 {
-    const auto from = parseTime(start);
-    const auto to = parseTime(end);
+    return periodOnDay(parseTime(start), parseTime(end));
+}
+
+std::optional<RecordTime::DaySpan> RecordTime::periodOnDay(std::optional<int> from, std::optional<int> to)
+{
     if (!from || !to)
         return std::nullopt;
     const bool toEndOfDay = *to == endOfDay - 1 || *to < *from;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,10 @@ public:
     static std::shared_ptr<Quovis> StartDownload(const std::string& userId);
     void setDelegate(std::weak_ptr<QuovisDelegate> delegate);
     std::shared_ptr<QuovisDelegate> delegate() const;
+    // Told on the main thread how much of the records answer has arrived: the bytes so far and
+    // the answer's length (-1 when the server gave none).
+    using Progress = std::function<void(std::int64_t received, std::int64_t expected)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
     const std::string& MyUserId() const { return m_MyUserId; }
 
     // Stores the activity records of a download answer for `userId`, in one transaction, with
@@ -108,6 +113,7 @@ public:
     void HttpUploadFileManagerDidFinish(const platform::HttpBody& body) override;
     void HttpUploadFileManagerDidFinishSpooled(const platform::BodySpool& answer) override;
     void HttpUploadFileManagerError(const platform::HttpError& error) override;
+    void HttpUploadFileManagerReceiveData(std::int64_t thisChunk, std::int64_t received, std::int64_t expected) override;
 
 private:
     Quovis() = default;
@@ -119,6 +125,7 @@ private:
     std::weak_ptr<QuovisDelegate> m_delegate;
     std::string m_MyUserId;
     std::shared_ptr<HttpUploadFileManager> m_request;
+    Progress m_progress;
     // The download holds itself until it has told its delegate.
     std::shared_ptr<Quovis> m_self;
 

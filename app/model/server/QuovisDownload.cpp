@@ -109,6 +109,12 @@ void Quovis::answerArrived(const Answer& answer)
     notifyAndRelease(code != 0);
 }
 
+void Quovis::HttpUploadFileManagerReceiveData(std::int64_t, std::int64_t received, std::int64_t expected)
+{
+    if (m_progress)
+        m_progress(received, expected);
+}
+
 void Quovis::HttpUploadFileManagerError(const platform::HttpError& error)
 {
     const std::shared_ptr<Quovis> self = m_self;

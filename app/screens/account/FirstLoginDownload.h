@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class QuovisDelegate;
 
 namespace ui {
 class ActivityIndicator;
+class Label;
 class View;
 }
 
@@ -19,9 +22,13 @@ class FirstLoginDownload {
 public:
     static constexpr double delay = 0.5;
 
-    // The indicator (grey, centred at (160, 181), hidden), added to `parent`.
+    // The indicator (grey, centred at (160, 181), hidden), added to `parent`, and under it the
+    // line that tells how far a large restore is (hidden until the records start to arrive).
     void addIndicator(ui::View& parent);
     const std::shared_ptr<ui::ActivityIndicator>& indicator() const { return m_indi; }
+    const std::shared_ptr<ui::Label>& progressLabel() const { return m_progress; }
+    // "正在取回记录… 45%" when the answer's length is known, else the megabytes received.
+    static std::string progressText(std::int64_t received, std::int64_t expected);
     // Shows the indicator in front of the screen's other views and spins it, or stops and
     // hides it (also while a blocking login exchange waits).
     void showIndicator(bool shown);
@@ -50,6 +57,7 @@ public:
 
 private:
     std::shared_ptr<ui::ActivityIndicator> m_indi;
+    std::shared_ptr<ui::Label> m_progress;
     bool m_needed = false;
     std::shared_ptr<QuovisDelegate> m_held;
 };

@@ -4,14 +4,17 @@
 #include "app/model/records/RecordTime.h"
 #include "app/model/records/TimelineGeometry.h"
 #include "app/screens/records/MarkColumn.h"
+#include "app/screens/records/RecordChartScreen.h"
 #include "app/screens/records/Track_GrowthChart.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
+#include "app/screens/quicklog/QuickLog.h"
 #include "app/screens/kit/BarLook.h"
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
 
+#include "platform/base/Clock.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -19,6 +22,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +101,9 @@ void Track::init()
     view();
     m_day.step(DayStepper::Same);
     m_wait->startAnimating();
+    // Opens at the present hour (half an hour above it in sight), not at midnight.
+    const double y = platform::Clock::shared()->localNow().hour * hourHeight - hourHeight / 2;
+    m_scroll->setContentOffset({ 0, std::clamp(y, 0.0, TimelineGeometry::contentHeight - m_scroll->frame().height) });
 }
 
 void Track::loadView()
@@ -154,18 +162,31 @@ void Track::loadView()
     auto back = ui::Button::createWithPicture({ 0, 0, 44, 24 }, "return_bt_left.png");
     back->setTag(Back);
     back->onTap = ui::weakAction(self, &Track::pressedHomepage, int(Back));
-    navigationItem().setLeftView(back);
+    // The quick log beside 返回, so the right keeps the chart buttons.
+    auto left = ui::View::create({ 0, 0, 112, 26 });
+    back->setFrame({ 0, 1, 44, 24 });
+    left->addSubview(back);
+    auto quick = ui::Button::create({ 48, 1, 64, 24 });
+    quick->setTag(QuickLogButton);
+    quick->setTitle(QuickLog::title);
+    quick->setTitleFont(ui::Font::boldSystemFont(12));
+    quick->setTitleColor(ui::Color::white());
+    quick->setBackgroundColor(BarLook::pink);
+    quick->setCornerRadius(12);
+    quick->onTap = ui::weakAction(self, &Track::openQuickLog);
+    left->addSubview(quick);
+    navigationItem().setLeftView(left);
 
-    // The right of the navigation bar holds nothing else: the chart and the week open there.
-    auto right = ui::View::create({ 0, 0, 84, 26 });
+    // The right of the navigation bar holds nothing else: the chart, the week and the pattern open there.
+    auto right = ui::View::create({ 0, 0, 108, 26 });
     const struct {
         int tag;
         const char* title;
         void (Track::*open)();
         double x;
-    } entries[] = { { GrowthChart, "曲线", &Track::openGrowthChart, 0 }, { Week, "一周", &Track::openWeek, 44 } };
+    } entries[] = { { GrowthChart, "曲线", &Track::openGrowthChart, 0 }, { Week, "一周", &Track::openWeek, 37 }, { Pattern, "规律", &Track::openPattern, 74 } };
     for (const auto& entry : entries) {
-        auto button = ui::Button::create({ entry.x, 1, 40, 24 });
+        auto button = ui::Button::create({ entry.x, 1, 34, 24 });
         button->setTag(entry.tag);
         button->setTitle(entry.title);
         button->setTitleFont(ui::Font::boldSystemFont(13));
@@ -185,6 +206,22 @@ void Track::openGrowthChart()
         return;
     if (auto stack = navigationController())
         stack->pushViewController(Track_GrowthChart::create(), false);
+}
+
+void Track::openPattern()
+{
+    if (m_isLoad.isBusy())
+        return;
+    if (auto stack = navigationController())
+        stack->pushViewController(Track_Pattern::create(), false);
+}
+
+void Track::openQuickLog()
+{
+    if (m_isLoad.isBusy())
+        return;
+    // Over the whole screen; dismissed, the record home appears again and reads the day anew.
+    presentViewController(QuickLog::create(), false);
 }
 
 void Track::openWeek()

@@ -1,3 +1,4 @@
+#include "app/screens/quicklog/FeedReminderAlarm.h"
 #include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
 
 #include "app/model/account/AccountRestore.h"
@@ -122,6 +123,8 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     AccountRestore::shared()->resumePending();
     resumeRegistration();
     Quovis::UploadData();
+    // Feedings may have come while the app was away (another device, an import).
+    FeedReminderAlarm::reschedule();
 }
 
 void VelnorBabyLiteAppDelegate::didRegisterForRemoteNotifications(const std::string& tokenText)

@@ -346,8 +346,8 @@ TEST_F(DownloadInstance, AnAnswerBeyondTheAnswerLimitRestoresEveryRecordButAnOve
         sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* insert = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db,
-                      "INSERT INTO activity (account_id, kind, record_id, date, volume, title, content, action, received) "
-                      "SELECT id, ?1, ?2, '2011-06-10', ?2, ?3, ?4, 'A', 0 FROM account WHERE email = 'mum@example.com'",
+                      "INSERT INTO activity (email, kind, record_id, date, volume, title, content, action, received) "
+                      "SELECT email, ?1, ?2, '2011-06-10', ?2, ?3, ?4, 'A', 0 FROM account WHERE email = 'mum@example.com'",
                       -1, &insert, nullptr),
             SQLITE_OK);
         auto add = [&](const char* kind, int id, const std::string& title, const std::string& content) {
@@ -524,4 +524,36 @@ TEST_F(DownloadInstance, RecordsUploadedFromOneDeviceComeBackOnAnother)
     EXPECT_EQ(others.integer(0), 0) << "a deleted record does not come back";
 }
 
+}
+
+TEST_F(DownloadInstance, ALargeAnswerTellsHowMuchOfItHasArrived)
+{
+    std::string records;
+    for (int id = 1; id <= 3000; ++id)
+        records += feeding(std::to_string(id), "90");
+    const std::string answer = answerOf(records);
+    ASSERT_GT(answer.size(), 3 * static_cast<std::size_t>(HttpUploadFileManager::SpooledProgressStep));
+    CannedDataServer server([&](const std::string& path, const CannedDataServer::Fields&) -> std::optional<std::string> {
+        if (path.ends_with("DownloadBabyActivities.php"))
+            return answer;
+        return "<Response><Result>0</Result></Response>";
+    });
+    Settings::shared().set(Settings::DataServerBase, server.dataBase());
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    {
+        std::weak_ptr<Quovis> download = Quovis::StartDownload("mum@example.com");
+        download.lock()->setDelegate(delegate);
+        download.lock()->setProgress([&](std::int64_t received, std::int64_t expected) { told.emplace_back(received, expected); });
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return download.expired(); }, 30));
+    }
+    EXPECT_EQ(delegate->results, std::vector<bool> { true });
+    ASSERT_GE(told.size(), 2u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, static_cast<std::int64_t>(answer.size())) << "the answer's length is known";
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first);
+        }
+    }
 }
