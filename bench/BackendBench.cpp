@@ -163,6 +163,14 @@ void BM_UploadOneRowPerRequest(benchmark::State& state)
 }
 BENCHMARK(BM_UploadOneRowPerRequest)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
+size_t recordsIn(const std::string& answer)
+{
+    size_t count = 0;
+    for (size_t at = answer.find("<RecordID>"); at != std::string::npos; at = answer.find("<RecordID>", at + 1))
+        ++count;
+    return count;
+}
+
 // Two backend processes over one fresh PostgreSQL database and one data folder, with an account
 // for the uploads; nothing when no server is named. The account is registered through a third
 // process, gone before the uploads: a registration's password hash takes 19 MiB by itself, in
@@ -197,7 +205,7 @@ void BM_UploadOnPostgres(benchmark::State& state)
 {
     auto* backends = postgres();
     if (!backends) {
-        state.SkipWithError("VELNOR_BENCH_DATABASE_URL names no PostgreSQL server");
+        state.SkipWithError("not run: VELNOR_BENCH_DATABASE_URL names no PostgreSQL server");
         return;
     }
     const bool second = state.range(0) == 2 && state.thread_index() % 2 == 1;
@@ -208,14 +216,6 @@ void BM_UploadOnPostgres(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UploadOnPostgres)->ArgName("processes")->Arg(1)->Arg(2)->Threads(16)->UseRealTime();
-
-size_t recordsIn(const std::string& answer)
-{
-    size_t count = 0;
-    for (size_t at = answer.find("<RecordID>"); at != std::string::npos; at = answer.find("<RecordID>", at + 1))
-        ++count;
-    return count;
-}
 
 void BM_Download10000Records(benchmark::State& state)
 {

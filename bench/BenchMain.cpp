@@ -1,7 +1,8 @@
 // The main of every benchmark program. A benchmark that finds its work undone (a row count,
 // an answer, a picture that is not what it must be) calls state.SkipWithError; its figure
 // then measures nothing, so the program says so in one FAILED line per benchmark on stderr
-// and ends with status 1, which stops scripts/bench.
+// and ends with status 1, which stops scripts/bench. A benchmark that cannot run here (what it
+// needs is not configured) says so with a message that starts "not run: "; that is no failure.
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +16,12 @@ namespace {
 // The console's report, noting every run that ended in an error.
 class FailureNotingReporter : public benchmark::ConsoleReporter {
 public:
+    static constexpr const char* notRun = "not run: ";
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.error_occurred && noted.insert(run.run_name.function_name).second)
+            if (run.error_occurred && run.error_message.rfind(notRun, 0) != 0 && noted.insert(run.run_name.function_name).second)
                 failures.push_back(run.run_name.function_name + ": " + run.error_message);
         ConsoleReporter::ReportRuns(runs);
     }

@@ -126,5 +126,3 @@ void BM_QuickLog_BareQueries(benchmark::State& state)
 BENCHMARK(BM_QuickLog_BareQueries)->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();

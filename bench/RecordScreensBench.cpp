@@ -3,10 +3,11 @@
 // drawn for one iteration can serve the next.
 // - the feeding day list opened (read, sorted, rows laid out) and its screen drawn at 2x;
 // - the record home loaded (the marks of all five kinds) and its screen drawn at 2x;
-// - the week at a glance read (the seven days ending on the shown day) and its screen drawn
+// - the week at a glance read (the seven days ending on the shown day) and its charts drawn
 //   at 2x.
 // The floor of each is the same indexed queries on a connection kept open, each prepared once,
-// every column of every row copied out: what reading the screen's rows cannot do without.
+// every column of every row copied out: what reading the screen's rows cannot do without (the
+// week reads three ranges of seven days).
 // Every benchmark checks the rows it read (and the floors their row counts); one that finds a
 // count wrong fails the program.
 
@@ -17,8 +18,6 @@
 #include "app/screens/records/Track_BiteandSup.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
-#include "app/screens/records/WeekBarChart.h"
-#include "bench/RecordTablesFill.h"
 #include "app/model/records/WeekSummary.h"
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "app/screens/records/WeekBarChart.h"
+#include "bench/RecordTablesFill.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -74,12 +74,15 @@ void prepare()
         return;
     done = true;
     velnor::bench::makeRecordSandbox();
+    if (Database::problem() != DatabaseProblem::None || !std::filesystem::exists(Database::path())) {
+        std::fprintf(stderr, "bench_record_screens: FAILED: no database at %s (is the seed built?)\n", Database::path().c_str());
+        std::exit(1);
+    }
     AppStatus::singtonAppStatus()->setCurrentDate(benchDays[0]);
-
     SqliteDatabase db = Database::open();
     db.beginImmediate();
-    const bool stored = velnor::bench::fillRecordTables(db, rowsPerKind, [](int i) { return dayText(i / rowsPerDay); }, timeText, "母乳");
-    if (!stored || !db.commit()) {
+    velnor::bench::fillRecordTables(db, rowsPerKind, [](int i) { return dayText(i / rowsPerDay); }, timeText, "母乳");
+    if (!db.commit() || velnor::bench::countRows(db, "feeding") != rowsPerKind) {
         std::fprintf(stderr, "bench_record_screens: FAILED: the benchmark's records could not be stored\n");
         std::exit(1);
     }
@@ -113,11 +116,14 @@ public:
     BareQueries(const BareQueries&) = delete;
     BareQueries& operator=(const BareQueries&) = delete;
 
-    // Runs query `index` for `day`; the number of rows it gave.
-    std::size_t run(std::size_t index, const std::string& day)
+    // Runs query `index` for `day` (and `last`, the range's last day, as ?2 when given); the
+    // number of rows it gave.
+    std::size_t run(std::size_t index, const std::string& day, const std::string* last = nullptr)
     {
         sqlite3_stmt* statement = m_statements[index];
         sqlite3_bind_text(statement, 1, day.c_str(), static_cast<int>(day.size()), SQLITE_STATIC);
+        if (last)
+            sqlite3_bind_text(statement, 2, last->c_str(), static_cast<int>(last->size()), SQLITE_STATIC);
         m_values.clear();
         std::size_t rows = 0;
         const int columns = sqlite3_column_count(statement);
@@ -140,23 +146,20 @@ private:
     std::vector<std::string> m_values;
 };
 
-// Runs every query for every one of `days` and checks each gave a whole day's rows.
-void runFloor(benchmark::State& state, const std::vector<const char*>& queries, int daysBack)
+// Runs every query for the shown day and checks each gave a whole day's rows.
+void runFloor(benchmark::State& state, const std::vector<const char*>& queries)
 {
     prepare();
     BareQueries bare(queries);
-    std::array<std::vector<std::string>, 2> days;
-    for (std::size_t d = 0; d < 2; ++d)
-        for (int i = -daysBack; i <= 0; ++i)
-            days[d].push_back(platform::calendar::dayText(platform::calendar::addDays(benchDays[d], i)));
+    const std::array<std::string, 2> days { platform::calendar::dayText(benchDays[0]), platform::calendar::dayText(benchDays[1]) };
     std::int64_t iteration = 0;
     for (auto _ : state) {
-        for (const std::string& day : days[static_cast<std::size_t>(iteration++ % 2)])
-            for (std::size_t q = 0; q < bare.queries(); ++q)
-                if (bare.run(q, day) != rowsPerDay) {
-                    state.SkipWithError("a bare query read the wrong number of rows");
-                    return;
-                }
+        const std::string& day = days[static_cast<std::size_t>(iteration++ % 2)];
+        for (std::size_t q = 0; q < bare.queries(); ++q)
+            if (bare.run(q, day) != rowsPerDay) {
+                state.SkipWithError("a bare query read the wrong number of rows");
+                return;
+            }
     }
 }
 
@@ -203,7 +206,7 @@ BENCHMARK(BM_FeedingDayList_ShowAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_FeedingDayList_TightFloor(benchmark::State& state)
 {
-    runFloor(state, { "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'" }, 0);
+    runFloor(state, { "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'" });
 }
 BENCHMARK(BM_FeedingDayList_TightFloor)->Unit(benchmark::kMicrosecond);
 
@@ -236,8 +239,7 @@ void BM_RecordHome_TightFloor(benchmark::State& state)
             "SELECT Time FROM Growth WHERE Date = ?1 AND Action <> 'D'",
             "SELECT Time FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
             "SELECT StartTime, EndTime FROM Others WHERE Date = ?1 AND Action <> 'D'",
-        },
-        0);
+        });
 }
 BENCHMARK(BM_RecordHome_TightFloor)->Unit(benchmark::kMicrosecond);
 
@@ -263,13 +265,26 @@ BENCHMARK(BM_Week_ReadAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_Week_TightFloor(benchmark::State& state)
 {
-    runFloor(state,
-        {
-            "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
-            "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'",
-            "SELECT RecordID, Time, Color, Content FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
-        },
-        WeekSummary::days - 1);
+    prepare();
+    // The week's three range queries, each over the seven days ending on the shown one.
+    BareQueries bare({
+        "SELECT Date, StartTime, EndTime FROM Sleeping WHERE Date BETWEEN ?1 AND ?2 AND Action <> 'D'",
+        "SELECT Date, Time, Volume FROM feeding WHERE Date BETWEEN ?1 AND ?2 AND Action <> 'D'",
+        "SELECT Date, Time, Color FROM Diapers WHERE Date BETWEEN ?1 AND ?2 AND Action <> 'D'",
+    });
+    std::array<std::pair<std::string, std::string>, 2> ranges;
+    for (std::size_t d = 0; d < 2; ++d)
+        ranges[d] = { platform::calendar::dayText(platform::calendar::addDays(benchDays[d], -(WeekSummary::days - 1))),
+            platform::calendar::dayText(benchDays[d]) };
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        const auto& [first, last] = ranges[static_cast<std::size_t>(iteration++ % 2)];
+        for (std::size_t q = 0; q < bare.queries(); ++q)
+            if (bare.run(q, first, &last) != static_cast<std::size_t>(rowsPerDay * WeekSummary::days)) {
+                state.SkipWithError("a bare query read the wrong number of rows");
+                return;
+            }
+    }
 }
 BENCHMARK(BM_Week_TightFloor)->Unit(benchmark::kMicrosecond);
 

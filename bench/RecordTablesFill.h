@@ -66,6 +66,13 @@ inline bool fillRecordTables(const SqliteDatabase& db, int rows, const std::func
     return true;
 }
 
+// The rows of `table`; -1 when it cannot be read. A fill that stored less measures nothing.
+inline std::int64_t countRows(const SqliteDatabase& db, const std::string& table)
+{
+    SqliteStatement count = db.prepare("SELECT count(*) FROM " + table);
+    return count.step() ? count.integer(0) : -1;
+}
+
 // The bare floor of one read: the query prepared on `db`, the day (if any) bound, every
 // column of every row copied into `values`. Gives the rows read.
 inline std::size_t bareRead(sqlite3* db, const char* sql, const char* day, std::vector<std::string>& values)

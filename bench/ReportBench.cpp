@@ -251,5 +251,3 @@ void BM_Pattern30_BareQueries(benchmark::State& state)
 BENCHMARK(BM_Pattern30_BareQueries)->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();

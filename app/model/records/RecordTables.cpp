@@ -1,7 +1,5 @@
 #include "app/model/records/RecordTables.h"
 
-#include <sqlite3.h>
-
 #include "app/model/core/Database.h"
 #include "app/model/core/ReadConnection.h"
 
@@ -120,52 +118,72 @@ bool withdraw(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t
 
 }
 
-RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which,
-    const std::optional<std::string>& day)
+namespace {
+
+// The columns a read gives: Date first without a day, then the day list's or the day view's.
+std::vector<std::string> readColumns(const RecordKindInfo& kind, RecordTables::Columns which, bool wholeTable)
 {
     std::vector<std::string> columns;
-    if (!day)
+    if (wholeTable)
         columns.push_back("Date");
-    if (which == Columns::DayList) {
+    if (which == RecordTables::Columns::DayList) {
         columns.push_back("RecordID");
         columns.insert(columns.end(), kind.columns.begin(), kind.columns.end());
         columns.push_back("Content");
     } else {
         columns.insert(columns.end(), kind.dayColumns.begin(), kind.dayColumns.end());
     }
+    return columns;
+}
+
+std::string readSql(const RecordKindInfo& kind, const std::vector<std::string>& columns, bool wholeTable)
+{
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    sql += " FROM " + kind.table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
+    return sql + " FROM " + kind.table + (wholeTable ? " WHERE" : " WHERE Date = ?1 AND") + " Action <> 'D'";
+}
 
-    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, sql);
-    if (!statement.connected())
-        return {};
-    SourceArray result(columns.size());
+RecordTables::SourceArray readRows(SqliteStatement& statement, const RecordKindInfo& kind, RecordTables::Columns which,
+    const std::optional<std::string>& day, std::size_t columnCount)
+{
+    RecordTables::SourceArray result(columnCount);
     if (day)
-        statement->bind(1, *day);
+        statement.bind(1, *day);
     const std::size_t idColumn = day ? 0 : 1;
-    while (statement->step()) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (which == Columns::DayList && c == idColumn)
-                result[c].emplace_back(statement->integer(static_cast<int>(c)));
+    while (statement.step()) {
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            if (which == RecordTables::Columns::DayList && c == idColumn)
+                result[c].emplace_back(statement.integer(static_cast<int>(c)));
             else
-                result[c].emplace_back(statement->text(static_cast<int>(c)));
+                result[c].emplace_back(statement.text(static_cast<int>(c)));
         }
     }
     // A table that could not be read shows no rows, and the log says why.
-    if (Database::readFailed(*statement, "the " + kind.table + " rows"))
+    if (Database::readFailed(statement, "the " + kind.table + " rows"))
         return {};
     return result;
 }
 
-RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which,
+}
+
+RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which,
     const std::optional<std::string>& day)
 {
-    const char* file = db.isOpen() ? sqlite3_db_filename(db.handle(), "main") : nullptr;
-    if (!file || !*file)
+    const auto columns = readColumns(kind, which, !day);
+    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, readSql(kind, columns, !day));
+    if (!statement.connected())
         return {};
-    return read(std::filesystem::path(file), kind, which, day);
+    return readRows(*statement, kind, which, day, columns.size());
+}
+
+RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)
+{
+    if (!db.isOpen())
+        return {};
+    const auto columns = readColumns(kind, which, !day);
+    SqliteStatement statement = db.prepare(readSql(kind, columns, !day));
+    return readRows(statement, kind, which, day, columns.size());
 }
 
 std::optional<RecordTables::Fields> RecordTables::latest(const SqliteDatabase& db, const RecordKindInfo& kind, const std::string& lastDay, bool byEnd)

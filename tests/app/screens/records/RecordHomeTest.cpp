@@ -74,7 +74,7 @@ TEST_F(RecordHome, AColumnDrawsItsMarksWhereTheyLieAndNothingElsewhere)
     auto track = openHome();
     ASSERT_TRUE(track);
     EXPECT_EQ(track->markCount(1), 4u);
-    // The home opens at the present hour; these marks lie in the night.
+    // The night's hours in sight, whatever hour the home opened at.
     track->m_dateScrol()->setContentOffset({ 0, 0 });
     auto frame = host().renderFrame();
     ASSERT_TRUE(frame);
