@@ -2,6 +2,7 @@
 
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/core/UserPassword.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
@@ -568,7 +569,8 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
     createWishListIfMissing(db);
     createRestorePendingIfMissing(db);
     createMissingIndexes(db);
-    bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false);
+    SyncSchema::addIfMissing(db);
+    bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false) && SyncSchema::isComplete(db);
     if (UserPassword::moveColumnIntoStore(db)) {
         db.close();
         checkpoint();

@@ -8,7 +8,9 @@
 #include "app/screens/account/WelcomePanel.h"
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
+#include "app/model/core/Settings.h"
 #include "app/model/server/Quovis.h"
+#include "app/model/server/RecordSync.h"
 #include "app/screens/shell/QuovisLogic.h"
 #include "app/screens/kit/QuovisNAV.h"
 
@@ -68,6 +70,8 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
     RestoreFailureAlert::install();
     AccountRestore::shared()->resumePending();
     resumeRegistration();
+    // What other devices of the account logged comes in every few minutes while the app runs.
+    RecordSync::shared().poll(Settings::shared().syncInterval());
     return true;
 }
 
@@ -122,6 +126,7 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     AccountRestore::shared()->resumePending();
     resumeRegistration();
     Quovis::UploadData();
+    RecordSync::shared().request();
 }
 
 void VelnorBabyLiteAppDelegate::didRegisterForRemoteNotifications(const std::string& tokenText)
