@@ -304,6 +304,8 @@ RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKind
     outcome.warnings = std::move(file->warnings);
     const auto& rows = file->rows;
 
+    // A database made before records were read again gains their columns first.
+    SyncSchema::addIfMissing(db);
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return refused(outcome, { 0, databaseRefusal(db) });

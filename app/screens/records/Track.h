@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/server/RecordChanges.h"
 #include "app/screens/records/BabyHeader.h"
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/DayStepper.h"
@@ -67,6 +68,7 @@ protected:
 
 private:
     void init();
+    void recordsChanged(const RecordChanges& changes);
     void addMark(int column, double y, double height);
 
     BabyHeader m_header;
