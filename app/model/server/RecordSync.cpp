@@ -24,22 +24,30 @@ void RecordSync::requestFromAnyThread()
     platform::RunLoop::main().post([] { shared().request(); });
 }
 
-void RecordSync::request()
+void RecordSync::request(std::function<void()> then)
 {
     if (m_running) {
         m_again = true;
+        if (then)
+            m_thenAgain.push_back(std::move(then));
         return;
     }
     const std::string userId = AppStatus::singtonAppStatus()->UMail();
-    if (!Quovis::isUsableUserId(userId))
-        return;
     std::string marker;
-    {
+    bool startable = Quovis::isUsableUserId(userId);
+    if (startable) {
         SqliteDatabase db = Database::open();
-        if (!db.isOpen() || RestorePending::isPending(db, userId))
-            return;
-        marker = SyncSchema::marker(db, userId);
+        startable = db.isOpen() && !RestorePending::isPending(db, userId);
+        if (startable)
+            marker = SyncSchema::marker(db, userId);
     }
+    if (!startable) {
+        if (then)
+            then();
+        return;
+    }
+    if (then)
+        m_thenRunning.push_back(std::move(then));
     const std::uint64_t marks = RecordPlacement::marks();
     m_running = true;
     try {
@@ -50,6 +58,10 @@ void RecordSync::request()
     } catch (const std::system_error& e) {
         platform::Log::info(std::string("sync: no thread for the read: ") + e.what());
         m_running = false;
+        auto waiting = std::move(m_thenRunning);
+        m_thenRunning.clear();
+        for (auto& then : waiting)
+            then();
     }
 }
 
@@ -85,9 +97,21 @@ void RecordSync::finish(const std::string& userId, const std::optional<RecordMer
     outcome.changes.post();
     if (m_listener)
         m_listener(read.has_value(), outcome);
+    auto waiting = std::move(m_thenRunning);
+    m_thenRunning.clear();
+    for (auto& then : waiting)
+        then();
     if (m_again) {
         m_again = false;
+        auto again = std::move(m_thenAgain);
+        m_thenAgain.clear();
         request();
+        for (auto& then : again) {
+            if (m_running)
+                m_thenRunning.push_back(std::move(then));
+            else
+                then();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Reads the signed-in account's records from the data server again and merges them
 // (RecordMerge): when the app becomes active, after an upload run that sent something, and
@@ -23,8 +24,9 @@ class RecordSync {
 public:
     static RecordSync& shared();
 
-    // On the main thread.
-    void request();
+    // On the main thread. `then` runs on the main thread once the read asked for has ended (at
+    // once when none can start: no account, a pending restore).
+    void request(std::function<void()> then = {});
     // From any thread: the read is asked for on the main thread.
     static void requestFromAnyThread();
     // Reads every `minutes` from now on, by a background timer (0 stops the polling).
@@ -46,6 +48,8 @@ private:
 
     bool m_running = false;
     bool m_again = false;
+    std::vector<std::function<void()>> m_thenRunning;
+    std::vector<std::function<void()>> m_thenAgain;
     double m_interval = 0;
     platform::RunLoop::TimerId m_timer = 0;
     Listener m_listener;

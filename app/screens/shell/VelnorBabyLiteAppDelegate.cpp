@@ -9,6 +9,7 @@
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
 #include "app/model/core/Settings.h"
+#include "app/model/records/store/RecordCommands.h"
 #include "app/model/server/Quovis.h"
 #include "app/model/server/RecordSync.h"
 #include "app/screens/shell/QuovisLogic.h"
@@ -125,8 +126,17 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     Database::checkpoint();
     AccountRestore::shared()->resumePending();
     resumeRegistration();
-    Quovis::UploadData();
-    RecordSync::shared().request();
+    // The records are read before the unsent rows go: a record another device added under an
+    // id that one of them holds is seen first, and the row moves away instead of replacing it
+    // (also on a server that does not place new records itself).
+    RecordSync::shared().request([] { Quovis::UploadData(); });
+}
+
+std::optional<nlohmann::ordered_json> VelnorBabyLiteAppDelegate::automationCommand(const std::string& name, const std::vector<std::string>& arguments)
+{
+    if (name != "record")
+        return std::nullopt;
+    return RecordCommands::run(arguments);
 }
 
 void VelnorBabyLiteAppDelegate::didRegisterForRemoteNotifications(const std::string& tokenText)
