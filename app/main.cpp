@@ -8,6 +8,7 @@
 #include "app/model/core/Settings.h"
 #include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
 #include "app/model/records/RecordExchangeCommand.h"
+#include "app/model/report/ReportCommand.h"
 #include "app/model/server/Quovis.h"
 #include "platform/base/Keychain.h"
 #include "platform/base/Log.h"
@@ -76,8 +77,8 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "push")
         return platform::PushClient::runCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    // `velnor export` and `velnor import` work on the sandbox's files and start no app.
-    const bool exchange = !arguments.empty() && (arguments[0] == "export" || arguments[0] == "import");
+    // `velnor export`, `velnor import` and `velnor report` work on the sandbox's files and start no app.
+    const bool exchange = !arguments.empty() && (arguments[0] == "export" || arguments[0] == "import" || arguments[0] == "report");
     // The host's flags (--headless, --script, --control, --now) go to the host.
     platform::host::HostOptions hostOptions;
     std::string hostError;
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     }
     platform::Paths::configure(commandLine.home(), commandLine.bundle());
     platform::Log::setVerbose(commandLine.verbose());
+    if (commandLine.command() == CommandLine::Command::Report)
+        return ReportCommand::run(commandLine, std::cout, std::cerr);
     if (commandLine.command() != CommandLine::Command::Run)
         return RecordExchangeCommand::run(commandLine, std::cout, std::cerr);
     Settings& settings = Settings::shared();

@@ -3,6 +3,9 @@
 // - the download of 10,000 records in one answer, and 16 such downloads at once with the
 //   backend's resident memory during and after them;
 // - the latency of one small upload while 16 large downloads run;
+// - the upload with 16 clients on PostgreSQL (VELNOR_BENCH_DATABASE_URL names a server; scripts/bench
+//   starts one), through one backend process and through two over one database, with each
+//   process's memory high-water mark;
 // - the peak memory of a fresh backend through 8 logins and 16 large downloads at once.
 
 #include "tests/support/BackendProcess.h"
@@ -133,9 +136,13 @@ Backend& backend()
     return instance;
 }
 
-void BM_UploadOneRowPerRequest(benchmark::State& state)
+// A field of /proc/PID/status in megabytes (VmRSS now, VmHWM the peak).
+double statusMegabytes(pid_t pid, const std::string& field);
+
+// Each client uploads rows of its own, one per request on one kept-alive connection.
+void uploadRows(benchmark::State& state, const std::string& dataBase)
 {
-    std::string url = backend().process.dataBase() + "UploadBabyActivity.php";
+    const std::string url = dataBase + "UploadBabyActivity.php";
     Connection connection;
     long recordId = 1000000L * (state.thread_index() + 1);
     for (auto _ : state) {
@@ -147,7 +154,60 @@ void BM_UploadOneRowPerRequest(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_UploadOneRowPerRequest(benchmark::State& state)
+{
+    uploadRows(state, backend().process.dataBase());
+    if (state.thread_index() == 0)
+        state.counters["hwm_MB"] = statusMegabytes(backend().process.pid(), "VmHWM");
+}
 BENCHMARK(BM_UploadOneRowPerRequest)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+
+// Two backend processes over one fresh PostgreSQL database and one data folder, with an account
+// for the uploads; nothing when no server is named. The account is registered through a third
+// process, gone before the uploads: a registration's password hash takes 19 MiB by itself, in
+// whichever process hashes it, and the memory measured here is that of serving uploads.
+struct PostgresBackends {
+    explicit PostgresBackends(const std::string& server)
+        : first(velnor::test::BackendProcess::OnServer {server})
+        , second(velnor::test::BackendProcess::Beside {first})
+    {
+        velnor::test::BackendProcess registrar(velnor::test::BackendProcess::Beside {first});
+        if (registrar.registerAccount("upload@example.com", "pw", "upload") != 1)
+            throw std::runtime_error("cannot register the benchmark account on PostgreSQL");
+    }
+    velnor::test::BackendProcess first;
+    velnor::test::BackendProcess second;
+};
+
+PostgresBackends* postgres()
+{
+    static std::unique_ptr<PostgresBackends> instance = []() -> std::unique_ptr<PostgresBackends> {
+        const char* server = std::getenv("VELNOR_BENCH_DATABASE_URL");
+        if (!server || !*server)
+            return nullptr;
+        return std::make_unique<PostgresBackends>(server);
+    }();
+    return instance.get();
+}
+
+// The upload of BM_UploadOneRowPerRequest on PostgreSQL, through one process (argument 1) or
+// half the clients through each of two (argument 2).
+void BM_UploadOnPostgres(benchmark::State& state)
+{
+    auto* backends = postgres();
+    if (!backends) {
+        state.SkipWithError("VELNOR_BENCH_DATABASE_URL names no PostgreSQL server");
+        return;
+    }
+    const bool second = state.range(0) == 2 && state.thread_index() % 2 == 1;
+    uploadRows(state, (second ? backends->second : backends->first).dataBase());
+    if (state.thread_index() == 0) {
+        state.counters["hwm_first_MB"] = statusMegabytes(backends->first.pid(), "VmHWM");
+        state.counters["hwm_second_MB"] = statusMegabytes(backends->second.pid(), "VmHWM");
+    }
+}
+BENCHMARK(BM_UploadOnPostgres)->ArgName("processes")->Arg(1)->Arg(2)->Threads(16)->UseRealTime();
 
 void BM_Download10000Records(benchmark::State& state)
 {

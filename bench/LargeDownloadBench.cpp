@@ -44,8 +44,8 @@ velnor::test::BackendProcess& backend()
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
-            "INSERT INTO activity (account_id, kind, record_id, date, time, volume, content, action, received) "
-            "SELECT id, 'F', ?1, '2011-06-10', '08:00', '120', ?2, 'A', 0 FROM account WHERE email = ?3",
+            "INSERT INTO activity (email, kind, record_id, date, time, volume, content, action, received) "
+            "SELECT email, 'F', ?1, '2011-06-10', '08:00', '120', ?2, 'A', 0 FROM account WHERE email = ?3",
             -1, &insert, nullptr);
         const std::string content(kContentBytes, 'n');
         for (int id = 1; id <= kRecords; ++id) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Makes the pictures of the growth chart and the week: a fresh sandbox with a full profile, whose
-# records come in through `velnor import` (a growth history of seven months and a week of sleep,
-# feedings and diapers), then docs/charts.script.
+# Makes the pictures of the growth chart, the week, the pattern, the totals and the check-up
+# summary: a fresh sandbox with a full profile and check-up dates, whose records come in through
+# `velnor import` (a growth history of seven months and thirty days of sleep, feedings and
+# diapers), then docs/charts.script and `velnor report`.
 #   docs/charts.sh [BUILD_DIR]      (default build, as scripts/run makes it)
 source "$(dirname "$0")/sandbox.sh" "$@"
 sandbox_sql "INSERT INTO User (uId, uName, uEmail, babyid, bNickname, bSex, bBirthday)
      VALUES ('7', '小红', 'mama@example.cn', '11', '豆豆', 'F', '2026-05-10');
-   UPDATE BodyCheck SET Hospital = '协和医院';"
+   UPDATE BodyCheck SET Hospital = '协和医院', Doctor = '王医生', InitialCheckup = '2026-05-17', RCheckup_1st = '2026-06-10',
+     RCheckup_2nd = '2026-11-10', RCheckup_3rd = '2027-01-10', RCheckup_4th = '2027-05-10';"
 in="$home/in"
 mkdir -p "$in"
 bom=$'\xEF\xBB\xBF'
@@ -16,30 +18,29 @@ bom=$'\xEF\xBB\xBF'
   printf '2026-08-10,10:00,60.6,13.6,\r\n2026-09-10,10:00,62.9,14.9,\r\n2026-10-10,10:00,64.8,15.8,\r\n'
   printf '2026-11-10,10:00,66.4,16.5,体检\r\n2026-12-10,10:00,67.9,17.3,\r\n'
 } >"$in/Growth.csv"
-sleep=("00:00,05:40|13:00,14:30|21:00,23:59" "00:00,06:10|12:30,14:00|20:30,23:59" "00:00,04:50|13:30,15:30|21:30,23:59"
-  "00:00,06:30|12:00,13:00|20:45,23:59" "00:00,05:55|13:00,15:00|21:15,23:59" "00:00,06:45|12:45,14:15|21:00,23:59"
-  "00:00,05:30|13:00,14:30")
-feeds=(5 6 5 7 6 6 4)
-diapers=("0 0 2 1" "0 2 2 0 1" "0 0 1" "2 0 0 4 1 0" "0 1 2 0" "0 0 2 2 1" "0 3")
+# Thirty days of sleep, feedings and diapers (2026-11-19 to 2026-12-18), varied day by day: a
+# night from the evening to the morning (stored as two pieces, up to 23:59 and from 00:00),
+# one or two naps, feedings about every three hours, diapers of changing colours.
 {
   printf '%sDate,StartTime,EndTime,Content\r\n' "$bom"
-  for d in 0 1 2 3 4 5 6; do
-    IFS='|' read -ra parts <<<"${sleep[$d]}"
-    for p in "${parts[@]}"; do printf '2026-12-%02d,%s,\r\n' $((12 + d)) "$p"; done
+  printf '%sDate,Time,Volume,FoodType,Content\r\n' "$bom" >"$in/Feeding.csv"
+  printf '%sDate,Time,Color,Content\r\n' "$bom" >"$in/Diapers.csv"
+  for d in $(seq 0 29); do
+    day=$(date -u -d "2026-11-19 +$d days" +%F)
+    v=$((d * 7 % 5))
+    printf '%s,00:00,%02d:%02d,\r\n' "$day" $((5 + v % 3)) $((10 * v))
+    printf '%s,%02d:%02d,%02d:%02d,\r\n' "$day" $((12 + v % 2)) $((15 * (v % 4))) $((14 + v % 2)) $((10 * v))
+    if ((d % 3 == 0)); then printf '%s,16:30,17:15,\r\n' "$day"; fi
+    if ((d < 29)); then printf '%s,%02d:%02d,23:59,\r\n' "$day" $((20 + v % 2)) $((10 * v)); fi
+    for ((f = 0; f < 5 + (d + 1) % 3; f++)); do
+      printf '%s,%02d:%02d,%d,奶粉,\r\n' "$day" $((2 + f * 3)) $((10 * ((f + d) % 6))) $((90 + 10 * ((f + d) % 4))) >>"$in/Feeding.csv"
+    done
+    for ((c = 0; c < 4 + d % 3; c++)); do
+      printf '%s,%02d:30,%d,\r\n' "$day" $((6 + c * 3)) $(((c * 3 + d) % 5 == 4 ? 0 : (c * 3 + d) % 3)) >>"$in/Diapers.csv"
+    done
   done
 } >"$in/Sleeping.csv"
-{
-  printf '%sDate,Time,Volume,FoodType,Content\r\n' "$bom"
-  for d in 0 1 2 3 4 5 6; do
-    for ((f = 0; f < feeds[d]; f++)); do printf '2026-12-%02d,%02d:00,%d,奶粉,\r\n' $((12 + d)) $((2 + f * 3)) $((90 + 10 * ((f + d) % 4))); done
-  done
-} >"$in/Feeding.csv"
-{
-  printf '%sDate,Time,Color,Content\r\n' "$bom"
-  for d in 0 1 2 3 4 5 6; do
-    h=6
-    for c in ${diapers[$d]}; do printf '2026-12-%02d,%02d:30,%s,\r\n' $((12 + d)) $h "$c"; h=$((h + 3)); done
-  done
-} >"$in/Diapers.csv"
 "$build/bin/velnor" import --home "$home" "$in"
 run_script 2026-12-18T16:30 docs/charts.script
+"$build/bin/velnor" report --home "$home" --now 2026-12-18T16:30 --out docs/report.png
+"$build/bin/velnor" report --home "$home" --now 2026-12-18T16:30 --out docs/report.pdf

@@ -218,7 +218,7 @@ void AccountServer::login(const httplib::Request& request, httplib::Response& re
         .open("babylist");
     // Oldest first, so that the newest baby is the last record: the app keeps the values
     // of the last babyinfo it reads.
-    auto babies = m_stores.accounts.babies(account->id);
+    auto babies = m_stores.accounts.babies(account->email);
     for (auto it = babies.begin(); it != babies.end(); ++it) {
         xml.open("babyinfo")
             .element("babyid", std::to_string(it->id))
@@ -303,7 +303,7 @@ void AccountServer::addBaby(const httplib::Request& request, httplib::Response& 
     PendingPicture picture;
     if (!readBaby(fields, baby, picture))
         return fail(response, 0);
-    baby.id = m_stores.accounts.addBaby(account->id, baby);
+    baby.id = m_stores.accounts.addBaby(account->email, baby);
     picture.keep();
     Log::info("account " + std::to_string(account->id) + " added baby " + std::to_string(baby.id));
     XmlWriter xml;
@@ -334,7 +334,7 @@ void AccountServer::updateBaby(const httplib::Request& request, httplib::Respons
     PendingPicture picture;
     if (!readBaby(fields, baby, picture))
         return fail(response, 0);
-    if (m_stores.accounts.updateBaby(account->id, baby) != AccountStore::Outcome::Done)
+    if (m_stores.accounts.updateBaby(account->email, baby) != AccountStore::Outcome::Done)
         return fail(response, 0);
     picture.keep();
     XmlWriter xml;

@@ -52,7 +52,7 @@ const std::vector<std::string>& AlertMessages::tips()
     return list;
 }
 
-std::vector<AlertMessage> AlertMessages::due(const Account& account, const std::string& after, std::int64_t now)
+std::vector<AlertMessage> AlertMessages::due(const AccountRef& account, const std::string& after, std::int64_t now)
 {
     std::vector<AlertMessage> all;
     const auto& list = tips();
@@ -62,7 +62,7 @@ std::vector<AlertMessage> AlertMessages::due(const Account& account, const std::
             : (static_cast<std::int64_t>(i) - (kTipsAtStart - 1)) * kDay;
         all.push_back({TimeText::datestr(account.created + offset), list[i]});
     }
-    for (const auto& reminder : m_stores.reminders.forAccount(account.id))
+    for (const auto& reminder : m_stores.reminders.forAccount(account.email))
         all.push_back({reminder.datestr, reminder.message});
     std::string until = TimeText::datestr(now);
     std::vector<AlertMessage> out;
@@ -74,7 +74,7 @@ std::vector<AlertMessage> AlertMessages::due(const Account& account, const std::
     return out;
 }
 
-void AlertMessages::deriveReminders(const Account& account, const FieldValues& profile, std::int64_t now)
+void AlertMessages::deriveReminders(const AccountRef& account, const FieldValues& profile, std::int64_t now)
 {
     std::vector<Reminder> reminders;
     std::string hospital = value(profile, "Hospital");
@@ -94,7 +94,7 @@ void AlertMessages::deriveReminders(const Account& account, const FieldValues& p
         std::int64_t dueAt = std::max(*dayStart - kReminderLead, now);
         reminders.push_back({slot, date, TimeText::datestr(dueAt), text});
     }
-    m_stores.reminders.replace(account.id, reminders);
+    m_stores.reminders.replace(account.email, reminders);
 }
 
 }

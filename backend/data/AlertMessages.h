@@ -21,9 +21,9 @@ public:
     explicit AlertMessages(Stores& stores) : m_stores(stores) {}
 
     // Messages dated after `after` and not after `now`, oldest first.
-    std::vector<AlertMessage> due(const Account& account, const std::string& after, std::int64_t now);
+    std::vector<AlertMessage> due(const AccountRef& account, const std::string& after, std::int64_t now);
     // Derives the reminders of an uploaded check-up profile.
-    void deriveReminders(const Account& account, const FieldValues& profile, std::int64_t now);
+    void deriveReminders(const AccountRef& account, const FieldValues& profile, std::int64_t now);
 
     static const std::vector<std::string>& tips();
 

@@ -143,12 +143,12 @@ void DataServer::install(ApiRoutes& routes)
     routes.post(R"(/data/SendMMS\.php)", Family::Data, bindTo(&DataServer::sendMms));
 }
 
-std::optional<Account> DataServer::account(const RequestFields& fields)
+std::optional<AccountRef> DataServer::account(const RequestFields& fields)
 {
     std::string email = fields.email("UserID");
     if (email.empty())
         return std::nullopt;
-    return m_stores.accounts.findByEmail(email);
+    return m_stores.accounts.known(email);
 }
 
 void DataServer::uploadActivity(const httplib::Request& request, httplib::Response& response)
@@ -192,7 +192,7 @@ void DataServer::uploadActivity(const httplib::Request& request, httplib::Respon
         r.endTime = fields.text("EndTime", kRecordValueBytes);
     }
     r.received = TimeText::now();
-    m_stores.activities.store(owner->id, r);
+    m_stores.activities.store(owner->email, r);
     succeed(response);
 }
 
@@ -207,7 +207,7 @@ void DataServer::downloadActivities(const httplib::Request& request, httplib::Re
     openSuccess(xml);
     // Written as the rows are read, and moved into the answer: 16 downloads of 10,000 records
     // at once hold their answers' text and no more.
-    m_stores.activities.eachLive(owner->id, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
+    m_stores.activities.eachLive(owner->email, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
     response.body = xml.take();
     response.set_header("Content-Type", XmlAnswers::kContentType);
 }
@@ -221,7 +221,7 @@ void DataServer::registerToken(const httplib::Request& request, httplib::Respons
         && std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     if (!owner || !hex)
         return fail(response);
-    m_stores.accounts.setPushToken(owner->id, token);
+    m_stores.accounts.setPushToken(owner->email, token);
     Log::info("push token stored for account " + std::to_string(owner->id));
     succeed(response);
 }
@@ -251,7 +251,7 @@ void DataServer::uploadAlertUserProfile(const httplib::Request& request, httplib
     for (const auto& name : Stores::checkupProfileFields())
         values[name] = fields.text(name);
     std::int64_t now = TimeText::now();
-    m_stores.checkupProfiles.store(owner->id, values, now);
+    m_stores.checkupProfiles.store(owner->email, values, now);
     m_messages.deriveReminders(*owner, values, now);
     succeed(response);
 }
@@ -261,7 +261,7 @@ void DataServer::downloadAlertUserProfile(const httplib::Request& request, httpl
     auto fields = RequestFields::of(request);
     auto owner = account(fields);
     // An account that never sent a profile gets a failure, so the app keeps its own row.
-    auto values = owner ? m_stores.checkupProfiles.load(owner->id) : std::nullopt;
+    auto values = owner ? m_stores.checkupProfiles.load(owner->email) : std::nullopt;
     if (!values)
         return fail(response);
     XmlWriter xml;
@@ -281,7 +281,7 @@ void DataServer::uploadWishList(const httplib::Request& request, httplib::Respon
     FieldValues values;
     for (const auto& name : Stores::wishListFields())
         values[name] = fields.text(name);
-    m_stores.wishLists.store(owner->id, values, TimeText::now());
+    m_stores.wishLists.store(owner->email, values, TimeText::now());
     Log::info("wish list stored for account " + std::to_string(owner->id));
     succeed(response);
 }
@@ -290,7 +290,7 @@ void DataServer::downloadWishList(const httplib::Request& request, httplib::Resp
 {
     auto fields = RequestFields::of(request);
     auto owner = account(fields);
-    auto values = owner ? m_stores.wishLists.load(owner->id) : std::nullopt;
+    auto values = owner ? m_stores.wishLists.load(owner->email) : std::nullopt;
     if (!values)
         return fail(response);
     XmlWriter xml;
@@ -306,11 +306,11 @@ void DataServer::downloadWishList(const httplib::Request& request, httplib::Resp
 void DataServer::sendMms(const httplib::Request& request, httplib::Response& response)
 {
     auto fields = RequestFields::of(request);
-    auto owner = account(fields);
     // The app sends the account password in Nickname; the message goes out only for the
-    // account's owner.
+    // account's owner. The password is checked against the account as stored now.
     std::string password = fields.text("Nickname");
     std::string email = fields.email("UserID");
+    auto owner = email.empty() ? std::nullopt : m_stores.accounts.findByEmail(email);
     if (!m_throttle.mayTry(email, request.remote_addr)) {
         Log::info("SendMMS refused: too many wrong passwords in a row");
         return fail(response);
@@ -338,7 +338,7 @@ void DataServer::sendMms(const httplib::Request& request, httplib::Response& res
         return fail(response);
     }
     message.sent = TimeText::now();
-    auto id = m_stores.outbox.add(owner->id, message);
+    auto id = m_stores.outbox.add(owner->email, message);
     Log::info("MMS " + std::to_string(id) + " put into the outbox");
     succeed(response);
 }

@@ -36,7 +36,7 @@ private:
     void downloadWishList(const httplib::Request& request, httplib::Response& response);
     void sendMms(const httplib::Request& request, httplib::Response& response);
 
-    std::optional<Account> account(const RequestFields& fields);
+    std::optional<AccountRef> account(const RequestFields& fields);
 
     Stores& m_stores;
     LoginThrottle& m_throttle;

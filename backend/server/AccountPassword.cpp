@@ -15,7 +15,7 @@ bool AccountPassword::matches(AccountStore& accounts, const Account& account, co
         return true;
     // The login stands whatever becomes of the new hash: the old one still verifies.
     try {
-        accounts.setPasswordHash(account.id, PasswordHasher::hash(password));
+        accounts.setPasswordHash(account.email, PasswordHasher::hash(password));
         Log::info("account " + std::to_string(account.id) + ": password hashed anew with today's parameters");
     } catch (const std::exception& error) {
         Log::info("account " + std::to_string(account.id) + ": the password could not be hashed anew: " + error.what());

@@ -51,7 +51,7 @@ std::string failureFor(const std::string& path)
 
 BackendServer::BackendServer(const Options& options, const Clock& clock, const ConnectionLimits& limits)
     : m_options(options)
-    , m_stores(options.dataDir)
+    , m_stores(DatabaseChoice {options.dataDir, options.databaseUrl, options.databaseConnections})
     , m_faults(options.faults)
     , m_clock(clock)
     , m_throttle(clock)
@@ -155,9 +155,9 @@ void BackendServer::stop()
 
 void BackendServer::exitWhileIdle()
 {
-    // Holding the database lock, no store operation is half done; every finished one is
-    // committed to the WAL, which the next start reads.
-    auto guard = m_stores.database.lock();
+    // Holding the database's writes, no store operation is half done; every finished one is
+    // committed, to SQLite's log (which the next start reads) or by the PostgreSQL server.
+    auto guard = m_stores.engine->holdWrites();
     Log::info("stopped; closing kept-alive connections");
     std::fflush(nullptr);
     std::_Exit(0);

@@ -31,11 +31,15 @@ template<typename T> bool parseNumber(const std::string& text, T& out)
 const char* Options::usage()
 {
     return "usage: velnor-backend --data DIR [--listen HOST:PORT] [--media DIR] [--public-url URL]\n"
+           "                     [--database-url postgresql://...] [--database-connections N]\n"
            "                     [--fault-refuse SHARE] [--fault-html SHARE] [--fault-drop SHARE]\n"
            "                     [--fault-drop-after SHARE] [--fault-delay-ms MS] [--fault-seed N]\n"
            "                     [--exit-with-stdin] [--overview]\n"
            "  --listen      address to listen on (default 127.0.0.1:0; port 0 picks a free port)\n"
            "  --data        folder of the backend's database and stored pictures (created if missing)\n"
+           "  --database-url  keep the rows in this PostgreSQL database instead of SQLite in --data\n"
+           "                (a libpq address; several backends may share it and one --data folder)\n"
+           "  --database-connections  at most this many connections to it (default 8, at least 2)\n"
            "  --media       folder of the video samples (default: share/velnor/backend-media beside bin/)\n"
            "  --public-url  base address written into answers (default http://HOST:PORT/)\n"
            "  --exit-with-stdin  stop once standard input closes (for test harnesses)\n"
@@ -73,6 +77,12 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
                 options.host = value.substr(0, colon);
         } else if (flag == "--data") {
             options.dataDir = value;
+        } else if (flag == "--database-url") {
+            options.databaseUrl = value;
+            ok = !value.empty();
+        } else if (flag == "--database-connections") {
+            ok = parseNumber(value, options.databaseConnections) && options.databaseConnections >= 2
+                && options.databaseConnections <= 256;
         } else if (flag == "--media") {
             options.mediaDir = value;
         } else if (flag == "--public-url") {

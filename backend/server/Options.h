@@ -14,6 +14,8 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 0;
     std::filesystem::path dataDir;
+    std::string databaseUrl; // empty: SQLite in dataDir
+    int databaseConnections = 8;
     std::filesystem::path mediaDir;
     std::string publicUrl; // empty: http://HOST:PORT/ once the port is known
     FaultSettings faults;

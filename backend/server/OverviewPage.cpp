@@ -94,7 +94,7 @@ void OverviewPage::page(const httplib::Request& request, httplib::Response& resp
     body += "<h2>Accounts</h2>" + pageLinks(page, pages) + "<table>"
         + row({"id", "e-mail", "user name", "nickname", "partner", "babies", "created"}, "th");
     for (const auto& a : m_stores.accounts.page((page - 1) * kAccountsPerPage, kAccountsPerPage)) {
-        auto babies = m_stores.accounts.babies(a.id);
+        auto babies = m_stores.accounts.babies(a.email);
         std::string names;
         for (size_t i = 0; i < babies.size() && i < kBabiesShown; ++i)
             names += (names.empty() ? "" : ", ") + cell(babies[i].nickname) + " (" + cell(babies[i].birthday) + ")";

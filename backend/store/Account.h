@@ -5,6 +5,14 @@
 
 namespace velnor::backend {
 
+// What never changes once an account is made: the data server's requests need no more, and
+// it may be kept in memory by any process (accounts are never removed).
+struct AccountRef {
+    std::int64_t id = 0;
+    std::string email;
+    std::int64_t created = 0;
+};
+
 // An account of the account server as the store holds it.
 struct Account {
     std::int64_t id = 0;

@@ -2,7 +2,7 @@
 
 namespace velnor::backend {
 
-std::optional<Account> AccountCache::find(const std::string& email) const
+std::optional<AccountRef> AccountCache::find(const std::string& email) const
 {
     std::lock_guard lock(m_mutex);
     auto it = m_accounts.find(email);
@@ -11,28 +11,13 @@ std::optional<Account> AccountCache::find(const std::string& email) const
     return it->second;
 }
 
-std::uint64_t AccountCache::generation() const
+void AccountCache::keep(const std::string& asked, const AccountRef& account)
 {
     std::lock_guard lock(m_mutex);
-    return m_generation;
-}
-
-void AccountCache::keep(const Account& account, std::uint64_t readAt)
-{
-    std::lock_guard lock(m_mutex);
-    if (readAt != m_generation)
-        return;
     // Many accounts seen once: starting over is cheaper than tracking which are used.
     if (m_accounts.size() >= kMaxAccounts)
         m_accounts.clear();
-    m_accounts.insert_or_assign(account.email, account);
-}
-
-void AccountCache::forgetAll()
-{
-    std::lock_guard lock(m_mutex);
-    m_accounts.clear();
-    ++m_generation;
+    m_accounts.insert_or_assign(asked, account);
 }
 
 }

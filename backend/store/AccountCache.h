@@ -2,7 +2,6 @@
 
 #include "backend/store/Account.h"
 
-#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,26 +9,23 @@
 
 namespace velnor::backend {
 
-// The accounts read lately, by e-mail. Every data-server request looks its account up, and
-// a read transaction each time costs more than the request's own write: the store keeps what
-// it read here and forgets all of it whenever an account changes. A reader notes the
-// generation before it reads, and what it read is kept only if no change came in between, so
-// an answer read before a change never outlives it.
+// The accounts seen lately, by the e-mail they were asked by. Every data-server request looks
+// its account up, and a read each time costs more than the request's own write. Only what
+// never changes is kept (the id, the e-mail, the creation time): no change to an account,
+// through this process or another one over the same database, can leave an entry stale (nor
+// can a registration: none is made in another case of an e-mail), and the password and
+// profile are always read from the database.
 class AccountCache {
 public:
     static constexpr std::size_t kMaxAccounts = 4096;
 
-    std::optional<Account> find(const std::string& email) const;
-    std::uint64_t generation() const;
-    // Keeps the account unless the cache was cleared after `readAt`.
-    void keep(const Account& account, std::uint64_t readAt);
-    // Called after a change to an account is committed.
-    void forgetAll();
+    std::optional<AccountRef> find(const std::string& email) const;
+    // Keeps the account under the e-mail it was asked by (which may differ in case from its own).
+    void keep(const std::string& asked, const AccountRef& account);
 
 private:
     mutable std::mutex m_mutex;
-    std::unordered_map<std::string, Account> m_accounts;
-    std::uint64_t m_generation = 0;
+    std::unordered_map<std::string, AccountRef> m_accounts;
 };
 
 }

@@ -1,10 +1,6 @@
 #include "backend/store/ActivityStore.h"
 
-#include "backend/store/StoreStatement.h"
-
 namespace velnor::backend {
-
-using SqliteStatement = StoreStatement;
 
 namespace {
 
@@ -12,7 +8,7 @@ constexpr const char* kColumns =
     "kind, record_id, date, time, start_time, end_time, volume, food_type, color, height, weight, "
     "title, content, action, received";
 
-ActivityRecord readRecord(const SqliteStatement& s)
+ActivityRecord readRecord(const SqlRow& s)
 {
     ActivityRecord r;
     std::string kind = s.text(0);
@@ -36,76 +32,68 @@ ActivityRecord readRecord(const SqliteStatement& s)
 
 }
 
-void ActivityStore::store(std::int64_t accountId, const ActivityRecord& r)
+void ActivityStore::store(const std::string& email, const ActivityRecord& r)
 {
+    const char kind[] = {r.kind, '\0'};
     // Uploads come one row per request from many clients at once: their writes share commits.
-    m_db.writeGrouped([&](common::SqliteDatabase&) {
-        CachedStatement statement(m_db,
-            "INSERT INTO activity (account_id, kind, record_id, date, time, start_time, end_time, volume, "
+    // The record's key decides between two uploads of it, whichever processes carry them.
+    m_db.writeGrouped([&](SqlSession& session) {
+        session.run(
+            "INSERT INTO activity (email, kind, record_id, date, time, start_time, end_time, volume, "
             "food_type, color, height, weight, title, content, action, received) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
-            "ON CONFLICT (account_id, kind, record_id) DO UPDATE SET date = excluded.date, time = excluded.time, "
+            "ON CONFLICT (email, kind, record_id) DO UPDATE SET date = excluded.date, time = excluded.time, "
             "start_time = excluded.start_time, end_time = excluded.end_time, volume = excluded.volume, "
             "food_type = excluded.food_type, color = excluded.color, height = excluded.height, "
             "weight = excluded.weight, title = excluded.title, content = excluded.content, "
-            "action = excluded.action, received = excluded.received");
-        auto& s = *statement;
-        s.bind(1, accountId).bind(2, std::string(1, r.kind)).bind(3, r.recordId).bind(4, r.date).bind(5, r.time)
-            .bind(6, r.startTime).bind(7, r.endTime).bind(8, r.volume).bind(9, r.foodType).bind(10, r.color)
-            .bind(11, r.height).bind(12, r.weight).bind(13, r.title).bind(14, r.content).bind(15, r.action)
-            .bind(16, r.received);
-        s.run();
+            "action = excluded.action, received = excluded.received",
+            {email, std::string_view(kind, 1), r.recordId, r.date, r.time, r.startTime, r.endTime, r.volume,
+                r.foodType, r.color, r.height, r.weight, r.title, r.content, r.action, r.received});
     });
 }
 
-std::vector<ActivityRecord> ActivityStore::live(std::int64_t accountId, const std::string& fromDate)
+std::vector<ActivityRecord> ActivityStore::live(const std::string& email, const std::string& fromDate)
 {
     std::vector<ActivityRecord> out;
-    eachLive(accountId, fromDate, [&](const ActivityRecord& record) { out.push_back(record); });
+    eachLive(email, fromDate, [&](const ActivityRecord& record) { out.push_back(record); });
     return out;
 }
 
-void ActivityStore::eachLive(std::int64_t accountId, const std::string& fromDate, const std::function<void(const ActivityRecord&)>& visit)
+void ActivityStore::eachLive(const std::string& email, const std::string& fromDate, const std::function<void(const ActivityRecord&)>& visit)
 {
     // A download reads on a connection of its own, beside the uploads and the other downloads.
-    auto reader = m_db.read();
-    CachedStatement statement(reader,
-        std::string("SELECT ") + kColumns +
-            " FROM activity WHERE account_id = ?1 AND action <> 'D' AND date >= ?2 ORDER BY kind, record_id");
-    auto& s = *statement;
-    s.bind(1, accountId).bind(2, fromDate);
-    while (s.step())
-        visit(readRecord(s));
+    m_db.read([&](SqlSession& session) {
+        session.each(std::string("SELECT ") + kColumns +
+                " FROM activity WHERE email = ?1 AND action <> 'D' AND date >= ?2 ORDER BY kind, record_id",
+            {email, fromDate}, [&](const SqlRow& row) { visit(readRecord(row)); });
+    });
 }
 
 std::map<char, int> ActivityStore::countsByKind(bool includeDeleted)
 {
-    auto guard = m_db.lock();
-    SqliteStatement s(m_db.connection(),
-        "SELECT kind, count(*) FROM activity WHERE ?1 OR action <> 'D' GROUP BY kind");
-    s.bind(1, static_cast<std::int64_t>(includeDeleted));
     std::map<char, int> out;
-    while (s.step()) {
-        std::string kind = s.text(0);
-        if (!kind.empty())
-            out[kind[0]] = static_cast<int>(s.integer(1));
-    }
+    m_db.read([&](SqlSession& session) {
+        session.each("SELECT kind, count(*) FROM activity WHERE ?1 = 1 OR action <> 'D' GROUP BY kind",
+            {includeDeleted ? 1 : 0}, [&](const SqlRow& row) {
+                std::string kind = row.text(0);
+                if (!kind.empty())
+                    out[kind[0]] = static_cast<int>(row.integer(1));
+            });
+    });
     return out;
 }
 
 std::vector<ActivityRecord> ActivityStore::recent(int limit)
 {
-    auto guard = m_db.lock();
-    SqliteStatement s(m_db.connection(),
-        std::string("SELECT ") + kColumns +
-            ", (SELECT email FROM account WHERE account.id = activity.account_id)"
-            " FROM activity ORDER BY received DESC, rowid DESC LIMIT ?1");
-    s.bind(1, static_cast<std::int64_t>(limit));
     std::vector<ActivityRecord> out;
-    while (s.step()) {
-        out.push_back(readRecord(s));
-        out.back().email = s.text(15);
-    }
+    m_db.read([&](SqlSession& session) {
+        session.each(std::string("SELECT ") + kColumns +
+                ", email FROM activity ORDER BY received DESC, email, kind, record_id DESC LIMIT ?1",
+            {limit}, [&](const SqlRow& row) {
+                out.push_back(readRecord(row));
+                out.back().email = row.text(15);
+            });
+    });
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/store/Database.h"
+#include "backend/store/StoreEngine.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,18 +34,18 @@ struct ActivityRecord {
 // The latest state of every (account, kind, RecordID) the data server received.
 class ActivityStore {
 public:
-    explicit ActivityStore(Database& db) : m_db(db) {}
+    explicit ActivityStore(StoreEngine& db) : m_db(db) {}
 
-    void store(std::int64_t accountId, const ActivityRecord& record);
+    void store(const std::string& email, const ActivityRecord& record);
     // Every record of the account that is not deleted, whose Date is not before fromDate.
-    std::vector<ActivityRecord> live(std::int64_t accountId, const std::string& fromDate);
+    std::vector<ActivityRecord> live(const std::string& email, const std::string& fromDate);
     // The same records one at a time as they are read, for an answer written as it goes.
-    void eachLive(std::int64_t accountId, const std::string& fromDate, const std::function<void(const ActivityRecord&)>& visit);
+    void eachLive(const std::string& email, const std::string& fromDate, const std::function<void(const ActivityRecord&)>& visit);
     std::map<char, int> countsByKind(bool includeDeleted);
     std::vector<ActivityRecord> recent(int limit);
 
 private:
-    Database& m_db;
+    StoreEngine& m_db;
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/store/Database.h"
+#include "backend/store/StoreEngine.h"
 
 #include <cstdint>
 #include <map>
@@ -17,19 +17,19 @@ using FieldValues = std::map<std::string, std::string>;
 // construction, never names taken from a request.
 class FieldRowStore {
 public:
-    FieldRowStore(Database& db, std::string table, std::vector<std::string> columns);
+    FieldRowStore(StoreEngine& db, std::string table, std::vector<std::string> columns);
 
     const std::vector<std::string>& columns() const { return m_columns; }
     // Writes every column (missing values as empty text) and the time of the write.
-    void store(std::int64_t accountId, const FieldValues& values, std::int64_t now);
-    std::optional<FieldValues> load(std::int64_t accountId);
+    void store(const std::string& email, const FieldValues& values, std::int64_t now);
+    std::optional<FieldValues> load(const std::string& email);
     // Stored rows with the account's e-mail, newest first, `limit` of them from the offset'th
     // on, each value cut to its first maxChars characters: for the overview.
     std::vector<std::pair<std::string, FieldValues>> page(std::int64_t offset, std::int64_t limit, int maxChars);
     std::int64_t count();
 
 private:
-    Database& m_db;
+    StoreEngine& m_db;
     std::string m_table;
     std::vector<std::string> m_columns;
 };

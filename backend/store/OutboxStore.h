@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/store/Database.h"
+#include "backend/store/StoreEngine.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,15 +23,16 @@ struct OutboxMessage {
 // they stay here for a person (or a test) to look at.
 class OutboxStore {
 public:
-    explicit OutboxStore(Database& db) : m_db(db) {}
+    explicit OutboxStore(StoreEngine& db);
 
-    std::int64_t add(std::int64_t accountId, const OutboxMessage& message);
+    std::int64_t add(const std::string& email, const OutboxMessage& message);
     // Newest first; pictures are left out.
     std::vector<OutboxMessage> recent(int limit);
     std::optional<std::string> picture(std::int64_t id);
 
 private:
-    Database& m_db;
+    StoreEngine& m_db;
+    const std::string m_insert;
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/store/Database.h"
+#include "backend/store/StoreEngine.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +18,15 @@ struct Reminder {
 // Check-up reminders derived from an account's uploaded check-up dates.
 class ReminderStore {
 public:
-    explicit ReminderStore(Database& db) : m_db(db) {}
+    explicit ReminderStore(StoreEngine& db) : m_db(db) {}
 
     // Replaces the account's reminders by these, keeping the stored datestr of a reminder whose
     // slot and check-up date did not change, so that a repeated upload does not send it again.
-    void replace(std::int64_t accountId, const std::vector<Reminder>& reminders);
-    std::vector<Reminder> forAccount(std::int64_t accountId);
+    void replace(const std::string& email, const std::vector<Reminder>& reminders);
+    std::vector<Reminder> forAccount(const std::string& email);
 
 private:
-    Database& m_db;
+    StoreEngine& m_db;
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/store/Database.h"
+#include "backend/store/StoreEngine.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,7 +38,7 @@ struct WeiboPost {
 // Accounts, OAuth tokens and posted statuses of the Weibo stand-in.
 class WeiboStore {
 public:
-    explicit WeiboStore(Database& db) : m_db(db) {}
+    explicit WeiboStore(StoreEngine& db) : m_db(db) {}
 
     std::optional<WeiboUser> findUser(const std::string& name);
     std::optional<WeiboUser> findUser(std::int64_t id);
@@ -48,14 +48,20 @@ public:
     std::optional<WeiboToken> findToken(const std::string& token);
     // Marks a request token authorized by a user, with the PIN the user is shown.
     void authorize(const std::string& token, std::int64_t userId, const std::string& verifier);
-    void removeToken(const std::string& token);
+    // False when the token was not there (another request, in any process, took it first).
+    bool removeToken(const std::string& token);
+
+    // Records an OAuth nonce (with its timestamp) as used; false when it was, by any process,
+    // within the last kNonceSeconds (or is no text, which no client sends).
+    bool useNonce(const std::string& nonce, std::int64_t now);
+    static constexpr std::int64_t kNonceSeconds = 24 * 60 * 60;
 
     std::int64_t addPost(const WeiboPost& post, const std::string& picture);
     std::vector<WeiboPost> recentPosts(int limit);
     std::optional<std::string> picture(std::int64_t postId);
 
 private:
-    Database& m_db;
+    StoreEngine& m_db;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "backend/server/RandomText.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
@@ -47,13 +48,20 @@ ConsumerCredentials ConsumerCredentials::loadOrCreate(const std::filesystem::pat
     credentials.m_secret = RandomText::hex(16);
     std::string text = "# The Weibo consumer of velnor-backend: give these to the app (--weibo-key, --weibo-secret).\n"
                        "[weibo]\nconsumer_key=" + credentials.m_key + "\nconsumer_secret=" + credentials.m_secret + "\n";
-    auto temporary = file.string() + ".part";
+    // Several processes may share the folder and start at once: each writes a file of its own
+    // and links it into place only where none is yet, so that all of them use the first one.
+    auto temporary = file.string() + "." + std::to_string(::getpid()) + ".part";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         throw std::runtime_error("cannot write weibo-consumer.ini");
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0)
+    const bool linked = written && ::link(temporary.c_str(), file.c_str()) == 0;
+    const bool another = written && !linked && errno == EEXIST;
+    ::unlink(temporary.c_str());
+    if (another)
+        return loadOrCreate(dataDir);
+    if (!linked)
         throw std::runtime_error("cannot write weibo-consumer.ini");
     return credentials;
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kStatusLimit = 140;
 constexpr size_t kPictureLimit = 5 * 1024 * 1024;
-constexpr size_t kNonceMemory = 100000;
 
 void error(httplib::Response& response, int status, int code, const std::string& message, const std::string& path)
 {
@@ -108,10 +107,8 @@ void WeiboServer::install(httplib::Server& server)
 
 bool WeiboServer::freshNonce(const std::string& nonce, const std::string& timestamp)
 {
-    std::lock_guard guard(m_nonceMutex);
-    if (m_nonces.size() > kNonceMemory)
-        m_nonces.clear();
-    return m_nonces.insert(timestamp + ":" + nonce).second;
+    // Kept in the database, so that a request replayed through another process over it fails too.
+    return m_stores.weibo.useNonce(timestamp + ":" + nonce, TimeText::now());
 }
 
 std::optional<WeiboServer::SignedRequest> WeiboServer::verify(
@@ -176,6 +173,9 @@ void WeiboServer::requestToken(const httplib::Request& request, httplib::Respons
     token.secret = RandomText::hex(16);
     token.kind = "request";
     token.callback = signedRequest->oauth.count("oauth_callback") ? signedRequest->oauth["oauth_callback"] : "oob";
+    // Kept and written back into a redirect: text only (a database of PostgreSQL holds no other).
+    if (!common::Utf8::isXmlText(token.callback))
+        return error(response, 400, 40116, "callback refused", request.path);
     token.created = TimeText::now();
     m_stores.weibo.addToken(token);
     response.set_content("oauth_token=" + token.token + "&oauth_token_secret=" + token.secret
@@ -249,9 +249,9 @@ void WeiboServer::accessToken(const httplib::Request& request, httplib::Response
         || CRYPTO_memcmp(verifier.data(), requestToken.verifier.data(), verifier.size()) != 0)
         return error(response, 401, 40118, "verifier refused", request.path);
     auto user = m_stores.weibo.findUser(requestToken.userId);
-    if (!user)
+    // A request token is exchanged once, also when two exchanges of it race.
+    if (!user || !m_stores.weibo.removeToken(requestToken.token))
         return error(response, 401, 40118, "verifier refused", request.path);
-    m_stores.weibo.removeToken(requestToken.token);
     WeiboToken access;
     access.token = RandomText::hex(16);
     access.secret = RandomText::hex(16);

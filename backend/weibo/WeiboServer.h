@@ -5,9 +5,7 @@
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace httplib {
@@ -51,8 +49,6 @@ private:
     Stores& m_stores;
     ConsumerCredentials m_consumer;
     std::string m_publicUrl;
-    std::mutex m_nonceMutex;
-    std::set<std::string> m_nonces;
 };
 
 }

@@ -28,6 +28,14 @@ Canvas::Canvas(Image& target, TextLayoutCache* cache)
     cairo_scale(m_cr, m_scale, m_scale);
 }
 
+Canvas::Canvas(cairo_surface_t* surface, double scale, TextLayoutCache* cache)
+    : m_cr(cairo_create(surface))
+    , m_cache(cache)
+    , m_scale(scale)
+{
+    cairo_scale(m_cr, m_scale, m_scale);
+}
+
 Canvas::~Canvas()
 {
     cairo_destroy(m_cr);
@@ -128,6 +136,117 @@ void Canvas::fillEllipse(const Rect& r, const Color& c)
     cairo_restore(m_cr);
     setColor(m_cr, c);
     cairo_fill(m_cr);
+}
+
+void Canvas::fillRects(const std::vector<Rect>& rects, const Color& c)
+{
+    if (c.isClear() || rects.empty())
+        return;
+    // Edges on whole device pixels: Cairo fills pixel-aligned boxes without its scan converter.
+    // A vector target (a PDF) has no pixels and keeps the shapes as they are.
+    const bool snap = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    for (const Rect& r : rects) {
+        if (r.isEmpty())
+            continue;
+        if (!snap) {
+            cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+            continue;
+        }
+        double x0 = r.x, y0 = r.y, x1 = r.maxX(), y1 = r.maxY();
+        cairo_user_to_device(m_cr, &x0, &y0);
+        cairo_user_to_device(m_cr, &x1, &y1);
+        x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+        if (x1 == x0)
+            x1 += 1;
+        if (y1 == y0)
+            y1 += 1;
+        cairo_device_to_user(m_cr, &x0, &y0);
+        cairo_device_to_user(m_cr, &x1, &y1);
+        cairo_rectangle(m_cr, x0, y0, x1 - x0, y1 - y0);
+    }
+    setColor(m_cr, c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::fillEllipses(const std::vector<Rect>& rects, const Color& c)
+{
+    if (c.isClear() || rects.empty())
+        return;
+    for (const Rect& r : rects) {
+        if (r.isEmpty())
+            continue;
+        cairo_save(m_cr);
+        cairo_translate(m_cr, r.x + r.width / 2, r.y + r.height / 2);
+        cairo_scale(m_cr, r.width / 2, r.height / 2);
+        cairo_new_sub_path(m_cr);
+        cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(m_cr);
+    }
+    setColor(m_cr, c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::fillPolygons(const std::vector<std::vector<Point>>& polygons, const Color& c)
+{
+    if (c.isClear() || polygons.empty())
+        return;
+    for (const auto& points : polygons) {
+        if (points.size() < 3)
+            continue;
+        cairo_move_to(m_cr, points[0].x, points[0].y);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            cairo_line_to(m_cr, points[i].x, points[i].y);
+        cairo_close_path(m_cr);
+    }
+    setColor(m_cr, c);
+    cairo_fill(m_cr);
+}
+
+void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const Color& c)
+{
+    if (c.isClear() || centres.empty() || diameter <= 0)
+        return;
+    cairo_surface_t* target = cairo_get_target(m_cr);
+    double ux = 1, uy = 1;
+    cairo_user_to_device_distance(m_cr, &ux, &uy);
+    // Only an unturned, unstretched picture can take stamps.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cr, &matrix);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || matrix.xy != 0 || matrix.yx != 0 || matrix.xx != matrix.yy) {
+        std::vector<Rect> rects;
+        rects.reserve(centres.size());
+        for (const Point& p : centres)
+            rects.push_back({ p.x - diameter / 2, p.y - diameter / 2, diameter, diameter });
+        fillEllipses(rects, c);
+        return;
+    }
+    const double pixels = diameter * ux;
+    const int side = static_cast<int>(std::ceil(pixels)) + 2;
+    cairo_surface_t* dot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    {
+        cairo_t* cr = cairo_create(dot);
+        cairo_arc(cr, side / 2.0, side / 2.0, pixels / 2, 0, 2 * M_PI);
+        setColor(cr, c);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+    std::vector<Point> places;
+    places.reserve(centres.size());
+    for (const Point& p : centres) {
+        double x = p.x, y = p.y;
+        cairo_user_to_device(m_cr, &x, &y);
+        places.push_back({ std::round(x - side / 2.0), std::round(y - side / 2.0) });
+    }
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    for (const Point& place : places) {
+        const double x = place.x, y = place.y;
+        cairo_set_source_surface(m_cr, dot, x, y);
+        cairo_rectangle(m_cr, x, y, side, side);
+        cairo_fill(m_cr);
+    }
+    cairo_restore(m_cr);
+    cairo_surface_destroy(dot);
 }
 
 void Canvas::drawLine(Point from, Point to, const Color& c, double lineWidth)

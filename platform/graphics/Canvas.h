@@ -8,6 +8,7 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -20,6 +21,8 @@ class TextLayoutCache;
 class Canvas {
 public:
     explicit Canvas(Image& target, TextLayoutCache* cache = nullptr);
+    // Drawing on any Cairo surface (a PDF page) in its own units, `scale` of them a point.
+    Canvas(cairo_surface_t* surface, double scale, TextLayoutCache* cache = nullptr);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -46,6 +49,15 @@ public:
     void strokeRect(const Rect& rect, const Color& color, double lineWidth = 1);
     void strokeRoundedRect(const Rect& rect, double radius, const Color& color, double lineWidth = 1);
     void fillEllipse(const Rect& rect, const Color& color);
+    // Many shapes of one colour filled as one path: far cheaper than one call each (the
+    // marks of a chart). On a picture the rectangles' edges are moved to whole pixels (at
+    // least one pixel high and wide), which Cairo fills fastest.
+    void fillRects(const std::vector<Rect>& rects, const Color& color);
+    void fillEllipses(const std::vector<Rect>& rects, const Color& color);
+    void fillPolygons(const std::vector<std::vector<Point>>& polygons, const Color& color);
+    // Round dots of one size and colour at the points. On a picture one dot is drawn once and
+    // stamped at each place (whole pixels); a PDF gets each as a vector circle.
+    void fillDots(const std::vector<Point>& centres, double diameter, const Color& color);
     void drawLine(Point from, Point to, const Color& color, double lineWidth = 1);
     // A closed shape through the points, filled; and an open line through them.
     void fillPolygon(const std::vector<Point>& points, const Color& color);

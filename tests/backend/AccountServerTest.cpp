@@ -126,14 +126,15 @@ TEST_F(AccountServerTest, LoginAnswerGivesCodeAndTypeAsPiecesFiveAndSeven)
 // hash is made anew with today's at that login; a wrong password changes nothing.
 TEST_F(AccountServerTest, AHashOfBeforeIsMadeAnewAtTheNextLogin)
 {
-    auto storedHash = [&] { return backend::Stores(backend->dataDir()).accounts.findByEmail(kEmail)->passwordHash; };
+    const backend::DatabaseChoice database {backend->dataDir(), backend->databaseUrl()};
+    auto storedHash = [&] { return backend::Stores(database).accounts.findByEmail(kEmail)->passwordHash; };
     backend->stop();
     {
-        backend::Stores stores(backend->dataDir());
+        backend::Stores stores(database);
         char before[crypto_pwhash_STRBYTES];
         ASSERT_EQ(crypto_pwhash_str(before, kPassword, std::strlen(kPassword), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                       crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
-        stores.accounts.setPasswordHash(stores.accounts.findByEmail(kEmail)->id, before);
+        stores.accounts.setPasswordHash(kEmail, before);
     }
     const std::string before = storedHash();
     ASSERT_TRUE(backend::PasswordHasher::needsRehash(before));

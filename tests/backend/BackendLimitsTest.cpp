@@ -280,8 +280,11 @@ TEST_F(BackendLimitsTest, DataFolderAndDatabaseFilesAreTheOwnersOnly)
 {
     namespace fs = std::filesystem;
     auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    // On PostgreSQL the folder holds pictures and the Weibo consumer only.
     auto files = [&] {
         std::vector<fs::path> out;
+        if (TestDatabase::postgres())
+            return out;
         for (const char* name : {"backend.sqlite", "backend.sqlite-wal", "backend.sqlite-shm"})
             out.push_back(backend->dataDir() / name);
         return out;

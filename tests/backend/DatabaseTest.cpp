@@ -1,8 +1,8 @@
-#include "backend/store/Database.h"
+#include "backend/store/SqliteEngine.h"
+#include "backend/store/Stores.h"
 
+#include "tests/backend/TestStores.h"
 #include "tests/support/TempHome.h"
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -17,26 +17,26 @@ namespace velnor::test {
 
 namespace {
 
+using backend::SqlRow;
+using backend::SqlSession;
+using backend::StoreEngine;
+
 // A table of numbered rows with some text each, written in grouped writes of one row.
-void createRows(backend::Database& db)
+void createRows(StoreEngine& db)
 {
-    auto guard = db.lock();
-    backend::exec(db.connection(), "CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)");
+    db.write([](SqlSession& s) { s.run("CREATE TABLE t (n INTEGER PRIMARY KEY, text TEXT)"); });
 }
 
-void writeRow(backend::Database& db, int n, const std::string& text)
+void writeRow(StoreEngine& db, int n, const std::string& text)
 {
-    db.writeGrouped([&](common::SqliteDatabase& connection) {
-        backend::StoreStatement insert(connection, "INSERT INTO t (n, text) VALUES (?1, ?2)");
-        insert.bind(1, static_cast<std::int64_t>(n)).bind(2, text).run();
-    });
+    db.writeGrouped([&](SqlSession& s) { s.run("INSERT INTO t (n, text) VALUES (?1, ?2)", {n, text}); });
 }
 
-std::int64_t rowCount(backend::Database& db)
+std::int64_t rowCount(StoreEngine& db)
 {
-    auto reader = db.read();
-    common::SqliteStatement count(reader.connection(), "SELECT count(*) FROM t");
-    return count.step() ? count.integer(0) : -1;
+    std::int64_t count = -1;
+    db.read([&](SqlSession& s) { count = s.integer("SELECT count(*) FROM t", {}); });
+    return count;
 }
 
 }
@@ -45,36 +45,96 @@ std::int64_t rowCount(backend::Database& db)
 // their own connections see every committed one.
 TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
 {
-    TempDir dir;
-    backend::Database db(dir.path() / "backend.sqlite");
+    TestStores test;
+    auto stores = test.open();
+    auto& db = *stores->engine;
     createRows(db);
-    std::atomic<int> refused { 0 };
+    std::atomic<int> refused {0};
     std::vector<std::thread> writers;
     for (int w = 0; w < 16; ++w)
         writers.emplace_back([&, w] {
             for (int i = 0; i < 50; ++i) {
                 const int n = w * 100 + i;
                 try {
-                    db.writeGrouped([n](common::SqliteDatabase& connection) {
-                        backend::StoreStatement insert(connection, "INSERT INTO t (n) VALUES (?1)");
-                        insert.bind(1, static_cast<std::int64_t>(n)).run();
+                    db.writeGrouped([n](SqlSession& s) {
+                        // Every thirteenth asks the database before it writes.
+                        if (n % 13 == 0 && s.exists("SELECT 1 FROM t WHERE n = ?1", {n}))
+                            throw std::logic_error("written twice");
+                        s.run("INSERT INTO t (n) VALUES (?1)", {n});
                         // Every tenth write fails after its insert: that insert must not stay.
                         if (n % 10 == 0)
                             throw std::runtime_error("refused");
+                        // Every seventh fails in the database itself (a key taken).
+                        if (n % 10 == 7)
+                            s.run("INSERT INTO t (n) VALUES (?1)", {n});
                     });
-                } catch (const std::runtime_error&) {
+                } catch (const std::logic_error&) {
+                    throw;
+                } catch (const std::exception&) {
                     ++refused;
                 }
             }
         });
     for (auto& writer : writers)
         writer.join();
-    EXPECT_EQ(refused, 16 * 5);
-    auto reader = db.read();
-    common::SqliteStatement count(reader.connection(), "SELECT count(*), sum(n % 10 = 0) FROM t");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.integer(0), 16 * 45);
-    EXPECT_EQ(count.integer(1), 0);
+    EXPECT_EQ(refused, 16 * 10);
+    db.read([](SqlSession& s) {
+        s.each("SELECT count(*), sum(CASE WHEN n % 10 IN (0, 7) THEN 1 ELSE 0 END) FROM t", {}, [](const SqlRow& row) {
+            EXPECT_EQ(row.integer(0), 16 * 40);
+            EXPECT_EQ(row.integer(1), 0);
+        });
+    });
+}
+
+// Text and bytes come back as they went in, on either engine: UTF-8, empty text (not NULL),
+// bytes with zeros in them, and large numbers.
+TEST(BackendDatabase, ValuesComeBackAsTheyWentIn)
+{
+    TestStores test;
+    auto stores = test.open();
+    auto& db = *stores->engine;
+    const std::string bytes("\xFF\xD8\x00\x01\\x'\"", 8);
+    const std::string bytesType = db.name() == std::string("postgresql") ? "BYTEA" : "BLOB";
+    db.write([&](SqlSession& s) {
+        s.run("CREATE TABLE v (n BIGINT NOT NULL, t TEXT NOT NULL, b " + bytesType + ")");
+        s.run("INSERT INTO v (n, t, b) VALUES (?1, ?2, ?3)", {std::int64_t {1} << 53, "宝宝 ' ? ?1", backend::SqlValue::blob(bytes)});
+        s.run("INSERT INTO v (n, t, b) VALUES (?1, ?2, ?3)", {-1, std::string_view(), backend::SqlValue::null()});
+    });
+    int rows = 0;
+    db.read([&](SqlSession& s) {
+        s.each("SELECT n, t, b, CASE WHEN t = '' THEN 1 ELSE 0 END FROM v ORDER BY n DESC", {}, [&](const SqlRow& row) {
+            if (rows++ == 0) {
+                EXPECT_EQ(row.integer(0), std::int64_t {1} << 53);
+                EXPECT_EQ(row.text(1), "宝宝 ' ? ?1");
+                EXPECT_EQ(row.text(2), bytes);
+            } else {
+                EXPECT_EQ(row.integer(0), -1);
+                EXPECT_EQ(row.integer(3), 1);
+                EXPECT_EQ(row.text(2), "");
+            }
+        });
+    });
+    EXPECT_EQ(rows, 2);
+}
+
+// A statement the database refuses throws, on either engine, instead of reading as no rows;
+// one that failed to prepare fails again the next time, and the connection serves on.
+TEST(BackendDatabase, ABrokenStatementThrowsInsteadOfReadingNoRows)
+{
+    TestStores test;
+    auto stores = test.open();
+    auto& db = *stores->engine;
+    createRows(db);
+    writeRow(db, 1, "one");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(db.read([](SqlSession& s) { s.integer("SELECT n FROM missing", {}); }), std::runtime_error);
+        EXPECT_THROW(db.read([](SqlSession& s) { s.integer("SELECT abs(-9223372036854775807 - 1)", {}); }), std::runtime_error);
+        EXPECT_THROW(writeRow(db, 1, "again"), std::runtime_error);
+        EXPECT_THROW(db.write([](SqlSession& s) { s.run("DELETE FROM missing"); }), std::runtime_error);
+    }
+    EXPECT_EQ(rowCount(db), 1);
+    writeRow(db, 2, "two");
+    EXPECT_EQ(rowCount(db), 2);
 }
 
 // No commit folds the log into the file (the uploads waiting on the writer would wait for it
@@ -83,11 +143,11 @@ TEST(BackendDatabase, TheLogIsFoldedBesideTheCommitsAndNothingIsLost)
 {
     TempDir dir;
     const auto file = dir.path() / "backend.sqlite";
-    backend::Database db(file);
+    backend::SqliteEngine db(file);
     createRows(db);
     {
-        auto guard = db.lock();
-        common::SqliteStatement autocheckpoint(db.connection(), "PRAGMA wal_autocheckpoint");
+        auto guard = db.holdWrites();
+        backend::StoreStatement autocheckpoint(db.connection(), "PRAGMA wal_autocheckpoint");
         ASSERT_TRUE(autocheckpoint.step());
         EXPECT_EQ(autocheckpoint.integer(0), 0);
     }
@@ -110,7 +170,7 @@ TEST(BackendDatabase, TheLogStaysShortUnderSteadyWrites)
 {
     TempDir dir;
     const auto file = dir.path() / "backend.sqlite";
-    backend::Database db(file);
+    backend::SqliteEngine db(file);
     createRows(db);
     // About four pages a write, ten folds' worth of frames in all.
     constexpr std::uintmax_t kPage = 4096;
@@ -122,28 +182,6 @@ TEST(BackendDatabase, TheLogStaysShortUnderSteadyWrites)
     log += "-wal";
     EXPECT_LT(std::filesystem::file_size(log), 4 * backend::Checkpointer::kFramesPerFold * (kPage + 24));
     EXPECT_EQ(rowCount(db), writes);
-}
-
-
-// The store's statements turn a failure the wrapper reports into an exception, so a broken
-// statement fails its request instead of answering "nothing found".
-TEST(BackendDatabase, ABrokenStatementThrowsInsteadOfReadingNoRows)
-{
-    TempDir dir;
-    backend::Database db(dir.path() / "backend.sqlite");
-    createRows(db);
-    writeRow(db, 1, "one");
-    auto guard = db.lock();
-    common::SqliteDatabase& connection = db.connection();
-    EXPECT_THROW(backend::StoreStatement(connection, "SELECT n FROM missing"), std::runtime_error);
-    backend::StoreStatement overflow(connection, "SELECT abs(-9223372036854775807 - 1)");
-    EXPECT_THROW(overflow.step(), std::runtime_error);
-    backend::StoreStatement again(connection, "INSERT INTO t (n, text) VALUES (1, 'again')");
-    EXPECT_THROW(again.run(), std::runtime_error);
-    EXPECT_THROW(backend::exec(connection, "DELETE FROM missing"), std::runtime_error);
-    backend::StoreStatement count(connection, "SELECT count(*) FROM t");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.integer(0), 1);
 }
 
 }

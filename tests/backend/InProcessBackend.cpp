@@ -12,6 +12,8 @@ InProcessBackend::InProcessBackend(const backend::ConnectionLimits& limits, std:
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium does not start");
     flags.insert(flags.end(), {"--data", dataDir().string(), "--media", std::string(VELNOR_BINARY_DIR) + "/share/velnor/backend-media"});
+    const auto database = m_database.flags();
+    flags.insert(flags.end(), database.begin(), database.end());
     std::string error;
     auto options = backend::Options::parse(flags, error);
     if (!options)

@@ -3,6 +3,7 @@
 #include "backend/server/BackendServer.h"
 #include "tests/backend/ManualClock.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestDatabase.h"
 
 #include <memory>
 #include <thread>
@@ -30,6 +31,7 @@ public:
 
 private:
     TempDir m_dataDir;
+    TestDatabase m_database;
     std::unique_ptr<backend::BackendServer> m_server;
     std::thread m_thread;
     int m_port = 0;

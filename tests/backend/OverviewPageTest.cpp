@@ -1,5 +1,5 @@
 #include "backend/server/OverviewPage.h"
-#include "backend/store/StoreStatement.h"
+#include "backend/store/Stores.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace velnor::test {
@@ -20,16 +20,14 @@ protected:
     {
         backend->stop();
         {
-            common::SqliteDatabase db(backend->dataDir() / "backend.sqlite");
-            backend::exec(db, "BEGIN");
-            backend::StoreStatement insert(db, "INSERT INTO account (email, username, password_hash, created) VALUES (?1, ?2, 'x', 0)");
+            backend::Stores stores(backend::DatabaseChoice {backend->dataDir(), backend->databaseUrl()});
             for (int i = 0; i < count; ++i) {
-                std::string name = "a" + std::to_string(1000 + i);
-                insert.reset();
-                insert.bind(1, name + "@example.com").bind(2, name);
-                insert.run();
+                backend::Account account;
+                account.username = "a" + std::to_string(1000 + i);
+                account.email = account.username + "@example.com";
+                account.passwordHash = "x";
+                ASSERT_EQ(stores.accounts.create(account), backend::AccountStore::Outcome::Done);
             }
-            backend::exec(db, "COMMIT");
         }
         backend->restart();
     }

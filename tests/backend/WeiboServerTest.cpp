@@ -182,3 +182,22 @@ TEST_F(WeiboServerTest, WrongPasswordOrWrongPinGivesNoAccess)
 }
 
 }
+
+namespace velnor::test {
+
+// Two processes behind one address share what nonces were used: a signed request replayed
+// through the other one is refused too.
+TEST_F(WeiboServerTest, ANonceIsAcceptedOnceAcrossProcesses)
+{
+    if (!TestDatabase::postgres())
+        GTEST_SKIP() << "several processes share a PostgreSQL database only";
+    BackendProcess other(BackendProcess::Beside {*backend});
+    const std::string url = backend->weiboBase() + "oauth/request_token";
+    // Signed for the first process's address, which the second one is told it serves too.
+    const std::string header = authorization("POST", url, {}, {{"oauth_callback", "oob"}});
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(backend->port());
+    EXPECT_EQ(client.post(other.weiboBase() + "oauth/request_token", "application/x-www-form-urlencoded", "", {header, host}).status, 200);
+    EXPECT_EQ(client.post(url, "application/x-www-form-urlencoded", "", {header}).status, 401);
+}
+
+}

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -57,6 +58,9 @@ std::string readFirstLine(int fd)
     return line.substr(0, line.find('\n'));
 }
 
+// Processes beside a first one write logs of their own in the shared folder.
+std::atomic<int> besideCount {0};
+
 size_t collect(char* data, size_t size, size_t count, void* target)
 {
     static_cast<std::string*>(target)->append(data, size * count);
@@ -66,7 +70,23 @@ size_t collect(char* data, size_t size, size_t count, void* target)
 }
 
 BackendProcess::BackendProcess(std::vector<std::string> extraFlags)
-    : m_dataDir(std::make_unique<TempDir>("velnor-backend"))
+    : m_dataDir(std::make_shared<TempDir>("velnor-backend"))
+    , m_database(std::make_shared<TestDatabase>())
+{
+    start(extraFlags);
+}
+
+BackendProcess::BackendProcess(OnServer server, std::vector<std::string> extraFlags)
+    : m_dataDir(std::make_shared<TempDir>("velnor-backend"))
+    , m_database(std::make_shared<TestDatabase>(server.url))
+{
+    start(extraFlags);
+}
+
+BackendProcess::BackendProcess(Beside beside, std::vector<std::string> extraFlags)
+    : m_dataDir(beside.first.m_dataDir)
+    , m_database(beside.first.m_database)
+    , m_logName("backend-" + std::to_string(++besideCount) + ".log")
 {
     start(extraFlags);
 }
@@ -82,6 +102,8 @@ void BackendProcess::start(const std::vector<std::string>& extraFlags, int port)
     // running: only this process holds the write end.
     std::vector<std::string> arguments {
         backendPath(), "--listen", "127.0.0.1:" + std::to_string(port), "--data", dataDir().string(), "--exit-with-stdin"};
+    const auto database = m_database->flags();
+    arguments.insert(arguments.end(), database.begin(), database.end());
     arguments.insert(arguments.end(), extraFlags.begin(), extraFlags.end());
     const SpawnedProgram program = SpawnedProgram::start(arguments, SpawnedProgram::Output::Pipe, logFile().string());
     if (program.pid < 0)
@@ -129,13 +151,29 @@ int BackendProcess::stop()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    closePipes();
+    return result;
+}
+
+void BackendProcess::closePipes()
+{
     m_pid = -1;
     for (int* fd : {&m_stdout, &m_stdin}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
     }
-    return result;
+}
+
+void BackendProcess::kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    closePipes();
 }
 
 void BackendProcess::restart(std::vector<std::string> extraFlags)

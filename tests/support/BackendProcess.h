@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/TempHome.h"
+#include "tests/support/TestDatabase.h"
 
 #include <filesystem>
 #include <memory>
@@ -10,13 +11,25 @@
 
 namespace velnor::test {
 
-// Runs the built velnor-backend on a free loopback port with a fresh data folder for one test,
-// and stops it (SIGTERM, then wait) when it goes. Extra flags (the fault mode, for example
+// Runs the built velnor-backend on a free loopback port with a fresh data folder (and, when the
+// run asks for PostgreSQL, a fresh database: TestDatabase) for one test, and stops it
+// (SIGTERM, then wait) when it goes. Extra flags (the fault mode, for example
 // {"--fault-refuse", "0.3"}) go on its command line. Its log goes to logFile(), not to the
 // test's output. Construction throws std::runtime_error when the backend does not start.
 class BackendProcess {
 public:
     explicit BackendProcess(std::vector<std::string> extraFlags = {});
+    // Another process over the same data folder and database as `first` (on PostgreSQL, as
+    // several backends behind one address run).
+    struct Beside {
+        const BackendProcess& first;
+    };
+    explicit BackendProcess(Beside beside, std::vector<std::string> extraFlags = {});
+    // A process on a fresh database of this PostgreSQL server (a libpq address).
+    struct OnServer {
+        std::string url;
+    };
+    explicit BackendProcess(OnServer server, std::vector<std::string> extraFlags = {});
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
@@ -27,8 +40,10 @@ public:
     std::string weiboBase() const { return m_baseUrl + "weibo/"; }
     int port() const { return m_port; }
     const std::filesystem::path& dataDir() const { return m_dataDir->path(); }
-    std::filesystem::path logFile() const { return dataDir() / "backend.log"; }
+    std::filesystem::path logFile() const { return dataDir() / m_logName; }
     std::string logText() const;
+    // The PostgreSQL database it keeps its rows in; empty on SQLite (in dataDir()).
+    const std::string& databaseUrl() const { return m_database->url(); }
 
     // The Weibo consumer the backend made at its first start (DIR/weibo-consumer.ini).
     std::string weiboConsumerKey() const;
@@ -41,6 +56,8 @@ public:
     // Stops the backend (SIGTERM) and waits for it; gives its exit status (-1 when it had to
     // be killed). Stopping twice is harmless.
     int stop();
+    // Ends the process at once (SIGKILL), as a crash would, and waits for it.
+    void kill();
     // Stops and starts it again on the same data folder; the port may change.
     void restart(std::vector<std::string> extraFlags = {});
     // Stops and starts it again on the same data folder and the same port, so that clients
@@ -52,8 +69,11 @@ public:
 private:
     void start(const std::vector<std::string>& extraFlags, int port = 0);
     std::string consumerValue(const std::string& key) const;
+    void closePipes();
 
-    std::unique_ptr<TempDir> m_dataDir;
+    std::shared_ptr<TempDir> m_dataDir;
+    std::shared_ptr<TestDatabase> m_database;
+    std::string m_logName = "backend.log";
     pid_t m_pid = -1;
     int m_stdout = -1;
     int m_stdin = -1;

@@ -2,6 +2,7 @@
 
 #include "app/model/core/Settings.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -36,8 +37,8 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
 {
     m_error.clear();
     std::size_t first = 0;
-    if (!arguments.empty() && (arguments[0] == "export" || arguments[0] == "import")) {
-        m_command = arguments[0] == "export" ? Command::Export : Command::Import;
+    if (!arguments.empty() && (arguments[0] == "export" || arguments[0] == "import" || arguments[0] == "report")) {
+        m_command = arguments[0] == "export" ? Command::Export : arguments[0] == "import" ? Command::Import : Command::Report;
         first = 1;
     }
     for (std::size_t i = first; i < arguments.size(); ++i) {
@@ -73,6 +74,10 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
                 return false;
             }
             m_exportTarget = *v;
+        } else if (m_command == Command::Report && (flag == "--out" || flag == "--days" || flag == "--now")) {
+            auto v = value();
+            if (!v || !takeReportFlag(flag, *v))
+                return false;
         } else if (flag == "--headless") {
             if (!noValue())
                 return false;
@@ -126,6 +131,39 @@ bool CommandLine::takeCommandArgument(const std::string& argument)
     return false;
 }
 
+bool CommandLine::takeReportFlag(const std::string& flag, const std::string& value)
+{
+    if (flag == "--out") {
+        if (value.empty()) {
+            m_error = "--out needs a .pdf or .png file";
+            return false;
+        }
+        m_reportTarget = value;
+        return true;
+    }
+    if (flag == "--days") {
+        int days = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), days);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || days < 7 || days > 31) {
+            m_error = "--days needs a whole number of days from 7 to 31, not \"" + value + "\"";
+            return false;
+        }
+        m_reportDays = days;
+        return true;
+    }
+    // --now: "2026-12-18T09:30", "2026-12-18 09:30" or a bare day (its midnight).
+    const std::string day = value.substr(0, 10);
+    const std::string time = value.size() > 11 ? value.substr(11) : "00:00";
+    auto fields = platform::calendar::parseDay(day);
+    auto clock = platform::calendar::parseTime(time);
+    if (!fields || !clock || (value.size() > 10 && value[10] != 'T' && value[10] != ' ')) {
+        m_error = "--now needs a local time YYYY-MM-DDTHH:MM, not \"" + value + "\"";
+        return false;
+    }
+    m_reportNow = DateFields { fields->year, fields->month, fields->day, clock->hour, clock->minute };
+    return true;
+}
+
 bool CommandLine::checkCommand()
 {
     if (m_help)
@@ -136,6 +174,10 @@ bool CommandLine::checkCommand()
     }
     if (m_command == Command::Import && m_importSource.empty()) {
         m_error = "import needs the file or folder to read (an export's .zip, folder or one of its CSV files)";
+        return false;
+    }
+    if (m_command == Command::Report && m_reportTarget.empty()) {
+        m_error = "report needs --out FILE.pdf or --out FILE.png";
         return false;
     }
     return true;
@@ -161,6 +203,9 @@ std::string CommandLine::usage()
            "                          write the records, check-up profile and wish list as CSV files\n"
            "  import [--home DIR] FILE.zip|DIR|FILE.csv\n"
            "                          add the rows of an export as new records (none twice)\n"
+           "  report [--home DIR] --out FILE.pdf|FILE.png [--days N] [--now YYYY-MM-DDTHH:MM]\n"
+           "                          write the check-up summary (体检小结): one A4 page, its pattern\n"
+           "                          over the last N days (7 to 31, default 14), the picture at 2x\n"
            "settings (override Library/settings.ini and the environment):\n"
            "  --account-server URL    AccountServerBase    (VELNOR_ACCOUNT_SERVER_BASE)\n"
            "  --data-server URL       DataServerBase       (VELNOR_DATA_SERVER_BASE)\n"

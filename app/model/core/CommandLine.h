@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/core/DateFields.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -9,14 +11,16 @@
 // The flags of the `velnor` executable. Flags that take a value accept "--flag VALUE" and
 // "--flag=VALUE". Settings flags become overrides for Settings::load().
 //
-// A first argument "export" or "import" names a command instead of running the app:
-// `velnor export [--home DIR] --out FILE.zip|DIR` and `velnor import [--home DIR] FILE|DIR`.
+// A first argument "export", "import" or "report" names a command instead of running the app:
+// `velnor export [--home DIR] --out FILE.zip|DIR`, `velnor import [--home DIR] FILE|DIR` and
+// `velnor report [--home DIR] --out FILE.pdf|FILE.png [--days N] [--now YYYY-MM-DDTHH:MM]`.
 class CommandLine {
 public:
     enum class Command {
         Run,
         Export,
         Import,
+        Report,
     };
 
     // False on an unknown flag or a missing value; error() says which.
@@ -39,14 +43,22 @@ public:
     // Where an export goes (a .zip file or a folder) and what an import reads.
     const std::filesystem::path& exportTarget() const { return m_exportTarget; }
     const std::filesystem::path& importSource() const { return m_importSource; }
+    // Where a report goes, the days of its pattern, and the moment it is made for (--now).
+    const std::filesystem::path& reportTarget() const { return m_reportTarget; }
+    int reportDays() const { return m_reportDays; }
+    std::optional<DateFields> reportNow() const { return m_reportNow; }
 
 private:
     bool takeCommandArgument(const std::string& argument);
     bool checkCommand();
+    bool takeReportFlag(const std::string& flag, const std::string& value);
 
     Command m_command = Command::Run;
     std::filesystem::path m_exportTarget;
     std::filesystem::path m_importSource;
+    std::filesystem::path m_reportTarget;
+    int m_reportDays = 14;
+    std::optional<DateFields> m_reportNow;
     std::optional<std::filesystem::path> m_home;
     std::optional<std::filesystem::path> m_bundle;
     bool m_headless = false;

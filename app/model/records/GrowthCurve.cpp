@@ -43,6 +43,15 @@ std::optional<double> GrowthCurve::number(const std::string& text)
     return value;
 }
 
+std::optional<int> GrowthCurve::ageInDays(const std::string& birthday, const DateFields& day)
+{
+    auto born = platform::calendar::parseDay(birthday);
+    if (!born)
+        return std::nullopt;
+    const int age = platform::calendar::daysBetween(*born, day);
+    return age >= 0 ? std::optional<int>(age) : std::nullopt;
+}
+
 GrowthCurve::Measurements GrowthCurve::read(const std::string& birthday)
 {
     return fromRows(birthday, RecordTables::read(Database::open(), RecordKinds::of(RecordKind::Growth), RecordTables::Columns::DayList, std::nullopt));

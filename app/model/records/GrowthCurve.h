@@ -29,6 +29,9 @@ public:
     // The same from the store's rows (Date, RecordID, Time, Height, Weight, Content).
     static Measurements fromRows(const std::string& birthday, const RecordTables::SourceArray& rows);
 
+    // Whole days from a birthday "yyyy-MM-dd" to `day`; none without a birthday or before it.
+    static std::optional<int> ageInDays(const std::string& birthday, const DateFields& day);
+
     // A plain decimal number greater than 0 ("14", "62.5"), else nothing.
     static std::optional<double> number(const std::string& text);
 

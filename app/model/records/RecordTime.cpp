@@ -50,8 +50,11 @@ std::string RecordTime::lengthText(const std::string& start, const std::string& 
 
 std::optional<RecordTime::DaySpan> RecordTime::periodOnDay(const std::string& start, const std::string& end)
 {
-    const auto from = parseTime(start);
-    const auto to = parseTime(end);
+    return periodOnDay(parseTime(start), parseTime(end));
+}
+
+std::optional<RecordTime::DaySpan> RecordTime::periodOnDay(std::optional<int> from, std::optional<int> to)
+{
     if (!from || !to)
         return std::nullopt;
     const bool toEndOfDay = *to == endOfDay - 1 || *to < *from;

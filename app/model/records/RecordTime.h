@@ -32,6 +32,8 @@ public:
         int until = 0;
     };
     static std::optional<DaySpan> periodOnDay(const std::string& start, const std::string& end);
+    // The same for times already read (minutes since midnight); none when either is none.
+    static std::optional<DaySpan> periodOnDay(std::optional<int> from, std::optional<int> to);
     static constexpr int endOfDay = 24 * 60;
 
     // The order that sorts rows by their time of day: stable (equal times keep the store's

@@ -34,12 +34,12 @@ void HomeView::loadView()
 
 void HomeView::logIn()
 {
-    view()->addSubview(LoginView::create(std::static_pointer_cast<HomeView>(shared_from_this())));
+    view()->addSubview(LoginView::create(std::static_pointer_cast<WelcomeOwner>(std::static_pointer_cast<HomeView>(shared_from_this()))));
 }
 
 void HomeView::reg()
 {
-    view()->addSubview(QuickReg::create(std::static_pointer_cast<HomeView>(shared_from_this())));
+    view()->addSubview(QuickReg::create(std::static_pointer_cast<WelcomeOwner>(std::static_pointer_cast<HomeView>(shared_from_this()))));
 }
 
 void HomeView::close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/screens/account/WelcomePanel.h"
+
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -8,14 +10,14 @@
 
 // The welcome screen laid over the shell while no user is stored: a background and two
 // buttons, quick registration and login, each adding its panel on top. The panels close it.
-class HomeView : public ui::ViewController {
+class HomeView : public ui::ViewController, public WelcomeOwner {
 public:
     static std::shared_ptr<HomeView> create();
 
     void logIn();
     void reg();
     // Takes the welcome screen with its panels away; the shell below becomes visible.
-    void close();
+    void close() override;
     // Runs once the welcome screen has been taken away.
     std::function<void()> onClosed;
 

@@ -10,7 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
-std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<HomeView> owner)
+std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<WelcomeOwner> owner)
 {
     auto panel = std::shared_ptr<LoginView>(new LoginView(std::move(owner)));
     panel->build("Registering.png", { { 104, 123, 182, 30 }, { 104, 173, 182, 30 } }, emailTag, 250);
@@ -20,7 +20,7 @@ std::shared_ptr<LoginView> LoginView::create(std::weak_ptr<HomeView> owner)
     return panel;
 }
 
-LoginView::LoginView(std::weak_ptr<HomeView> owner)
+LoginView::LoginView(std::weak_ptr<WelcomeOwner> owner)
     : WelcomePanel(std::move(owner))
 {
 }

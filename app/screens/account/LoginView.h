@@ -21,7 +21,7 @@ public:
     static constexpr int emailTag = 999;
     static constexpr int passwordTag = 1000;
 
-    static std::shared_ptr<LoginView> create(std::weak_ptr<HomeView> owner);
+    static std::shared_ptr<LoginView> create(std::weak_ptr<WelcomeOwner> owner);
 
     void buttonPressed(int tag) override;
     bool LogincheckForm();
@@ -40,7 +40,7 @@ public:
     std::string className() const override { return "LoginView"; }
 
 private:
-    explicit LoginView(std::weak_ptr<HomeView> owner);
+    explicit LoginView(std::weak_ptr<WelcomeOwner> owner);
     void showMessage(const std::string& message, int tag = 0);
     std::shared_ptr<QuovisDelegate> asDownloadDelegate();
     void showWaiting(bool waiting);

@@ -7,7 +7,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
-std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<HomeView> owner)
+std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<WelcomeOwner> owner)
 {
     auto panel = std::shared_ptr<QuickReg>(new QuickReg(std::move(owner)));
     std::vector<ui::Rect> frames;
@@ -20,7 +20,7 @@ std::shared_ptr<QuickReg> QuickReg::create(std::weak_ptr<HomeView> owner)
     return panel;
 }
 
-QuickReg::QuickReg(std::weak_ptr<HomeView> owner)
+QuickReg::QuickReg(std::weak_ptr<WelcomeOwner> owner)
     : WelcomePanel(std::move(owner))
 {
 }

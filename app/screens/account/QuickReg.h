@@ -15,7 +15,7 @@ public:
     static constexpr int userNameTag = 1001;
     static constexpr int mobileTag = 1002;
 
-    static std::shared_ptr<QuickReg> create(std::weak_ptr<HomeView> owner);
+    static std::shared_ptr<QuickReg> create(std::weak_ptr<WelcomeOwner> owner);
 
     void buttonPressed(int tag) override;
     bool QuickRegcheckForm();
@@ -32,7 +32,7 @@ public:
     static std::string registrationMessage(int code);
 
 private:
-    explicit QuickReg(std::weak_ptr<HomeView> owner);
+    explicit QuickReg(std::weak_ptr<WelcomeOwner> owner);
 
     std::string m_uPass;
 };

@@ -1,12 +1,11 @@
 #include "app/screens/account/WelcomePanel.h"
 
-#include "app/screens/account/HomeView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 
-WelcomePanel::WelcomePanel(std::weak_ptr<HomeView> owner)
+WelcomePanel::WelcomePanel(std::weak_ptr<WelcomeOwner> owner)
     : ui::View({ 0, 0, 320, 460 })
     , m_owner(std::move(owner))
 {

@@ -10,7 +10,13 @@
 #include <memory>
 #include <string>
 
-class HomeView;
+// What a welcome panel sits on: the welcome screen, which a finished login or registration
+// takes away with every panel on it.
+class WelcomeOwner {
+public:
+    virtual ~WelcomeOwner() = default;
+    virtual void close() = 0;
+};
 
 // What the login and quick registration panels share: a 320 x 460 panel laid over the welcome
 // screen with a background picture carrying the field captions, its text fields, the use and
@@ -36,7 +42,7 @@ public:
     virtual void buttonPressed(int tag) = 0;
 
 protected:
-    explicit WelcomePanel(std::weak_ptr<HomeView> owner);
+    explicit WelcomePanel(std::weak_ptr<WelcomeOwner> owner);
     // Builds the background, the fields at their frames (tags from firstFieldTag) and the two buttons.
     void build(const std::string& background, const std::vector<ui::Rect>& fieldFrames, int firstFieldTag, double buttonsY);
     void moveUp();
@@ -45,7 +51,7 @@ protected:
     const AccountForm& form() const { return m_form; }
 
 private:
-    std::weak_ptr<HomeView> m_owner;
+    std::weak_ptr<WelcomeOwner> m_owner;
     AccountForm m_form;
     ui::KeyboardLift m_lift;
 };

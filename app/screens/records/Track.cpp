@@ -5,6 +5,7 @@
 #include "app/model/records/RecordKind.h"
 #include "app/model/records/RecordTime.h"
 #include "app/model/records/TimelineGeometry.h"
+#include "app/screens/records/RecordChartScreen.h"
 #include "app/screens/records/Track_GrowthChart.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
@@ -156,16 +157,16 @@ void Track::loadView()
     back->onTap = ui::weakAction(self, &Track::pressedHomepage, int(Back));
     navigationItem().setLeftView(back);
 
-    // The right of the navigation bar holds nothing else: the chart and the week open there.
-    auto right = ui::View::create({ 0, 0, 84, 26 });
+    // The right of the navigation bar holds nothing else: the chart, the week and the pattern open there.
+    auto right = ui::View::create({ 0, 0, 108, 26 });
     const struct {
         int tag;
         const char* title;
         void (Track::*open)();
         double x;
-    } entries[] = { { GrowthChart, "曲线", &Track::openGrowthChart, 0 }, { Week, "一周", &Track::openWeek, 44 } };
+    } entries[] = { { GrowthChart, "曲线", &Track::openGrowthChart, 0 }, { Week, "一周", &Track::openWeek, 37 }, { Pattern, "规律", &Track::openPattern, 74 } };
     for (const auto& entry : entries) {
-        auto button = ui::Button::create({ entry.x, 1, 40, 24 });
+        auto button = ui::Button::create({ entry.x, 1, 34, 24 });
         button->setTag(entry.tag);
         button->setTitle(entry.title);
         button->setTitleFont(ui::Font::boldSystemFont(13));
@@ -185,6 +186,14 @@ void Track::openGrowthChart()
         return;
     if (auto stack = navigationController())
         stack->pushViewController(Track_GrowthChart::create(), false);
+}
+
+void Track::openPattern()
+{
+    if (m_isLoad.isBusy())
+        return;
+    if (auto stack = navigationController())
+        stack->pushViewController(Track_Pattern::create(), false);
 }
 
 void Track::openWeek()

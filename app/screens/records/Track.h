@@ -25,7 +25,7 @@ class ScrollView;
 // reads; it loads the day again a second after each appearance.
 class Track : public ui::ViewController {
 public:
-    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5, GrowthChart = 30, Week = 31 };
+    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5, GrowthChart = 30, Week = 31, Pattern = 32 };
     static constexpr double loadDelay = 1;
 
     static std::shared_ptr<Track> create();
@@ -44,6 +44,8 @@ public:
     // The growth chart and the week ending on the shown day, from the navigation bar's right.
     void openGrowthChart();
     void openWeek();
+    // The pattern of the last days, and from it the totals and the check-up summary.
+    void openPattern();
     // Shows `day` (the week's tapped day) and loads it when the screen appears again.
     void showDay(const DateFields& day);
 

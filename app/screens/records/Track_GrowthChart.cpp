@@ -66,8 +66,10 @@ void Track_GrowthChart::reload()
     auto status = AppStatus::singtonAppStatus();
     const auto sex = GrowthStandard::sexOf(status->BSex());
     const auto measurements = GrowthCurve::read(status->BBirthDay());
-    m_weight->setCurve(GrowthStandard::Measure::Weight, sex, measurements.weight);
-    m_length->setCurve(GrowthStandard::Measure::LengthHeight, sex, measurements.length);
+    // The months axis reaches the baby's age today even when the latest measurement is older.
+    const int age = GrowthCurve::ageInDays(status->BBirthDay(), platform::calendar::now()).value_or(0);
+    m_weight->setCurve(GrowthStandard::Measure::Weight, sex, measurements.weight, age);
+    m_length->setCurve(GrowthStandard::Measure::LengthHeight, sex, measurements.length, age);
     m_weightText->setText(caption(GrowthStandard::Measure::Weight, sex, measurements.weight));
     m_lengthText->setText(caption(GrowthStandard::Measure::LengthHeight, sex, measurements.length));
 }

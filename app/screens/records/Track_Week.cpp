@@ -4,6 +4,7 @@
 
 #include "app/screens/records/WeekBarChart.h"
 #include "app/screens/kit/BarLook.h"
+#include "app/model/records/ChartLook.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/WeakAction.h"
@@ -14,14 +15,9 @@
 
 namespace {
 
-const ui::Color sleepColour = ui::Color::rgb255(120, 140, 210);
+const ui::Color sleepColour = ChartLook::sleep;
 const ui::Color feedingColour = BarLook::pink;
-// The colours of the diaper swatches, index 0-4, and one for a colour outside them.
-const ui::Color diaperColours[WeekSummary::colours] = {
-    ui::Color::rgb255(0xe8, 0xb8, 0x30), ui::Color::rgb255(0x7f, 0xa0, 0x40), ui::Color::rgb255(0x8b, 0x5a, 0x2b),
-    ui::Color::rgb255(0x2e, 0x2a, 0x28), ui::Color::rgb255(0xc0, 0x48, 0x3c),
-};
-const ui::Color otherDiaperColour = ui::Color::white(0.75);
+const ui::Color otherDiaperColour = ChartLook::otherDiaper;
 
 constexpr double chartX = 4;
 constexpr double chartHeight = 104;
@@ -105,7 +101,7 @@ void Track_Week::reload()
         feeding.push_back({ { { static_cast<double>(day.feedings), feedingColour } }, feedText });
         WeekBarChart::Column column;
         for (int c = 0; c < WeekSummary::colours; ++c)
-            column.segments.push_back({ static_cast<double>(day.diapers[static_cast<std::size_t>(c)]), diaperColours[c] });
+            column.segments.push_back({ static_cast<double>(day.diapers[static_cast<std::size_t>(c)]), ChartLook::diapers[static_cast<std::size_t>(c)] });
         column.segments.push_back({ static_cast<double>(day.otherDiapers), otherDiaperColour });
         column.text = day.diaperCount() ? std::to_string(day.diaperCount()) : "";
         diapers.push_back(column);

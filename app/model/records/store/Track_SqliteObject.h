@@ -6,6 +6,7 @@
 #include "app/model/records/RecordTables.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 

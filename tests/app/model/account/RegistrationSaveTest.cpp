@@ -69,12 +69,12 @@ protected:
         if (!account.step())
             return std::nullopt;
         ServerAccount found { account.text(0), {}, {} };
-        SqliteStatement babies = db.prepare("SELECT id FROM baby WHERE account_id = ?1 ORDER BY id");
-        babies.bind(1, found.id);
+        SqliteStatement babies = db.prepare("SELECT id FROM baby WHERE email = ?1 ORDER BY id");
+        babies.bind(1, email);
         while (babies.step())
             found.babies.push_back(babies.text(0));
-        SqliteStatement checkup = db.prepare("SELECT Hospital FROM checkup_profile WHERE account_id = ?1");
-        checkup.bind(1, found.id);
+        SqliteStatement checkup = db.prepare("SELECT Hospital FROM checkup_profile WHERE email = ?1");
+        checkup.bind(1, email);
         if (checkup.step())
             found.hospital = checkup.text(0);
         return found;

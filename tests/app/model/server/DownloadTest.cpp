@@ -346,8 +346,8 @@ TEST_F(DownloadInstance, AnAnswerBeyondTheAnswerLimitRestoresEveryRecordButAnOve
         sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* insert = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db,
-                      "INSERT INTO activity (account_id, kind, record_id, date, volume, title, content, action, received) "
-                      "SELECT id, ?1, ?2, '2011-06-10', ?2, ?3, ?4, 'A', 0 FROM account WHERE email = 'mum@example.com'",
+                      "INSERT INTO activity (email, kind, record_id, date, volume, title, content, action, received) "
+                      "SELECT email, ?1, ?2, '2011-06-10', ?2, ?3, ?4, 'A', 0 FROM account WHERE email = 'mum@example.com'",
                       -1, &insert, nullptr),
             SQLITE_OK);
         auto add = [&](const char* kind, int id, const std::string& title, const std::string& content) {

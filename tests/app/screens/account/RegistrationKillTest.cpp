@@ -204,9 +204,9 @@ TEST_F(RegistrationKill, EveryKillDuringTheSaveLeavesNoAccountOrOneTheNextLaunch
         }
         completedLater += pending;
         const std::string id = account[0][0];
-        const auto babies = rowsOf(server(), "SELECT id FROM baby WHERE account_id = ?1", id);
+        const auto babies = rowsOf(server(), "SELECT id FROM baby WHERE email = ?1", email);
         ASSERT_EQ(babies.size(), 1u) << "one baby on the server";
-        EXPECT_EQ(rowsOf(server(), "SELECT Hospital FROM checkup_profile WHERE account_id = ?1", id),
+        EXPECT_EQ(rowsOf(server(), "SELECT Hospital FROM checkup_profile WHERE email = ?1", email),
             (std::vector<std::vector<std::string>> { { "协和医院" } }));
         EXPECT_EQ(rowsOf(device(run), "SELECT uId, uEmail, babyid, bNickname FROM User"),
             (std::vector<std::vector<std::string>> { { id, email, babies[0][0], "豆豆" } }));

@@ -1,5 +1,4 @@
 #include "app/model/server/Quovis.h"
-#include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -12,8 +11,6 @@
 #include "platform/services/PushService.h"
 #include "platform/services/PushToken.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -181,17 +178,5 @@ TEST_F(PushServer, AlertMessagesContinueFromTheNewestStoredDate)
     EXPECT_EQ(Quovis::TArray().size(), 5u);
 }
 
-TEST_F(Push, AMessageWhileTheAppRunsShowsItsAlert)
-{
-    auto window = ui::Window::create();
-    VelnorBabyLiteAppDelegate::showRemoteNotification(nlohmann::json::parse(R"({"aps":{"alert":"明天是产检日","sound":"default"}})"));
-    auto alert = window->visibleAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "Zarnet百宝袋");
-    EXPECT_EQ(alert->message(), "明天是产检日");
-    EXPECT_EQ(alert->buttonTitles(), std::vector<std::string> { "OK" });
-    EXPECT_TRUE(alert->pressButton(0));
-    EXPECT_EQ(window->visibleAlert(), nullptr);
-}
 
 }

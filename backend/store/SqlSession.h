@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velnor::backend {
+
+// A value bound to a statement's parameter. It only looks at the caller's text or bytes,
+// which must outlive the statement's run.
+struct SqlValue {
+    enum class Kind { Null, Integer, Text, Blob };
+
+    SqlValue(std::int64_t value) : kind(Kind::Integer), integer(value) {}
+    SqlValue(int value) : kind(Kind::Integer), integer(value) {}
+    // An empty view that points nowhere is still empty text, not NULL.
+    SqlValue(std::string_view value) : kind(Kind::Text), text(value.data() ? value : std::string_view("")) {}
+    SqlValue(const std::string& value) : kind(Kind::Text), text(value) {}
+    SqlValue(const char* value) : kind(Kind::Text), text(value) {}
+    static SqlValue blob(std::string_view bytes)
+    {
+        SqlValue value(bytes);
+        value.kind = Kind::Blob;
+        return value;
+    }
+    static SqlValue null()
+    {
+        SqlValue value(0);
+        value.kind = Kind::Null;
+        return value;
+    }
+
+    Kind kind;
+    std::int64_t integer = 0;
+    std::string_view text;
+};
+
+using SqlValues = std::span<const SqlValue>;
+
+// One row of a result. Columns are numbered from 0; NULL reads as empty text or 0.
+class SqlRow {
+public:
+    virtual std::string text(int column) const = 0;
+    virtual std::int64_t integer(int column) const = 0;
+
+protected:
+    ~SqlRow() = default;
+};
+
+// A failure the database reported, with its SQLSTATE code when the engine gives one.
+class SqlError : public std::runtime_error {
+public:
+    SqlError(const std::string& message, std::string state = {}) : std::runtime_error(message), m_state(std::move(state)) {}
+    const std::string& state() const { return m_state; }
+    // A deadlock or a serialization failure: the transaction may be run again as it was.
+    bool retryable() const { return m_state == "40001" || m_state == "40P01"; }
+
+private:
+    std::string m_state;
+};
+
+// A connection a store works on for one unit of work. Statements are written once for every
+// engine: parameters as ?1, ?2 … and only SQL both engines read alike; each engine prepares a
+// statement the first time it sees its text and keeps it for the connection's life. Values are
+// always bound, never formatted into the text.
+class SqlSession {
+public:
+    using RowVisitor = std::function<void(const SqlRow&)>;
+
+    // Runs a statement; gives the number of rows it changed.
+    std::int64_t run(std::string_view sql, std::initializer_list<SqlValue> values = {})
+    {
+        return execute(sql, SqlValues(values.begin(), values.size()), nullptr);
+    }
+    std::int64_t run(std::string_view sql, SqlValues values) { return execute(sql, values, nullptr); }
+    // Runs a query and visits each row as it comes.
+    void each(std::string_view sql, std::initializer_list<SqlValue> values, const RowVisitor& visit)
+    {
+        execute(sql, SqlValues(values.begin(), values.size()), &visit);
+    }
+    void each(std::string_view sql, SqlValues values, const RowVisitor& visit) { execute(sql, values, &visit); }
+    // The first column of the first row as a number, or `otherwise` when there is no row.
+    std::int64_t integer(std::string_view sql, std::initializer_list<SqlValue> values, std::int64_t otherwise = 0);
+    // Whether the query gives a row at all.
+    bool exists(std::string_view sql, std::initializer_list<SqlValue> values);
+
+protected:
+    ~SqlSession() = default;
+    virtual std::int64_t execute(std::string_view sql, SqlValues values, const RowVisitor* visit) = 0;
+};
+
+inline std::int64_t SqlSession::integer(std::string_view sql, std::initializer_list<SqlValue> values, std::int64_t otherwise)
+{
+    bool found = false;
+    std::int64_t out = otherwise;
+    each(sql, values, [&](const SqlRow& row) {
+        if (!found)
+            out = row.integer(0);
+        found = true;
+    });
+    return out;
+}
+
+inline bool SqlSession::exists(std::string_view sql, std::initializer_list<SqlValue> values)
+{
+    bool found = false;
+    each(sql, values, [&](const SqlRow&) { found = true; });
+    return found;
+}
+
+}
