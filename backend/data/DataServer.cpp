@@ -93,7 +93,7 @@ const char* kindElement(char kind)
     }
 }
 
-void writeRecord(XmlWriter& xml, const ActivityRecord& r)
+void writeRecord(XmlWriter& xml, const ActivityRecord& r, bool withChange = false)
 {
     // Every element of the kind is written, empty ones too, so the parallel lists a reader
     // takes from the answer stay aligned record by record.
@@ -114,7 +114,10 @@ void writeRecord(XmlWriter& xml, const ActivityRecord& r)
     default:
         xml.element("Title", r.title).element("StartTime", r.startTime).element("EndTime", r.endTime);
     }
-    xml.element("Content", r.content).close();
+    xml.element("Content", r.content);
+    if (withChange)
+        xml.element("Action", r.action).element("Changed", std::to_string(r.changed)).element("SyncKey", r.syncKey);
+    xml.close();
 }
 
 }
@@ -192,8 +195,24 @@ void DataServer::uploadActivity(const httplib::Request& request, httplib::Respon
         r.endTime = fields.text("EndTime", kRecordValueBytes);
     }
     r.received = TimeText::now();
-    m_stores.activities.store(owner->email, r);
-    succeed(response);
+    // Optional fields of an app that reads records again; without them the latest upload wins.
+    // A value that cannot be read counts as absent.
+    ActivityPlacement placement;
+    if (!parseRecordId(fields.optionalText("Changed"), r.changed))
+        r.changed = r.received * 1000;
+    r.syncKey = fields.optionalText("SyncKey");
+    if (r.syncKey.size() > kRecordValueBytes)
+        r.syncKey.clear();
+    placement.isNew = fields.optionalText("New") == "1";
+    if (placement.isNew && !parseRecordId(fields.optionalText("Above"), placement.above))
+        placement.above = 0;
+    const std::int64_t keptUnder = m_stores.activities.store(owner->email, r, placement);
+    XmlWriter xml;
+    openSuccess(xml);
+    // Where a new record was kept, which differs from its RecordID when another record held that.
+    if (placement.isNew)
+        xml.element("RecordID", std::to_string(keptUnder));
+    answer(response, xml);
 }
 
 void DataServer::downloadActivities(const httplib::Request& request, httplib::Response& response)
@@ -205,9 +224,18 @@ void DataServer::downloadActivities(const httplib::Request& request, httplib::Re
     std::string from = fields.text("Date");
     XmlWriter xml;
     openSuccess(xml);
-    // Written as the rows are read, and moved into the answer: 16 downloads of 10,000 records
-    // at once hold their answers' text and no more.
-    m_stores.activities.eachLive(owner->email, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
+    std::int64_t since = 0;
+    if (parseRecordId(fields.optionalText("Since"), since)) {
+        // Only what changed since the reader's marker, deletions too, after the new marker. The
+        // marker is read first: a record stored meanwhile may come now and again next time,
+        // but never fall between two reads.
+        xml.element("Marker", std::to_string(m_stores.activities.marker(owner->email)));
+        m_stores.activities.eachChanged(owner->email, from, since, [&](const ActivityRecord& record) { writeRecord(xml, record, true); });
+    } else {
+        // Written as the rows are read, and moved into the answer: 16 downloads of 10,000
+        // records at once hold their answers' text and no more.
+        m_stores.activities.eachLive(owner->email, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
+    }
     response.body = xml.take();
     response.set_header("Content-Type", XmlAnswers::kContentType);
 }
