@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -231,7 +232,7 @@ TEST_F(SharedLogging, SoakOfRandomChangesOnTwoDevicesWithTheServerAwayTwiceEndsT
             values.push_back(row[column]);
         return values;
     };
-    auto tagOf = [](const std::string& content) { return content.substr(0, content.find(' ')); };
+    auto tagOf = [](const std::string& content) { return content.substr(0, content.find('_')); };
 
     auto change = [&](Device& device) {
         const json rows = device.rows();
@@ -246,14 +247,14 @@ TEST_F(SharedLogging, SoakOfRandomChangesOnTwoDevicesWithTheServerAwayTwiceEndsT
         if (live.empty() || choice < 45) {
             table = tables[pick(tables.size())];
             const std::string tag = "t" + std::to_string(++tags);
-            id = device.run("record add " + table + words(fieldsFor(table, tag + " v0")))["id"];
+            id = device.run("record add " + table + words(fieldsFor(table, tag + "_v0")))["id"];
         } else {
             const json& row = live[pick(live.size())];
             table = row["kind"];
             id = std::stoll(row["RecordID"].get<std::string>());
             const std::string tag = tagOf(row["Content"]);
             if (choice < 80) {
-                device.run("record edit " + table + " " + std::to_string(id) + words(fieldsFor(table, tag + " v" + std::to_string(pick(1000000)))));
+                device.run("record edit " + table + " " + std::to_string(id) + words(fieldsFor(table, tag + "_v" + std::to_string(pick(1000000)))));
             } else {
                 device.run("record delete " + table + " " + std::to_string(id));
                 deleted = true;
@@ -315,6 +316,14 @@ TEST_F(SharedLogging, SoakOfRandomChangesOnTwoDevicesWithTheServerAwayTwiceEndsT
     EXPECT_EQ(found.size(), expectedLive);
     EXPECT_GT(expectedLive, 100u);
     EXPECT_GT(deletedInTheEnd, 10u);
+    // Records added on both sides under one id met: one of them moved, and none was lost.
+    std::size_t moves = 0;
+    for (const char* device : { "a", "b" }) {
+        std::ifstream log(m_homes.path() / device / "Library" / "Logs" / "velnor.log");
+        for (std::string line; std::getline(log, line);)
+            moves += line.find(" moved to ") != std::string::npos;
+    }
+    EXPECT_GT(moves, 0u) << "no two records ever shared an id";
 }
 
 }
