@@ -57,6 +57,14 @@ bool parseRecordId(const std::string& text, std::int64_t& out)
     return true;
 }
 
+// When the sender changed what it sends (an optional field, in milliseconds); when it arrived
+// for a sender that does not say.
+std::int64_t changedOf(const RequestFields& fields, std::int64_t now)
+{
+    std::int64_t changed = 0;
+    return parseRecordId(fields.optionalText("Changed"), changed) ? changed : now * 1000;
+}
+
 bool isDigits(const std::string& text, size_t length)
 {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -279,7 +287,7 @@ void DataServer::uploadAlertUserProfile(const httplib::Request& request, httplib
     for (const auto& name : Stores::checkupProfileFields())
         values[name] = fields.text(name);
     std::int64_t now = TimeText::now();
-    m_stores.checkupProfiles.store(owner->email, values, now);
+    m_stores.checkupProfiles.store(owner->email, values, now, changedOf(fields, now));
     m_messages.deriveReminders(*owner, values, now);
     succeed(response);
 }
@@ -296,6 +304,8 @@ void DataServer::downloadAlertUserProfile(const httplib::Request& request, httpl
     openSuccess(xml).open("AlertUserProfile").element("UserID", owner->email);
     for (const auto& name : Stores::checkupProfileFields())
         xml.element(name, (*values)[name]);
+    if (fields.has("Since"))
+        xml.element("Changed", (*values)[FieldRowStore::changedKey]);
     xml.close();
     answer(response, xml);
 }
@@ -309,7 +319,8 @@ void DataServer::uploadWishList(const httplib::Request& request, httplib::Respon
     FieldValues values;
     for (const auto& name : Stores::wishListFields())
         values[name] = fields.text(name);
-    m_stores.wishLists.store(owner->email, values, TimeText::now());
+    const std::int64_t now = TimeText::now();
+    m_stores.wishLists.store(owner->email, values, now, changedOf(fields, now));
     Log::info("wish list stored for account " + std::to_string(owner->id));
     succeed(response);
 }
@@ -327,6 +338,8 @@ void DataServer::downloadWishList(const httplib::Request& request, httplib::Resp
         // The app reads the descriptions from an element spelled ItemsDscription.
         xml.element(name == "ItemsDescription" ? "ItemsDscription" : name, (*values)[name]);
     }
+    if (fields.has("Since"))
+        xml.element("Changed", (*values)[FieldRowStore::changedKey]);
     xml.close();
     answer(response, xml);
 }

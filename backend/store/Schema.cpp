@@ -85,7 +85,8 @@ CREATE TABLE checkup_profile (
     RCheckup_5th TEXT, RCheckup_6th TEXT, RCheckup_7th TEXT,
     HUDID TEXT, HSex TEXT, HToken TEXT, HName TEXT, HNumber TEXT,
     PSex TEXT, PName TEXT, PNumber TEXT, ExpectBDay TEXT,
-    updated INTEGER NOT NULL
+    updated INTEGER NOT NULL,
+    changed INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE reminder (
     email TEXT NOT NULL REFERENCES account (email),
@@ -99,7 +100,8 @@ CREATE TABLE wish_list (
     email TEXT NOT NULL PRIMARY KEY REFERENCES account (email),
     Nickname TEXT, ItemsIndex TEXT, ItemsName TEXT, ItemsQty TEXT, ItemsSelection TEXT,
     ItemsDescription TEXT, MsgText TEXT, PhoneNumbers TEXT,
-    updated INTEGER NOT NULL
+    updated INTEGER NOT NULL,
+    changed INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE mms_outbox (
     email TEXT NOT NULL REFERENCES account (email),
@@ -225,6 +227,8 @@ CREATE TABLE activity_seq (
     email TEXT NOT NULL PRIMARY KEY REFERENCES account (email),
     seq INTEGER NOT NULL
 );
+ALTER TABLE checkup_profile ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE wish_list ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;
 )SQL";
 
 std::string postgresTypes(std::string ddl)

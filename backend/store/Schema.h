@@ -15,7 +15,8 @@ namespace velnor::backend {
 //    and e-mails in their case-blind form (ASCII letters in lower case) in another; the Weibo
 //    nonces seen kept in a table;
 // 3. every record keeps the time of its last change, its key and the account's change sequence
-//    number of its last store (activity_seq counts per account), for reads of what changed.
+//    number of its last store (activity_seq counts per account), for reads of what changed; the
+//    check-up profile and the wish list keep the time of their last change.
 namespace Schema {
 
 constexpr int kVersion = 3;

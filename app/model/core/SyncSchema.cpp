@@ -58,6 +58,7 @@ void SyncSchema::addIfMissing(const SqliteDatabase& db)
         db.executeScript("CREATE INDEX IF NOT EXISTS " + name + "_SyncKey ON " + name + "(SyncKey) WHERE SyncKey <> ''");
     }
     db.executeScript(markerTable);
+    db.executeScript(stampsTable);
     transaction.commit();
 }
 
@@ -66,7 +67,30 @@ bool SyncSchema::isComplete(const SqliteDatabase& db)
     for (const char* table : activityTables)
         if (!tableIsComplete(db, table))
             return false;
-    return tableExists(db, "RecordSyncMarker");
+    return tableExists(db, "RecordSyncMarker") && tableExists(db, "SyncStamps");
+}
+
+SyncSchema::Stamp SyncSchema::stamp(const SqliteDatabase& db, const std::string& name)
+{
+    SqliteStatement found = db.prepare("SELECT Changed, Sent FROM SyncStamps WHERE Name = ?1");
+    found.bind(1, name);
+    Stamp stamp;
+    if (found.step()) {
+        stamp.changed = found.integer(0);
+        stamp.sent = found.integer(1) != 0;
+    }
+    return stamp;
+}
+
+bool SyncSchema::setStamp(const SqliteDatabase& db, const std::string& name, const Stamp& stamp)
+{
+    return db.execute("INSERT OR REPLACE INTO SyncStamps (Name, Changed, Sent) VALUES (?1, ?2, ?3)",
+        { name, stamp.changed, std::int64_t(stamp.sent ? 1 : 0) });
+}
+
+bool SyncSchema::markStampSent(const SqliteDatabase& db, const std::string& name, std::int64_t changed)
+{
+    return db.execute("UPDATE SyncStamps SET Sent = 1 WHERE Name = ?1 AND Changed = ?2", { name, changed });
 }
 
 std::string SyncSchema::marker(const SqliteDatabase& db, const std::string& userId)

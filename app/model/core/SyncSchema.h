@@ -22,6 +22,18 @@ class SyncSchema {
 public:
     static constexpr const char* markerTable
         = "CREATE TABLE IF NOT EXISTS RecordSyncMarker (UserID TEXT PRIMARY KEY NOT NULL, Marker TEXT NOT NULL)";
+    // The check-up profile's and the wish list's last change here (by name: BodyCheck,
+    // WishList) and whether the server has taken it.
+    static constexpr const char* stampsTable
+        = "CREATE TABLE IF NOT EXISTS SyncStamps (Name TEXT PRIMARY KEY NOT NULL, Changed INTEGER NOT NULL, Sent INTEGER NOT NULL)";
+    struct Stamp {
+        std::int64_t changed = 0;
+        bool sent = true; // nothing changed here counts as sent
+    };
+    static Stamp stamp(const SqliteDatabase& db, const std::string& name);
+    static bool setStamp(const SqliteDatabase& db, const std::string& name, const Stamp& stamp);
+    // Marks the change `changed` sent, unless a later one was made meanwhile.
+    static bool markStampSent(const SqliteDatabase& db, const std::string& name, std::int64_t changed);
 
     // Adds what is missing; a table missing from a damaged database only costs its own columns.
     static void addIfMissing(const SqliteDatabase& db);

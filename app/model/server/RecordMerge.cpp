@@ -219,12 +219,75 @@ private:
     bool m_skipped = false;
 };
 
+// Where a one-row record lives on the device.
+struct SingleRowTable {
+    const char* stamp;
+    std::string select;
+    std::string update;
+};
+
+const SingleRowTable& checkupRow()
+{
+    static const SingleRowTable table { "BodyCheck",
+        "SELECT Hospital, Doctor, InitialCheckup, RCheckup_1st, RCheckup_2nd, RCheckup_3rd, RCheckup_4th, RCheckup_5th, RCheckup_6th, "
+        "RCheckup_7th FROM BodyCheck",
+        "UPDATE BodyCheck SET Hospital = ?1, Doctor = ?2, InitialCheckup = ?3, RCheckup_1st = ?4, RCheckup_2nd = ?5, RCheckup_3rd = ?6, "
+        "RCheckup_4th = ?7, RCheckup_5th = ?8, RCheckup_6th = ?9, RCheckup_7th = ?10, updt = ?11" };
+    return table;
+}
+
+const SingleRowTable& wishListRow()
+{
+    static const SingleRowTable table { "WishList",
+        "SELECT UserID, NickName, ItemsIndex, ItemsName, ItemsQty, ItemsSelection, ItemsDescription, MsgText, PhoneNumbers FROM WishList",
+        "UPDATE WishList SET UserID = ?1, NickName = ?2, ItemsIndex = ?3, ItemsName = ?4, ItemsQty = ?5, ItemsSelection = ?6, "
+        "ItemsDescription = ?7, MsgText = ?8, PhoneNumbers = ?9" };
+    return table;
+}
+
+bool mergeSingleRow(const SqliteDatabase& db, const SingleRowTable& table, const std::optional<RecordMerge::SingleRow>& server)
+{
+    if (!server)
+        return true;
+    bool blank = true;
+    for (const std::string& value : server->values)
+        blank = blank && value.empty();
+    if (blank)
+        return true;
+    const SyncSchema::Stamp local = SyncSchema::stamp(db, table.stamp);
+    const bool serverWins = server->changed ? *server->changed >= local.changed : local.sent;
+    if (!serverWins)
+        return true;
+    std::vector<std::string> values;
+    SqliteStatement row = db.prepare(table.select);
+    if (row.step())
+        for (int i = 0; i < row.columnCount(); ++i)
+            values.push_back(row.text(i));
+    row = SqliteStatement();
+    if (values == server->values)
+        return true;
+    SqliteStatement update = db.prepare(table.update);
+    for (std::size_t i = 0; i < server->values.size(); ++i)
+        update.bind(static_cast<int>(i) + 1, server->values[i]);
+    if (std::string(table.stamp) == "BodyCheck")
+        update.bind(static_cast<int>(server->values.size()) + 1, platform::calendar::localDateTimeNow());
+    if (!update.execute())
+        return false;
+    platform::Log::info(std::string("sync: the ") + table.stamp + " row takes the server's copy");
+    return SyncSchema::setStamp(db, table.stamp, { server->changed.value_or(local.changed), true });
+}
+
 }
 
 RecordMerge::Outcome RecordMerge::apply(const std::string& userId, const Read& read, std::uint64_t marksWhenAsked)
 {
     Outcome outcome;
     SqliteDatabase db = Database::open();
+    // Nothing new and the marker kept already: nothing to write.
+    if (read.records.empty() && !read.checkup && !read.wishList && read.marker && SyncSchema::marker(db, userId) == *read.marker) {
+        outcome.stored = true;
+        return outcome;
+    }
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return outcome;
@@ -250,6 +313,8 @@ RecordMerge::Outcome RecordMerge::apply(const std::string& userId, const Read& r
         if (!mergeOf(*kind).deleteAbsent())
             return Outcome {};
     if (read.marker && !SyncSchema::setMarker(db, userId, *read.marker))
+        return Outcome {};
+    if (!mergeSingleRow(db, checkupRow(), read.checkup) || !mergeSingleRow(db, wishListRow(), read.wishList))
         return Outcome {};
     kinds = {};
     if (!transaction.commit())

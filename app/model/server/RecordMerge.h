@@ -25,11 +25,25 @@
 //
 // A record whose id a record added here (and not yet taken by the server) holds as well is
 // another record: the local one moves to an id above every id, and both are kept.
+//
+// The check-up profile and the wish list follow the same rule, by the time of their last change
+// (SyncSchema's stamps): the server's copy replaces the device's unless the device's is later
+// (or, from a server that keeps no time, not yet sent). A copy that is empty throughout never
+// replaces the device's: nothing is blanked.
 class RecordMerge {
 public:
+    // The check-up profile or the wish list as the server holds it.
+    struct SingleRow {
+        // BodyCheck: its ten columns; WishList: UserID, NickName, then its seven lists.
+        std::vector<std::string> values;
+        // When it last changed, from a server that keeps that.
+        std::optional<std::int64_t> changed;
+    };
     struct Read {
         std::vector<RecordsAnswerReader::Record> records;
         std::optional<std::string> marker;
+        std::optional<SingleRow> checkup;
+        std::optional<SingleRow> wishList;
     };
     struct Outcome {
         bool stored = false;

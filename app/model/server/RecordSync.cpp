@@ -7,11 +7,36 @@
 #include "app/model/core/Settings.h"
 #include "app/model/core/SyncSchema.h"
 #include "app/model/server/ActivityDownloadStore.h"
+#include "app/model/server/AnswerDocument.h"
 #include "app/model/server/Quovis.h"
 #include "app/model/server/RecordPlacement.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/Workers.h"
+
+namespace {
+
+// The check-up profile or the wish list as the server holds it; none when it holds none or
+// could not be read. Since asks a server that keeps it for the time of the last change.
+std::optional<RecordMerge::SingleRow> fetchSingleRow(const std::string& userId, const std::string& path, const std::string& prefix,
+    const std::vector<std::string>& names)
+{
+    HttpParameterMap params;
+    params.emplace("UserID", userId);
+    params.emplace("Since", "0");
+    const AnswerDocument answer = AnswerDocument::parse(Quovis::dataServerPost(path, params));
+    if (Quovis::dataServerOutcome(answer) != 1)
+        return std::nullopt;
+    RecordMerge::SingleRow row;
+    for (const std::string& name : names)
+        row.values.push_back(answer.value(prefix + name));
+    const std::string changed = answer.value(prefix + "Changed");
+    if (!changed.empty() && changed.find_first_not_of("0123456789") == std::string::npos && changed.size() < 19)
+        row.changed = std::stoll(changed);
+    return row;
+}
+
+}
 
 RecordSync& RecordSync::shared()
 {
@@ -82,6 +107,12 @@ std::optional<RecordMerge::Read> RecordSync::fetch(const std::string& userId, co
     if (!outcome.complete || outcome.code != 1)
         return std::nullopt;
     read.marker = outcome.marker;
+    read.checkup = fetchSingleRow(userId, "DownloadAlertUserProfile.php", "/Response/AlertUserProfile/",
+        { "Hospital", "Doctor", "InitialCheckup", "RCheckup_1st", "RCheckup_2nd", "RCheckup_3rd", "RCheckup_4th", "RCheckup_5th",
+            "RCheckup_6th", "RCheckup_7th" });
+    // The answer spells the descriptions' element ItemsDscription.
+    read.wishList = fetchSingleRow(userId, "DownloadWishList.php", "/Response/WishList/",
+        { "UserID", "Nickname", "ItemsIndex", "ItemsName", "ItemsQty", "ItemsSelection", "ItemsDscription", "MsgText", "PhoneNumbers" });
     return read;
 }
 
