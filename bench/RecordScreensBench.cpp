@@ -15,6 +15,7 @@
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
 #include "app/screens/records/WeekBarChart.h"
+#include "bench/RecordTablesFill.h"
 #include "app/model/records/WeekSummary.h"
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
@@ -63,36 +64,12 @@ void prepare()
     if (done)
         return;
     done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
-    static const std::filesystem::path home = mkdtemp(pattern.data());
-    platform::Paths::configure(home, std::filesystem::path(VELNOR_BUNDLE_DIR));
-    // The sandbox goes with the program.
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    });
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    Track_SqliteObject::mySql().Init();
+    velnor::bench::makeRecordSandbox();
     AppStatus::singtonAppStatus()->setCurrentDate(benchDay);
 
     SqliteDatabase db = Database::open();
     db.beginImmediate();
-    const std::map<std::string, std::string> inserts {
-        { "Sleeping", "INSERT INTO Sleeping (Date, StartTime, EndTime, Content, flag) VALUES (?1, ?2, ?3, ?4, 1)" },
-        { "feeding", "INSERT INTO feeding (Date, Time, Volume, FoodType, Content, flag) VALUES (?1, ?2, '120ml', '母乳', ?4, 1)" },
-        { "Growth", "INSERT INTO Growth (Date, Time, Height, Weight, Content, flag) VALUES (?1, ?2, '56.5', '11', ?4, 1)" },
-        { "Diapers", "INSERT INTO Diapers (Date, Time, Color, Content, flag) VALUES (?1, ?2, '2', ?4, 1)" },
-        { "Others", "INSERT INTO Others (Date, Title, StartTime, EndTime, Content, flag) VALUES (?1, '散步', ?2, ?3, ?4, 1)" },
-    };
-    for (const auto& [table, sql] : inserts) {
-        SqliteStatement insert = db.prepare(sql);
-        for (int i = 0; i < rowsPerKind; ++i) {
-            insert.reset();
-            const std::string start = timeText(i);
-            insert.bind(1, dayText(i / rowsPerDay)).bind(2, start).bind(3, start.substr(0, 2) + ":59").bind(4, "note " + std::to_string(i));
-            insert.execute();
-        }
-    }
+    velnor::bench::fillRecordTables(db, rowsPerKind, [](int i) { return dayText(i / rowsPerDay); }, timeText, "母乳");
     db.commit();
     Database::checkpoint();
 }
@@ -102,20 +79,8 @@ std::size_t bareQuery(const char* sql, const char* day = benchDayText)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, day, -1, SQLITE_STATIC);
     std::vector<std::string> values;
-    std::size_t rows = 0;
-    const int columns = sqlite3_column_count(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c) {
-            const unsigned char* text = sqlite3_column_text(statement, c);
-            values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-    }
-    sqlite3_finalize(statement);
+    const std::size_t rows = velnor::bench::bareRead(db, sql, day, values);
     sqlite3_close(db);
     benchmark::DoNotOptimize(values.data());
     return rows;

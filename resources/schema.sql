@@ -159,6 +159,19 @@ CREATE TABLE IF NOT EXISTS RestorePending (
     UserID TEXT PRIMARY KEY NOT NULL
 );
 
+-- The quick log's running timers, one row per kind (1 feeding, 0 sleep) from its start until
+-- the record it becomes is stored (app/model/core/LiveTimerTable.h holds the same statement;
+-- Database.cpp adds it to older files). Times are epoch seconds.
+CREATE TABLE IF NOT EXISTS LiveTimers (
+    Kind INTEGER PRIMARY KEY NOT NULL,
+    StartedAt REAL NOT NULL,
+    Side TEXT NOT NULL DEFAULT '',
+    SideSince REAL NOT NULL,
+    PausedSince REAL,
+    Parts TEXT NOT NULL DEFAULT '',
+    Wakings TEXT NOT NULL DEFAULT ''
+);
+
 -- Seed rows.
 INSERT INTO RemoteNotification(Reg) VALUES (1);
 INSERT INTO BodyCheck(Hospital) VALUES ('');

@@ -20,10 +20,14 @@ namespace velnor::backend {
 // A log the writer keeps writing to is never all folded by then, and SQLite starts it over
 // only when it is: under steady uploads it would grow without end. So the writer, between
 // two transactions, folds what the last background fold left behind (a few frames), and its
-// next transaction starts the log from the beginning.
+// next transaction starts the log from the beginning. Should the fold thread not run at all
+// for a while, the writer folds the log itself once it reaches kFramesWriterFolds frames, so its
+// length stays bounded whatever the load.
 class Checkpointer {
 public:
     static constexpr int kFramesPerFold = 1000;
+    // The log's length at which the writer folds it at once, whether or not the thread has.
+    static constexpr int kFramesWriterFolds = 3 * kFramesPerFold;
 
     Checkpointer(const std::filesystem::path& file, common::SqliteDatabase& writer);
     // Stops the thread; the last connection to close folds what is left.
@@ -37,6 +41,8 @@ public:
 
 private:
     static int onCommit(void* self, struct sqlite3*, const char*, int frames);
+    // The writer's own fold of a log grown long, waiting for the thread's fold if one is running.
+    void foldNow(struct sqlite3* db);
     void loop();
 
     common::SqliteDatabase m_db;
@@ -47,6 +53,8 @@ private:
     // make the next one due, instead of every commit once the log is long.
     int m_framesAtLastCall = 0;
     bool m_due = false;
+    bool m_folding = false;
+    std::condition_variable m_foldDone;
     // A background fold ended: what was logged while it ran is for the writer to fold.
     std::atomic<bool> m_writerFoldsRest = false;
     bool m_stopping = false;

@@ -1,5 +1,6 @@
 #include "app/model/core/Database.h"
 
+#include "app/model/core/LiveTimerTable.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
 #include "app/model/core/SyncSchema.h"
@@ -193,6 +194,13 @@ void createRestorePendingIfMissing(const SqliteDatabase& db)
 {
     if (!hasTable(db, "RestorePending").value_or(true))
         db.executeScript(RestorePending::creationStatement);
+}
+
+// Databases made before the quick log's timers gain their table.
+void createLiveTimersIfMissing(const SqliteDatabase& db)
+{
+    if (!hasTable(db, "LiveTimers").value_or(true))
+        db.executeScript(LiveTimerTable::creationStatement);
 }
 
 void createMissingIndexes(const SqliteDatabase& db)
@@ -568,9 +576,11 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
     }
     createWishListIfMissing(db);
     createRestorePendingIfMissing(db);
+    createLiveTimersIfMissing(db);
     createMissingIndexes(db);
     SyncSchema::addIfMissing(db);
-    bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false) && SyncSchema::isComplete(db);
+    bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false)
+        && hasTable(db, "LiveTimers").value_or(false) && SyncSchema::isComplete(db);
     if (UserPassword::moveColumnIntoStore(db)) {
         db.close();
         checkpoint();

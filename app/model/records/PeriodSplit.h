@@ -17,7 +17,9 @@ public:
     using Fields = std::map<std::string, std::string>;
 
     struct Operation {
-        enum Kind { Add, Update, Delete };
+        // Withdraw takes back a record just written (the quick log's undo): a row never sent
+        // goes, one the server may have is deleted as Delete does.
+        enum Kind { Add, Update, Delete, Withdraw };
         Kind kind = Add;
         Fields fields;             // the store map (Date, StartTime, EndTime, ...) of Add and Update
         std::int64_t recordId = 0; // the record of Update and Delete

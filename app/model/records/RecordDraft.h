@@ -28,6 +28,9 @@ struct RecordDraft {
     // The day of the list it was saved from: of an edited period, the piece of its first or
     // last day that falls on this day keeps the edited record.
     DateFields shownDay;
+    // The other pieces of the edited period when a list showed its days as one (NightJoin):
+    // the save writes the new pieces over them and deletes those left over, all in one go.
+    std::vector<std::int64_t> joined;
 
     // Whether this kind has a start and an end (sleep, other entries) and is split by day.
     bool isPeriod() const;
@@ -37,4 +40,7 @@ struct RecordDraft {
     // with one time of day; for a period one piece per calendar day, with the deletion an edit
     // implies. None for a refused draft.
     std::vector<PeriodSplit::Operation> operations() const;
+
+private:
+    std::vector<PeriodSplit::Operation> overJoined(std::vector<PeriodSplit::Operation> operations) const;
 };

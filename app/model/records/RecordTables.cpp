@@ -111,6 +111,16 @@ bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int6
     return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0', Changed = ?2 WHERE RecordID = ?1", { recordId, changed });
 }
 
+// A row added here and not yet sent is removed: the server never heard of it. Any other row
+// is marked deleted, so that the deletion is sent. (An upload whose request for the row is
+// under way when it goes sends the deletion after it: see the upload's marks.)
+bool withdraw(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId, std::int64_t changed)
+{
+    if (!db.execute("DELETE FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND Action = 'A' AND Known = 0", { recordId }))
+        return false;
+    return db.changes() > 0 || markDeleted(db, info, recordId, changed);
+}
+
 }
 
 RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)
@@ -151,6 +161,29 @@ RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const Rec
     return result;
 }
 
+std::optional<RecordTables::Fields> RecordTables::latest(const SqliteDatabase& db, const RecordKindInfo& kind, const std::string& lastDay, bool byEnd)
+{
+    if (!db.isOpen())
+        return std::nullopt;
+    std::vector<std::string> columns { "Date", "RecordID" };
+    columns.insert(columns.end(), kind.columns.begin(), kind.columns.end());
+    columns.push_back("Content");
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + columns[i];
+    const std::string& time = byEnd ? kind.dayColumns.back() : kind.dayColumns.front();
+    // The Date index is walked from the newest day; only that day's rows are sorted by time.
+    sql += " FROM " + kind.table + " WHERE Date <= ?1 AND Action <> 'D' ORDER BY Date DESC, " + time + " DESC LIMIT 1";
+    SqliteStatement statement = db.prepare(sql);
+    statement.bind(1, lastDay);
+    if (!statement.step())
+        return std::nullopt;
+    Fields row;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        row[columns[c]] = statement.text(static_cast<int>(c));
+    return row;
+}
+
 bool RecordTables::apply(const SqliteDatabase& db, const RecordKindInfo& kind, const Operation& operation, const std::string& userId,
     const std::string& now, std::int64_t changed)
 {
@@ -161,6 +194,8 @@ bool RecordTables::apply(const SqliteDatabase& db, const RecordKindInfo& kind, c
         return update(db, kind, operation.fields, operation.recordId, now, changed);
     case Operation::Delete:
         return markDeleted(db, kind, operation.recordId, changed);
+    case Operation::Withdraw:
+        return withdraw(db, kind, operation.recordId, changed);
     }
     return false;
 }

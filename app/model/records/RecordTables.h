@@ -38,6 +38,11 @@ public:
     // No column lists at all when the connection is not open.
     static SourceArray read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns columns, const std::optional<std::string>& day);
 
+    // The newest row that is not deleted on or before `lastDay` ("yyyy-MM-dd"), by its Date
+    // and then its time of day (the start of a period, or its end with `byEnd`): Date, RecordID
+    // and the kind's columns, Content last. None when there is no such row.
+    static std::optional<Fields> latest(const SqliteDatabase& db, const RecordKindInfo& kind, const std::string& lastDay, bool byEnd = false);
+
     // Runs one operation of a save: an add owned by `userId`, an edit, or a deletion (the row
     // stays, marked 'D', so the deletion reaches the server). Adds and edits stamp `now`
     // (local time) into updt; every operation stamps `changed` (SyncSchema) into Changed, and

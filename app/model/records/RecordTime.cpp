@@ -39,7 +39,11 @@ std::string RecordTime::lengthText(const std::string& start, const std::string& 
     const auto to = parseTime(end);
     if (!from || !to || *to < *from)
         return {};
-    const int n = *to - *from;
+    return minutesText(*to - *from);
+}
+
+std::string RecordTime::minutesText(int n)
+{
     char text[48];
     if (n > 60)
         std::snprintf(text, sizeof text, "%d小时%d分钟", n / 60, n % 60);

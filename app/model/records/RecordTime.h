@@ -21,6 +21,8 @@ public:
     // The length of a period, "%d小时%d分钟" above 60 minutes, else "%d分钟" (60 reads
     // 60分钟). Empty when either end is no time or the end lies before the start.
     static std::string lengthText(const std::string& start, const std::string& end);
+    // The same text of a number of minutes (a period over several days too).
+    static std::string minutesText(int minutes);
 
     // The part of its own day a stored period covers, in minutes since midnight: from its start
     // until its end, where an end of 23:59 (the first day of a split period) is the day's end,

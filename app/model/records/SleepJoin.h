@@ -4,7 +4,8 @@
 
 // A sleep that runs past midnight is stored as one record per calendar day: a head piece
 // ending 23:59, every day between whole (00:00 to 23:59) and a tail piece from 00:00. This
-// joins such pieces back into the periods they were cut from. Pure.
+// joins such pieces back into the periods they were cut from, by NightJoin's rule (the one the
+// sleep day list uses), for callers that count in minutes. Pure.
 class SleepJoin {
 public:
     // A stored piece: its day (an index, consecutive days counting up by one) and its start

@@ -7,6 +7,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/Settings.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/records/RecordKind.h"
 #include "app/model/server/AnswerDocument.h"
 #include "app/model/server/RecordPlacement.h"
@@ -43,6 +44,25 @@ std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::st
     return sql + ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition;
 }
 
+// A deletion row in place of a row that went from the table while its request was under way
+// (the quick log takes back a record not yet sent by removing it): the server has the record
+// now, so its deletion must follow. Parameters in column order, Action last, set to 'D'.
+std::string tombstoneSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
+{
+    std::string names, values;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + columns[i];
+        values += (i ? ", " : "") + (i + 1 == columns.size() ? std::string("'D'") : "?" + std::to_string(i + 1));
+    }
+    // The deletion is a change of its own, made now, of the record the server holds (its key).
+    names += ", Changed, SyncKey, Known";
+    values += ", ?" + std::to_string(columns.size()) + ", ?" + std::to_string(columns.size() + 1) + ", 1";
+    // Not for an account whose restore is pending: its rows may have moved to other ids, and
+    // the old id may name another record on the server.
+    return "INSERT INTO " + info.table + " (" + names + ", flag) SELECT " + values + ", 0 WHERE NOT EXISTS (SELECT 1 FROM " + info.table
+        + " WHERE RecordID = ?1) AND ?2 NOT IN (SELECT UserID FROM RestorePending)";
+}
+
 // What one upload run did, for its one summary line.
 struct RunTally {
     int sent = 0;
@@ -66,6 +86,7 @@ public:
         , m_columns(RecordPlacement::uploadColumns(info))
         , m_selectState(db.prepare(selectStateSql(info, m_columns)))
         , m_markSent(db.prepare(RecordPlacement::markSentSql(info)))
+        , m_tombstone(db.prepare(tombstoneSql(info, m_columns)))
     {
     }
 
@@ -78,6 +99,13 @@ public:
         for (std::int64_t recordId : unsentRows(backlog))
             sendRow(recordId);
         markConfirmed();
+        // The deletions of rows that went while they were sent, once each.
+        std::vector<std::int64_t> deletions;
+        deletions.swap(m_tombstones);
+        for (std::int64_t recordId : deletions)
+            sendRow(recordId);
+        markConfirmed();
+        m_tombstones.clear();
     }
 
 private:
@@ -191,10 +219,14 @@ private:
             m_confirmed.clear();
             return;
         }
-        for (const Confirmed& row : m_confirmed)
+        for (const Confirmed& row : m_confirmed) {
             if (!RecordPlacement::markSent(m_markSent, row, row.recordId))
                 ++m_tally.markFailures;
+            else if (m_db.changes() == 0)
+                keepDeletionOfVanished(row);
+        }
         m_markSent.reset();
+        m_tombstone.reset();
         if (!m_db.commit()) {
             m_db.rollback();
             m_tally.markFailures += static_cast<int>(m_confirmed.size());
@@ -204,6 +236,18 @@ private:
         m_confirmed.clear();
     }
 
+    void keepDeletionOfVanished(const Confirmed& row)
+    {
+        m_tombstone.reset();
+        m_tombstone.bind(1, row.recordId);
+        for (std::size_t i = 1; i + 1 < m_columns.size(); ++i)
+            m_tombstone.bind(static_cast<int>(i) + 1, row.values[i]);
+        m_tombstone.bind(static_cast<int>(m_columns.size()), SyncSchema::changedNow());
+        m_tombstone.bind(static_cast<int>(m_columns.size()) + 1, row.key);
+        if (m_tombstone.execute() && m_db.changes() > 0)
+            m_tombstones.push_back(row.recordId);
+    }
+
     const SqliteDatabase& m_db;
     const std::string& m_url;
     const RecordKindInfo& m_info;
@@ -211,7 +255,9 @@ private:
     std::vector<std::string> m_columns;
     SqliteStatement m_selectState;
     SqliteStatement m_markSent;
+    SqliteStatement m_tombstone;
     std::vector<Confirmed> m_confirmed;
+    std::vector<std::int64_t> m_tombstones;
 };
 
 void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlog)

@@ -44,6 +44,16 @@ std::string RecordDayList::Row::value(const std::string& column) const
     return valueOf(values, column);
 }
 
+std::vector<std::int64_t> RecordDayList::Row::ids() const
+{
+    std::vector<std::int64_t> out { id };
+    if (period)
+        for (std::int64_t other : period->ids)
+            if (other != id)
+                out.push_back(other);
+    return out;
+}
+
 RecordDayList::RecordDayList(const RecordScreenKind& kind)
     : m_kind(kind)
 {
@@ -130,9 +140,9 @@ void RecordDayList::getTitle(const std::map<std::string, std::string>& baby, con
     m_day.step(DayStepper::Same);
 }
 
-void RecordDayList::initDateSource()
+std::vector<RecordDayList::Row> RecordDayList::readDay(const std::string& day) const
 {
-    const Track_SqliteObject::SourceArray& source = Track_SqliteObject::mySql().GetDateSource(m_day.dayText(), m_kind.storeCode);
+    const Track_SqliteObject::SourceArray& source = Track_SqliteObject::mySql().GetDateSource(day, m_kind.storeCode);
     std::vector<std::string> columns { "RecordID" };
     columns.insert(columns.end(), m_kind.columns.begin(), m_kind.columns.end());
     columns.push_back("Content");
@@ -147,12 +157,19 @@ void RecordDayList::initDateSource()
             read.push_back(std::move(row));
         }
     }
+    return read;
+}
+
+void RecordDayList::initDateSource()
+{
+    std::vector<Row> read = readDay(m_day.dayText());
     std::vector<std::string> times;
     for (const Row& row : read)
         times.push_back(row.value(m_kind.timeColumn));
-    m_rows.clear();
+    std::vector<Row> sorted;
     for (std::size_t index : RecordTime::orderByTime(times))
-        m_rows.push_back(std::move(read[index]));
+        sorted.push_back(std::move(read[index]));
+    m_rows = arrange(std::move(sorted));
 
     m_checkID.reset();
     reloadTable();
@@ -246,6 +263,16 @@ void RecordDayList::openEditor(std::optional<std::size_t> index)
     Fields map = handOff(row, when);
     if (index)
         map["row"] = std::to_string(*index);
+    if (row && row->period) {
+        // Both ends on their own days, and the other pieces the save writes over.
+        map["startDate"] = calendar::dayText(row->period->start);
+        map["endDate"] = calendar::dayText(row->period->end);
+        std::string joined;
+        for (std::int64_t other : row->ids())
+            if (other != row->id)
+                joined += (joined.empty() ? "" : ",") + std::to_string(other);
+        map["joined"] = joined;
+    }
 
     m_editor = makeEditor();
     m_editor->initDate(std::static_pointer_cast<RecordDayList>(shared_from_this()), map, row ? std::optional(row->id) : std::nullopt);
@@ -277,7 +304,7 @@ void RecordDayList::deleteButton()
 {
     if (!m_checkID || *m_checkID >= m_rows.size())
         return;
-    m_pendingDelete = m_rows[*m_checkID].id;
+    m_pendingDelete = m_rows[*m_checkID].ids();
     auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
     auto alert = ui::Alert::create("是否永久删除这条记录？", "", std::weak_ptr<ui::AlertDelegate>(self), "是", { "否" });
     alert->setTag(deleteAlertTag);
@@ -286,15 +313,18 @@ void RecordDayList::deleteButton()
 
 void RecordDayList::clickedButtonAtIndex(ui::Alert& alert, int index)
 {
-    if (alert.tag() != deleteAlertTag || !m_pendingDelete)
+    if (alert.tag() != deleteAlertTag || m_pendingDelete.empty())
         return;
-    const std::int64_t id = *m_pendingDelete;
-    m_pendingDelete.reset();
+    const std::vector<std::int64_t> ids = std::move(m_pendingDelete);
+    m_pendingDelete.clear();
     if (index != 0)
         return;
+    const std::int64_t id = ids.front();
     Track_SqliteObject& store = Track_SqliteObject::mySql();
     m_checkID.reset();
-    if (!store.deleteSource(id, m_kind.storeCode)) {
+    // A period shown joined goes with all of its days, in one transaction.
+    const bool deleted = ids.size() == 1 ? store.deleteSource(id, m_kind.storeCode) : store.deleteSources(ids, m_kind.storeCode);
+    if (!deleted) {
         // The row is still on the device, so it stays in the list.
         ui::Alert::create("", deleteFailedMessage(store.lastWriteProblem()), {}, "好")->show();
         reloadTable();

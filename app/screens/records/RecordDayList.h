@@ -5,6 +5,7 @@
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/DayStepper.h"
 #include "app/screens/records/RecordScreenKind.h"
+#include "app/model/records/NightJoin.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 
 #include "platform/ui/Alert.h"
@@ -39,7 +40,12 @@ public:
     struct Row {
         std::int64_t id = 0;
         Fields values;
+        // A period the list shows joined over days: all of it (its ids, both ends). Its values
+        // then hold the whole period's start and end times.
+        std::optional<NightJoin::Period> period;
         std::string value(const std::string& column) const;
+        // Every record the row stands for, its own first.
+        std::vector<std::int64_t> ids() const;
     };
 
     enum Tag { PreviousDay = 20, NextDay = 21, Add = 22, Back = 23, EditRow = 24, DeleteRow = 25 };
@@ -110,6 +116,10 @@ protected:
     // The hand-off to the editor: the base fills "date", the kind's fields, the remark, the
     // header texts and "row"; a kind adds what it keeps in other keys.
     virtual void addHandOff(Fields& /*map*/, const Row* /*row*/) const {}
+    // The rows to show from the day's rows sorted by time; a kind may join some of them.
+    virtual std::vector<Row> arrange(std::vector<Row> sorted) const { return sorted; }
+    // The rows of a day as the store lists them, unsorted.
+    std::vector<Row> readDay(const std::string& day) const;
 
 private:
     void stepDay(DayStepper::Direction direction);
@@ -127,6 +137,6 @@ private:
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::ActivityIndicator> m_wait;
     std::shared_ptr<RecordEditor> m_editor;
-    std::optional<std::int64_t> m_pendingDelete;
+    std::vector<std::int64_t> m_pendingDelete;
     bool m_appeared = false;
 };

@@ -45,6 +45,12 @@ DateFields splitHandOffDate(const std::string& text)
     return { parts[0], parts[1], parts[2], parts[3], parts[4] };
 }
 
+std::string dayKeyOf(const std::string& timeKey)
+{
+    const auto at = timeKey.rfind("Time");
+    return at == std::string::npos ? std::string() : timeKey.substr(0, at) + "Date";
+}
+
 // A single time opens unpadded; a period's rows show the month in two digits and the
 // handed-over "HH:mm" texts as they are.
 std::string rowTextOpening(const DateFields& d, bool period)
@@ -236,6 +242,13 @@ void RecordEditor::initDate(const std::shared_ptr<RecordDayList>& list, const Fi
             const auto time = calendar::parseTime(valueOf(map, row.spec.handOffKey));
             row.handed.hour = time ? time->hour : 0;
             row.handed.minute = time ? time->minute : 0;
+            // A period the list showed over several days hands each end's own day
+            // ("startDate" beside "startTime", "endDate" beside "endTime").
+            if (const auto day = calendar::parseDay(valueOf(map, dayKeyOf(row.spec.handOffKey)))) {
+                row.handed.year = day->year;
+                row.handed.month = day->month;
+                row.handed.day = day->day;
+            }
         }
         stopAtPresent(*row.picker);
         row.picker->setDate(calendar::toEpoch(row.handed), false);
@@ -248,6 +261,10 @@ void RecordEditor::initDate(const std::shared_ptr<RecordDayList>& list, const Fi
     m_remark->setText(valueOf(map, m_kind.remarkHandOffKey));
     if (map.count("row"))
         m_row = std::atoi(valueOf(map, "row").c_str());
+    m_joined.clear();
+    for (const std::string& id : platform::text::split(valueOf(map, "joined"), ","))
+        if (!id.empty())
+            m_joined.push_back(std::atoll(id.c_str()));
     openedWith(map);
 }
 
@@ -357,6 +374,7 @@ RecordDraft RecordEditor::draft() const
     addToSave(draft.fields);
     draft.edited = m_recordId;
     draft.shownDay = { m_handed.year, m_handed.month, m_handed.day, 0, 0 };
+    draft.joined = m_joined;
     return draft;
 }
 

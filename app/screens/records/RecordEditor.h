@@ -120,6 +120,8 @@ private:
     std::weak_ptr<RecordDayList> m_farClass;
     DateFields m_handed;
     std::optional<std::int64_t> m_recordId;
+    // The other pieces of a period the list showed joined, written over by the save.
+    std::vector<std::int64_t> m_joined;
     BabyHeader m_header;
     std::vector<DateRowState> m_rows;
     std::map<int, std::shared_ptr<ui::TextField>> m_fields;

@@ -9,11 +9,13 @@
 #include "app/screens/records/Track_GrowthChart.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
+#include "app/screens/quicklog/QuickLog.h"
 #include "app/screens/kit/BarLook.h"
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
 
+#include "platform/base/Clock.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -22,6 +24,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WeakAction.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +103,9 @@ void Track::init()
     view();
     m_day.step(DayStepper::Same);
     m_wait->startAnimating();
+    // Opens at the present hour (half an hour above it in sight), not at midnight.
+    const double y = platform::Clock::shared()->localNow().hour * hourHeight - hourHeight / 2;
+    m_scroll->setContentOffset({ 0, std::clamp(y, 0.0, TimelineGeometry::contentHeight - m_scroll->frame().height) });
 }
 
 void Track::loadView()
@@ -155,7 +162,20 @@ void Track::loadView()
     auto back = ui::Button::createWithPicture({ 0, 0, 44, 24 }, "return_bt_left.png");
     back->setTag(Back);
     back->onTap = ui::weakAction(self, &Track::pressedHomepage, int(Back));
-    navigationItem().setLeftView(back);
+    // The quick log beside 返回, so the right keeps the chart buttons.
+    auto left = ui::View::create({ 0, 0, 112, 26 });
+    back->setFrame({ 0, 1, 44, 24 });
+    left->addSubview(back);
+    auto quick = ui::Button::create({ 48, 1, 64, 24 });
+    quick->setTag(QuickLogButton);
+    quick->setTitle(QuickLog::title);
+    quick->setTitleFont(ui::Font::boldSystemFont(12));
+    quick->setTitleColor(ui::Color::white());
+    quick->setBackgroundColor(BarLook::pink);
+    quick->setCornerRadius(12);
+    quick->onTap = ui::weakAction(self, &Track::openQuickLog);
+    left->addSubview(quick);
+    navigationItem().setLeftView(left);
 
     // The right of the navigation bar holds nothing else: the chart, the week and the pattern open there.
     auto right = ui::View::create({ 0, 0, 108, 26 });
@@ -194,6 +214,14 @@ void Track::openPattern()
         return;
     if (auto stack = navigationController())
         stack->pushViewController(Track_Pattern::create(), false);
+}
+
+void Track::openQuickLog()
+{
+    if (m_isLoad.isBusy())
+        return;
+    // Over the whole screen; dismissed, the record home appears again and reads the day anew.
+    presentViewController(QuickLog::create(), false);
 }
 
 void Track::openWeek()

@@ -25,7 +25,7 @@ class ScrollView;
 // reads; it loads the day again a second after each appearance.
 class Track : public ui::ViewController {
 public:
-    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5, GrowthChart = 30, Week = 31, Pattern = 32 };
+    enum Tag { Back = 1, PreviousDay = 2, NextDay = 3, FirstColumn = 5, GrowthChart = 30, Week = 31, Pattern = 32, QuickLogButton = 33 };
     static constexpr double loadDelay = 1;
 
     static std::shared_ptr<Track> create();
@@ -46,6 +46,8 @@ public:
     void openWeek();
     // The pattern of the last days, and from it the totals and the check-up summary.
     void openPattern();
+    // The quick log (快速记录), from the navigation bar's left beside 返回.
+    void openQuickLog();
     // Shows `day` (the week's tapped day) and loads it when the screen appears again.
     void showDay(const DateFields& day);
 

@@ -1,6 +1,11 @@
 #include "app/screens/shell/HViewViewController.h"
 
 #include "app/model/core/AppStatus.h"
+#include "app/model/core/Database.h"
+#include "app/model/records/store/QuickLogOperations.h"
+#include "app/screens/kit/BarLook.h"
+#include "app/screens/quicklog/FeedReminderAlarm.h"
+#include "app/screens/quicklog/QuickLog.h"
 #include "app/model/server/Quovis.h"
 #include "app/screens/shell/QuovisLogic.h"
 #include "app/screens/kit/QuovisNAV.h"
@@ -103,6 +108,43 @@ void HViewViewController::loadView()
         button->onTap = ui::weakAction(self, module.action);
         root->addSubview(button);
     }
+
+    // The quick log at the header's right, the next feed between the modules and the strip.
+    auto quick = ui::Button::create({ 240, 3, 74, 23 });
+    quick->setTag(quickLogTag);
+    quick->setTitle(QuickLog::title);
+    quick->setTitleFont(ui::Font::boldSystemFont(12));
+    quick->setTitleColor(BarLook::pink);
+    quick->setBackgroundColor(ui::Color::white());
+    quick->setCornerRadius(11);
+    quick->onTap = ui::weakAction(self, &HViewViewController::quickLogBtn);
+    root->addSubview(quick);
+    m_lblNextFeed = ui::Label::create({ 0, 400, 320, 11 });
+    m_lblNextFeed->setFont(ui::Font::boldSystemFont(9));
+    m_lblNextFeed->setTextColor(BarLook::pink);
+    m_lblNextFeed->setTextAlignment(ui::TextAlignment::Center);
+    m_lblNextFeed->setBackgroundColor(ui::Color::clear());
+    root->addSubview(m_lblNextFeed);
+}
+
+void HViewViewController::showNextFeed()
+{
+    std::optional<NextFeed::Estimate> estimate;
+    if (registeredFully()) {
+        const double now = platform::Clock::shared()->now();
+        estimate = NextFeed::estimate(QuickLogOperations::recentFeedings(Database::open(), now), now);
+    }
+    m_lblNextFeed->setText(estimate ? NextFeed::text(*estimate, platform::Clock::shared()->now()) : std::string());
+    FeedReminderAlarm::reschedule();
+}
+
+void HViewViewController::quickLogBtn()
+{
+    if (!registeredFully()) {
+        showRegistrationAlert(registerAlertTag);
+        return;
+    }
+    presentViewController(QuickLog::create(), false);
 }
 
 void HViewViewController::hideBarAndGreet()
@@ -115,6 +157,7 @@ void HViewViewController::hideBarAndGreet()
 void HViewViewController::viewWillAppear(bool)
 {
     hideBarAndGreet();
+    showNextFeed();
 }
 
 void HViewViewController::viewDidAppear(bool)

@@ -38,6 +38,11 @@ public:
     void presentBtn();
     void noticeBtn();
     void bornBtn();
+    // 快速记录 (full profile needed, as the record home).
+    void quickLogBtn();
+    static constexpr int quickLogTag = 80;
+    // "下次喂奶约 14:20 · 根据最近5次" under the modules, empty without an estimate.
+    const std::shared_ptr<ui::Label>& lblNextFeed() const { return m_lblNextFeed; }
 
     void clickedButtonAtIndex(ui::Alert& alert, int index) override;
 
@@ -56,8 +61,10 @@ private:
     void init();
     void showRegistrationAlert(int tag);
     void hideBarAndGreet();
+    void showNextFeed();
 
     std::string m_strGreeting;
     std::shared_ptr<ui::Label> m_lblGreeting;
     std::shared_ptr<ui::ImageView> m_imgHeader;
+    std::shared_ptr<ui::Label> m_lblNextFeed;
 };

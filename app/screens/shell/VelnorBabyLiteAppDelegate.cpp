@@ -1,3 +1,4 @@
+#include "app/screens/quicklog/FeedReminderAlarm.h"
 #include "app/screens/shell/VelnorBabyLiteAppDelegate.h"
 
 #include "app/model/account/AccountRestore.h"
@@ -128,8 +129,12 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     resumeRegistration();
     // The records are read before the unsent rows go: a record another device added under an
     // id that one of them holds is seen first, and the row moves away instead of replacing it
-    // (also on a server that does not place new records itself).
-    RecordSync::shared().request([] { Quovis::UploadData(); });
+    // (also on a server that does not place new records itself). Feedings may have come while
+    // the app was away (another device, an import): the reminder is set again after the read.
+    RecordSync::shared().request([] {
+        Quovis::UploadData();
+        FeedReminderAlarm::reschedule();
+    });
 }
 
 std::optional<nlohmann::ordered_json> VelnorBabyLiteAppDelegate::automationCommand(const std::string& name, const std::vector<std::string>& arguments)

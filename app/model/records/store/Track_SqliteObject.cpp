@@ -40,6 +40,8 @@ const char* verbOf(const Operation& operation)
         return "editing";
     case Operation::Delete:
         return "deleting";
+    case Operation::Withdraw:
+        return "taking back";
     }
     return "writing";
 }
@@ -87,11 +89,27 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(int kind, Re
     return m_sourceArray;
 }
 
-Track_SqliteObject::SaveOutcome Track_SqliteObject::save(const RecordDraft& draft)
+Track_SqliteObject::SaveOutcome Track_SqliteObject::save(const RecordDraft& draft, const AlongWith& alongWith)
 {
     if (draft.endsBeforeStart())
         return SaveOutcome::EndsBeforeStart;
-    return applySave(RecordKinds::of(draft.kind).storeCode, draft.operations()) ? SaveOutcome::Stored : SaveOutcome::NotStored;
+    return applySave(RecordKinds::of(draft.kind).storeCode, draft.operations(), alongWith) ? SaveOutcome::Stored : SaveOutcome::NotStored;
+}
+
+bool Track_SqliteObject::deleteSources(const std::vector<std::int64_t>& recordIds, int kind)
+{
+    std::vector<Operation> operations;
+    for (std::int64_t id : recordIds)
+        operations.push_back({ Operation::Delete, {}, id });
+    return applySave(kind, operations);
+}
+
+bool Track_SqliteObject::withdrawSources(const std::vector<std::int64_t>& recordIds, int kind, const AlongWith& alongWith)
+{
+    std::vector<Operation> operations;
+    for (std::int64_t id : recordIds)
+        operations.push_back({ Operation::Withdraw, {}, id });
+    return applySave(kind, operations, alongWith);
 }
 
 bool Track_SqliteObject::addNewSource(const Fields& fields, int kind)
@@ -109,12 +127,12 @@ bool Track_SqliteObject::deleteSource(std::int64_t recordId, int kind)
     return applySave(kind, { { Operation::Delete, {}, recordId } });
 }
 
-bool Track_SqliteObject::applySave(int kind, const std::vector<Operation>& operations)
+bool Track_SqliteObject::applySave(int kind, const std::vector<Operation>& operations, const AlongWith& alongWith)
 {
     const RecordKindInfo* info = RecordKinds::forStoreCode(kind);
     if (!info)
         return false;
-    const bool stored = writeAll(*info, operations);
+    const bool stored = writeAll(*info, operations, alongWith);
     // The connection and its transaction have ended by now: the upload sees all of the save
     // or none of it, and never waits on this connection. Each row written goes: one worker
     // sends the newest unsent row of the kind once per operation.
@@ -122,8 +140,10 @@ bool Track_SqliteObject::applySave(int kind, const std::vector<Operation>& opera
     return stored;
 }
 
-bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<Operation>& operations)
+bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<Operation>& operations, const AlongWith& alongWith)
 {
+    m_lastWritten.clear();
+    std::vector<std::int64_t> written;
     SqliteDatabase db = Database::open(m_strPath);
     SqliteTransaction transaction(db);
     std::string failed = "beginning a save of " + info.table + " rows";
@@ -136,6 +156,14 @@ bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<
         ran = RecordTables::apply(db, info, operations[i], userId, now, changed);
         if (!ran)
             failed = std::string(verbOf(operations[i])) + " a " + info.table + " row";
+        else if (operations[i].kind == Operation::Add)
+            written.push_back(db.lastInsertRowid());
+        else if (operations[i].kind == Operation::Update)
+            written.push_back(operations[i].recordId);
+    }
+    if (ran && alongWith) {
+        ran = alongWith(db);
+        failed = "the rest of a save of " + info.table + " rows";
     }
     if (ran) {
         ran = transaction.commit();
@@ -143,6 +171,8 @@ bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<
     }
     // Read before the transaction rolls back, which would clear the connection's error.
     m_lastWriteProblem = ran ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
+    if (ran)
+        m_lastWritten = std::move(written);
     if (!ran)
         platform::Log::error("record store: " + failed + " failed: " + Database::describe(m_lastWriteProblem) + "; nothing of the save was kept");
     return ran;

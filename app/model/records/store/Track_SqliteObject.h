@@ -6,6 +6,7 @@
 #include "app/model/records/RecordTables.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,8 +54,18 @@ public:
         EndsBeforeStart, // refused: nothing is written and no upload starts
         NotStored,       // the device could not store it (lastWriteProblem says why); nothing of it was kept
     };
+    // What a save does in its transaction besides the records (the quick log removes the
+    // timer a record ends); false rolls the whole save back.
+    using AlongWith = std::function<bool(const SqliteDatabase&)>;
     // Stores what an editor saved, all of it in one transaction, then starts the upload.
-    SaveOutcome save(const RecordDraft& draft);
+    SaveOutcome save(const RecordDraft& draft, const AlongWith& alongWith = {});
+    // The records the last stored save added or edited, in the order written.
+    const std::vector<std::int64_t>& lastWritten() const { return m_lastWritten; }
+    // Deletes every piece of one period in one transaction (and sends each deletion).
+    bool deleteSources(const std::vector<std::int64_t>& recordIds, int kind);
+    // Takes back records just written, in one transaction with `alongWith`: a row not yet
+    // sent is removed, one the server may have is deleted there too.
+    bool withdrawSources(const std::vector<std::int64_t>& recordIds, int kind, const AlongWith& alongWith = {});
 
     // Saves of one operation each, with the same transaction and upload. Each gives whether
     // the row was stored; the upload of the kind starts either way. A screen must not report a
@@ -81,11 +92,12 @@ private:
     Track_SqliteObject() = default;
     const SourceArray& readRows(int kind, RecordTables::Columns columns, const std::optional<std::string>& day);
     // Runs the operations of one save of a kind in one transaction, then starts its upload.
-    bool applySave(int kind, const std::vector<RecordTables::Operation>& operations);
-    bool writeAll(const RecordKindInfo& info, const std::vector<RecordTables::Operation>& operations);
+    bool applySave(int kind, const std::vector<RecordTables::Operation>& operations, const AlongWith& alongWith = {});
+    bool writeAll(const RecordKindInfo& info, const std::vector<RecordTables::Operation>& operations, const AlongWith& alongWith);
 
     std::string m_strPath;
     SourceArray m_sourceArray;
     std::vector<int> m_dateArray;
+    std::vector<std::int64_t> m_lastWritten;
     DatabaseProblem m_lastWriteProblem = DatabaseProblem::None;
 };

@@ -80,6 +80,13 @@ TEST_F(DatabaseFile, DatabaseWithoutWishListGainsItsRowAndTheIndexesKeepingItsDa
         seedDeclaration.push_back({ seedColumns.text(1), seedColumns.text(2), seedColumns.text(3),
             seedColumns.isNull(4) ? "NULL" : seedColumns.text(4), seedColumns.text(5) });
     EXPECT_EQ(rows("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('WishList')"), seedDeclaration);
+    // So does the quick log's table of running timers.
+    SqliteStatement seedTimers = seed.prepare("SELECT name, type, \"notnull\", IFNULL(dflt_value, 'NULL'), pk FROM pragma_table_info('LiveTimers')");
+    std::vector<std::vector<std::string>> timersDeclaration;
+    while (seedTimers.step())
+        timersDeclaration.push_back({ seedTimers.text(0), seedTimers.text(1), seedTimers.text(2), seedTimers.text(3), seedTimers.text(4) });
+    EXPECT_EQ(timersDeclaration.size(), 7u);
+    EXPECT_EQ(rows("SELECT name, type, \"notnull\", IFNULL(dflt_value, 'NULL'), pk FROM pragma_table_info('LiveTimers')"), timersDeclaration);
     EXPECT_EQ(rows("SELECT Content FROM feeding"), (std::vector<std::vector<std::string>> { { "kept" } }));
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND (name LIKE '%_Date' OR name LIKE '%_Unsent')"),
         (std::vector<std::vector<std::string>> { { "10" } }));

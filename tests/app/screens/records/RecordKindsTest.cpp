@@ -81,7 +81,8 @@ TEST_F(RecordKinds, SleepAcrossDaysIsStoredPerDayAndDrawnOnEveryDay)
         (Rows { { "2026-12-16", "22:00", "23:59", "夜里", "A", "0" }, { "2026-12-18", "00:00", "05:00", "夜里", "A", "0" },
             { "2026-12-17", "00:00", "23:59", "夜里", "A", "0" } }));
     ASSERT_EQ(list->rows().size(), 1u);
-    EXPECT_EQ(rowTexts(*list, 0), (std::vector<std::string> { "22:00 - 23:59", "1小时59分钟", "夜里" }));
+    // The list shows the three pieces as the one sleep they are.
+    EXPECT_EQ(rowTexts(*list, 0), (std::vector<std::string> { "22:00 – 05:00", "31小时0分钟", "夜里" }));
     EXPECT_EQ(list->tableHeight(), 80 + 30);
 
     // A refused period keeps the editor and stores nothing.
