@@ -127,6 +127,8 @@ void BM_Sync_FullRestore(benchmark::State& state)
             state.SkipWithError("the restore failed");
             return;
         }
+        // As after the app's download: the log is folded into the file on the main thread.
+        Database::checkpoint();
         state.PauseTiming();
         if (feedings() != kRecords) {
             state.SkipWithError("the restore did not store every record");
