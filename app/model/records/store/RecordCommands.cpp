@@ -36,8 +36,19 @@ bool readFields(const std::vector<std::string>& arguments, std::size_t from, Tra
     return true;
 }
 
-bool readId(const std::string& text, std::int64_t& id)
+// A record id, or key:KEY for the row holding the record of that key now (the id a row has
+// may change when the server places a record added here under another one).
+bool readId(const RecordKindInfo& kind, const std::string& text, std::int64_t& id)
 {
+    if (text.rfind("key:", 0) == 0) {
+        SqliteDatabase db = Database::open();
+        SqliteStatement row = db.prepare("SELECT RecordID FROM " + kind.table + " WHERE SyncKey = ?1 AND SyncKey <> ''");
+        row.bind(1, text.substr(4));
+        if (!row.step())
+            return false;
+        id = row.integer(0);
+        return true;
+    }
     try {
         std::size_t used = 0;
         id = std::stoll(text, &used);
@@ -112,7 +123,7 @@ json RecordCommands::run(const std::vector<std::string>& arguments)
         return { { "ok", true }, { "id", newest.step() ? newest.integer(0) : 0 } };
     }
     std::int64_t id = 0;
-    if (arguments.size() < 3 || !readId(arguments[2], id))
+    if (arguments.size() < 3 || !readId(*kind, arguments[2], id))
         return failure("a record id is needed");
     if (verb == "delete") {
         if (arguments.size() != 3)

@@ -13,7 +13,8 @@
 //   record delete KIND ID                -> {"ok":true}
 //   record list                          -> {"ok":true,"records":[{...}, ...]}
 //
-// KIND is a store code (0-4) or a table name (Sleeping, Feeding, Growth, Diapers, Others).
+// KIND is a store code (0-4) or a table name (Sleeping, Feeding, Growth, Diapers, Others); ID a
+// RecordID, or key:KEY for the row of the record with that SyncKey, whatever id it has by then.
 // The list holds every row of the five tables, deleted ones too, with its sync columns.
 class RecordCommands {
 public:

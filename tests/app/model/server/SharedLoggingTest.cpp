@@ -242,27 +242,31 @@ TEST_F(SharedLogging, SoakOfRandomChangesOnTwoDevicesWithTheServerAwayTwiceEndsT
                 live.push_back(row);
         const std::size_t choice = pick(100);
         std::string table;
-        std::int64_t id = 0;
+        std::string pickedTag;
         bool deleted = false;
         if (live.empty() || choice < 45) {
             table = tables[pick(tables.size())];
             const std::string tag = "t" + std::to_string(++tags);
-            id = device.run("record add " + table + words(fieldsFor(table, tag + "_v0")))["id"];
+            pickedTag = tag;
+            device.run("record add " + table + words(fieldsFor(table, tag + "_v0")));
         } else {
             const json& row = live[pick(live.size())];
             table = row["kind"];
-            id = std::stoll(row["RecordID"].get<std::string>());
+            // By its key: the row may move to another id before the command runs.
+            const std::string key = row["SyncKey"];
             const std::string tag = tagOf(row["Content"]);
             if (choice < 80) {
-                device.run("record edit " + table + " " + std::to_string(id) + words(fieldsFor(table, tag + "_v" + std::to_string(pick(1000000)))));
+                device.run("record edit " + table + " key:" + key + words(fieldsFor(table, tag + "_v" + std::to_string(pick(1000000)))));
             } else {
-                device.run("record delete " + table + " " + std::to_string(id));
+                device.run("record delete " + table + " key:" + key);
                 deleted = true;
             }
+            pickedTag = tag;
         }
-        // What the device stored, with the moment it gives the change.
+        // What the device stored, with the moment it gives the change (found by the record's
+        // tag: its row may have moved to another id already).
         for (const json& row : device.rows())
-            if (row["kind"] == table && std::stoll(row["RecordID"].get<std::string>()) == id) {
+            if (row["kind"] == table && row["UserID"] == kMail && tagOf(row["Content"]) == pickedTag) {
                 history[tagOf(row["Content"])].push_back({ std::stoll(row["Changed"].get<std::string>()), deleted, valuesOf(row) });
                 break;
             }
