@@ -63,6 +63,11 @@ void AnswerDocumentWithLists(benchmark::State& state)
         for (auto* field : kind.fields)
             paths.back().push_back(std::string("/Response/").append(kind.name).append("/").append(field));
     }
+    // Every record of the answer, counted once by its element name.
+    std::size_t expected = 0;
+    for (auto& kind : kinds())
+        for (std::size_t at = text.find("<" + std::string(kind.name) + ">"); at != std::string::npos; at = text.find("<" + std::string(kind.name) + ">", at + 1))
+            ++expected;
     for (auto _ : state) {
         auto doc = AnswerDocument::parse(text);
         if (doc.dataServerCode() != 1) {
@@ -73,6 +78,10 @@ void AnswerDocumentWithLists(benchmark::State& state)
         for (auto& kindPaths : paths)
             records += doc.records(kindPaths).size();
         benchmark::DoNotOptimize(records);
+        if (records != expected) {
+            state.SkipWithError("not every record was read");
+            return;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -84,7 +93,12 @@ void BareLibxml2Parse(benchmark::State& state)
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
         benchmark::DoNotOptimize(doc);
+        const bool read = doc && xmlDocGetRootElement(doc) && xmlChildElementCount(xmlDocGetRootElement(doc)) > 0;
         xmlFreeDoc(doc);
+        if (!read) {
+            state.SkipWithError("answer not parsed");
+            return;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -93,5 +107,3 @@ void BareLibxml2Parse(benchmark::State& state)
 
 BENCHMARK(BareLibxml2Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnswerDocumentWithLists)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -209,6 +209,14 @@ void BM_UploadOnPostgres(benchmark::State& state)
 }
 BENCHMARK(BM_UploadOnPostgres)->ArgName("processes")->Arg(1)->Arg(2)->Threads(16)->UseRealTime();
 
+size_t recordsIn(const std::string& answer)
+{
+    size_t count = 0;
+    for (size_t at = answer.find("<RecordID>"); at != std::string::npos; at = answer.find("<RecordID>", at + 1))
+        ++count;
+    return count;
+}
+
 void BM_Download10000Records(benchmark::State& state)
 {
     std::string url = backend().process.dataBase() + "DownloadBabyActivities.php";
@@ -217,7 +225,7 @@ void BM_Download10000Records(benchmark::State& state)
     size_t bytes = 0;
     for (auto _ : state) {
         std::string answer = connection.post(url, body);
-        if (answer.size() < kDownloadRecords * 50u) {
+        if (recordsIn(answer) != static_cast<size_t>(kDownloadRecords)) {
             state.SkipWithError("download incomplete");
             break;
         }
@@ -244,14 +252,6 @@ double statusMegabytes(pid_t pid, const std::string& field)
     return statusKibibytes(pid, field) / 1024.0;
 }
 
-size_t recordsIn(const std::string& answer)
-{
-    size_t count = 0;
-    for (size_t at = answer.find("<RecordID>"); at != std::string::npos; at = answer.find("<RecordID>", at + 1))
-        ++count;
-    return count;
-}
-
 // A figure measured on work that was not done means nothing: the program stops, and
 // scripts/bench with it.
 [[noreturn]] void failLoudly(const std::string& what)
@@ -275,7 +275,7 @@ void BM_SixteenConcurrentDownloadsMemory(benchmark::State& state)
             clients.emplace_back([&] {
                 Connection connection;
                 for (int round = 0; round < 3; ++round)
-                    if (connection.post(url, body).size() < kDownloadRecords * 50u)
+                    if (recordsIn(connection.post(url, body)) != static_cast<size_t>(kDownloadRecords))
                         failed = true;
             });
         std::atomic<bool> done {false};
@@ -296,6 +296,9 @@ void BM_SixteenConcurrentDownloadsMemory(benchmark::State& state)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     state.counters["rss_peak_MB"] = peak;
+    // The high-water mark over the backend's whole run: its start, the logins, the uploads that
+    // filled it and every benchmark of this program that used it before, not only the samples.
+    state.counters["hwm_MB"] = statusMegabytes(pid, "VmHWM");
     state.counters["rss_after_MB"] = statusMegabytes(pid, "VmRSS");
     state.SetItemsProcessed(state.iterations() * 16 * 3 * kDownloadRecords);
 }
@@ -396,5 +399,3 @@ void BM_PeakMemoryThroughLoginsAndDownloads(benchmark::State& state)
 BENCHMARK(BM_PeakMemoryThroughLoginsAndDownloads)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }
-
-BENCHMARK_MAIN();

@@ -44,17 +44,23 @@ void CreateEditableCopyWhenNothingIsMissing(benchmark::State& state)
     sandbox();
     for (auto _ : state)
         Database::createEditableCopyOfDatabaseIfNeeded();
+    // A check that found no database (no seed built) would measure nothing.
+    if (Database::problem() != DatabaseProblem::None || !std::filesystem::is_regular_file(Database::path()))
+        state.SkipWithError("no sound database in the sandbox");
 }
 BENCHMARK(CreateEditableCopyWhenNothingIsMissing);
 
 void UserTypeOfARegisteredProfile(benchmark::State& state)
 {
     sandbox();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Quovis::UserType());
+    // The profile row has a baby id and a birthday (which counts as check-up data): level 4.
+    for (auto _ : state) {
+        if (Quovis::UserType() != 4) {
+            state.SkipWithError("the profile was not read");
+            break;
+        }
+    }
 }
 BENCHMARK(UserTypeOfARegisteredProfile);
 
 }
-
-BENCHMARK_MAIN();

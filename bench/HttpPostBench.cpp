@@ -132,5 +132,3 @@ void BareCurlLoop(benchmark::State& state)
 
 BENCHMARK(BareCurlLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HttpPostLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();

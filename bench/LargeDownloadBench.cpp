@@ -147,5 +147,3 @@ void BM_LargeDownload_WholeInMemory(benchmark::State& state)
 BENCHMARK(BM_LargeDownload_WholeInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }
-
-BENCHMARK_MAIN();

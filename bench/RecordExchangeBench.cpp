@@ -144,5 +144,3 @@ void BM_Import100000Feedings_BareInsert(benchmark::State& state)
 BENCHMARK(BM_Import100000Feedings_BareInsert)->Unit(benchmark::kMillisecond);
 
 }
-
-BENCHMARK_MAIN();

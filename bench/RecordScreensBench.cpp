@@ -1,11 +1,14 @@
-// The record screens against their floors, for a day of 200 records of each kind in tables of
-// 100,000 rows per kind:
-// - opening the feeding day list (read, sort, rows laid out) against the bare indexed query of
-//   its columns;
-// - loading and drawing the record home's marks for all five kinds against the five bare
-//   indexed queries of their times;
-// - reading the week at a glance (the seven days ending on the shown day) and drawing its
-//   three bar charts at 2x, against the bare indexed queries of its columns for those days.
+// The record screens against their floors, for days of 200 records of each kind in tables of
+// 100,000 rows per kind. Each iteration shows the other of two such days, so nothing read or
+// drawn for one iteration can serve the next.
+// - the feeding day list opened (read, sorted, rows laid out) and its screen drawn at 2x;
+// - the record home loaded (the marks of all five kinds) and its screen drawn at 2x;
+// - the week at a glance read (the seven days ending on the shown day) and its screen drawn
+//   at 2x.
+// The floor of each is the same indexed queries on a connection kept open, each prepared once,
+// every column of every row copied out: what reading the screen's rows cannot do without.
+// Every benchmark checks the rows it read (and the floors their row counts); one that finds a
+// count wrong fails the program.
 
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -22,15 +25,21 @@
 #include "platform/base/Paths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
+#include "platform/graphics/TextLayoutCache.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "app/screens/records/WeekBarChart.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,12 +47,12 @@ namespace {
 
 constexpr int rowsPerKind = 100000;
 constexpr int rowsPerDay = 200;
-const DateFields benchDay { 2011, 6, 10, 0, 0 };
-const char* benchDayText = "2011-06-10";
+// The two days shown in turn; the second is the day before the first.
+const std::array<DateFields, 2> benchDays { DateFields { 2011, 6, 10, 0, 0 }, DateFields { 2011, 6, 9, 0, 0 } };
 
 std::string dayText(int n)
 {
-    // 500 distinct days around the shown one; day 250 is the shown day.
+    // 500 distinct days around the shown ones; day 250 is the first shown day.
     const double noon = platform::Clock::fromLocal(2011, 6, 10, 12) + (n - 250) * 86400.0;
     const platform::LocalTime t = platform::Clock::toLocal(noon);
     char text[16];
@@ -65,135 +74,203 @@ void prepare()
         return;
     done = true;
     velnor::bench::makeRecordSandbox();
-    AppStatus::singtonAppStatus()->setCurrentDate(benchDay);
+    AppStatus::singtonAppStatus()->setCurrentDate(benchDays[0]);
 
     SqliteDatabase db = Database::open();
     db.beginImmediate();
-    velnor::bench::fillRecordTables(db, rowsPerKind, [](int i) { return dayText(i / rowsPerDay); }, timeText, "母乳");
-    db.commit();
+    const bool stored = velnor::bench::fillRecordTables(db, rowsPerKind, [](int i) { return dayText(i / rowsPerDay); }, timeText, "母乳");
+    if (!stored || !db.commit()) {
+        std::fprintf(stderr, "bench_record_screens: FAILED: the benchmark's records could not be stored\n");
+        std::exit(1);
+    }
     Database::checkpoint();
 }
 
-// The bare floor: one connection per read, one prepared indexed query, every column copied.
-std::size_t bareQuery(const char* sql, const char* day = benchDayText)
+const DateFields& dayOf(std::int64_t iteration)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<std::string> values;
-    const std::size_t rows = velnor::bench::bareRead(db, sql, day, values);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(values.data());
-    return rows;
+    return benchDays[static_cast<std::size_t>(iteration % 2)];
 }
 
-void BM_FeedingDayList_Open(benchmark::State& state)
+// The floor: one connection kept open for the whole benchmark, each query prepared once and
+// run with its day bound, every column of every row copied out.
+class BareQueries {
+public:
+    explicit BareQueries(const std::vector<const char*>& queries)
+    {
+        sqlite3_open_v2(Database::path().c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        for (const char* sql : queries) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            m_statements.push_back(statement);
+        }
+    }
+    ~BareQueries()
+    {
+        for (sqlite3_stmt* statement : m_statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+    }
+    BareQueries(const BareQueries&) = delete;
+    BareQueries& operator=(const BareQueries&) = delete;
+
+    // Runs query `index` for `day`; the number of rows it gave.
+    std::size_t run(std::size_t index, const std::string& day)
+    {
+        sqlite3_stmt* statement = m_statements[index];
+        sqlite3_bind_text(statement, 1, day.c_str(), static_cast<int>(day.size()), SQLITE_STATIC);
+        m_values.clear();
+        std::size_t rows = 0;
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
+                m_values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+        }
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(m_values.data());
+        return rows;
+    }
+    std::size_t queries() const { return m_statements.size(); }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+    std::vector<std::string> m_values;
+};
+
+// Runs every query for every one of `days` and checks each gave a whole day's rows.
+void runFloor(benchmark::State& state, const std::vector<const char*>& queries, int daysBack)
+{
+    prepare();
+    BareQueries bare(queries);
+    std::array<std::vector<std::string>, 2> days;
+    for (std::size_t d = 0; d < 2; ++d)
+        for (int i = -daysBack; i <= 0; ++i)
+            days[d].push_back(platform::calendar::dayText(platform::calendar::addDays(benchDays[d], i)));
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        for (const std::string& day : days[static_cast<std::size_t>(iteration++ % 2)])
+            for (std::size_t q = 0; q < bare.queries(); ++q)
+                if (bare.run(q, day) != rowsPerDay) {
+                    state.SkipWithError("a bare query read the wrong number of rows");
+                    return;
+                }
+    }
+}
+
+// Draws views at 2x into an image kept from one iteration to the next, as a window's frames
+// are, with the text layouts of the frames before.
+class Drawing {
+public:
+    // `view` and its subtree, on a cleared image of its size; false when nothing was drawn.
+    bool draw(const ui::View& view)
+    {
+        const int width = static_cast<int>(view.frame().width * 2), height = static_cast<int>(view.frame().height * 2);
+        if (!m_image || m_image->pixelWidth() != width || m_image->pixelHeight() != height)
+            m_image = platform::Image::create(width, height, 2);
+        if (!m_image)
+            return false;
+        platform::Canvas canvas(*m_image, &m_cache);
+        canvas.clearAll(platform::Color::white());
+        canvas.translate(-view.frame().x, -view.frame().y);
+        ui::Renderer::drawTree(canvas, view);
+        return true;
+    }
+
+private:
+    std::shared_ptr<platform::Image> m_image;
+    platform::TextLayoutCache m_cache;
+};
+
+void BM_FeedingDayList_ShowAndDraw(benchmark::State& state)
 {
     prepare();
     const std::map<std::string, std::string> baby { { "Name", "豆豆" }, { "Age", "2011-05-01" }, { "Gender", "女" } };
+    auto list = Track_BiteandSup::create();
+    Drawing drawing;
+    std::int64_t iteration = 0;
     for (auto _ : state) {
-        auto list = Track_BiteandSup::create();
-        list->getTitle(baby, benchDay);
-        if (list->rows().size() != rowsPerDay) {
-            state.SkipWithError("wrong row count");
+        list->getTitle(baby, dayOf(iteration++));
+        if (list->rows().size() != rowsPerDay || !drawing.draw(*list->table())) {
+            state.SkipWithError("wrong row count, or nothing drawn");
             break;
         }
     }
 }
-BENCHMARK(BM_FeedingDayList_Open)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeedingDayList_ShowAndDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_FeedingDayList_BareQuery(benchmark::State& state)
+void BM_FeedingDayList_TightFloor(benchmark::State& state)
 {
-    prepare();
-    for (auto _ : state)
-        if (bareQuery("SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'") != rowsPerDay) {
-            state.SkipWithError("wrong row count");
-            break;
-        }
+    runFloor(state, { "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'" }, 0);
 }
-BENCHMARK(BM_FeedingDayList_BareQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeedingDayList_TightFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_RecordHome_LoadAndDraw(benchmark::State& state)
 {
     prepare();
     auto track = Track::create();
+    Drawing drawing;
+    std::int64_t iteration = 0;
     for (auto _ : state) {
+        track->showDay(dayOf(iteration++));
         track->LoadDateSource();
-        if (track->m_note(1)->subviews().size() != rowsPerDay) {
-            state.SkipWithError("wrong mark count");
+        bool whole = true;
+        for (int column = 0; column < 5; ++column)
+            whole = whole && track->markCount(column) == rowsPerDay;
+        if (!whole || !drawing.draw(*track->m_dateScrol())) {
+            state.SkipWithError("wrong mark count, or nothing drawn");
             break;
         }
     }
 }
 BENCHMARK(BM_RecordHome_LoadAndDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_RecordHome_BareQueries(benchmark::State& state)
+void BM_RecordHome_TightFloor(benchmark::State& state)
 {
-    prepare();
-    const char* queries[] = {
-        "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
-        "SELECT Time FROM feeding WHERE Date = ?1 AND Action <> 'D'",
-        "SELECT Time FROM Growth WHERE Date = ?1 AND Action <> 'D'",
-        "SELECT Time FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
-        "SELECT StartTime, EndTime FROM Others WHERE Date = ?1 AND Action <> 'D'",
-    };
-    for (auto _ : state)
-        for (const char* sql : queries)
-            benchmark::DoNotOptimize(bareQuery(sql));
+    runFloor(state,
+        {
+            "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
+            "SELECT Time FROM feeding WHERE Date = ?1 AND Action <> 'D'",
+            "SELECT Time FROM Growth WHERE Date = ?1 AND Action <> 'D'",
+            "SELECT Time FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
+            "SELECT StartTime, EndTime FROM Others WHERE Date = ?1 AND Action <> 'D'",
+        },
+        0);
 }
-BENCHMARK(BM_RecordHome_BareQueries)->Unit(benchmark::kMicrosecond);
-
-void BM_Week_Read(benchmark::State& state)
-{
-    prepare();
-    for (auto _ : state) {
-        auto days = WeekSummary::read(benchDay);
-        if (days.back().feedings != rowsPerDay) {
-            state.SkipWithError("wrong feeding count");
-            break;
-        }
-        benchmark::DoNotOptimize(days.data());
-    }
-}
-BENCHMARK(BM_Week_Read)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordHome_TightFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_Week_ReadAndDraw(benchmark::State& state)
 {
     prepare();
-    auto week = Track_Week::create(benchDay);
-    week->view();
-    auto image = platform::Image::create(624, 208, 2);
+    Drawing drawing;
+    std::int64_t iteration = 0;
     for (auto _ : state) {
-        week->reload();
-        for (int tag : { Track_Week::SleepChart, Track_Week::FeedingChart, Track_Week::DiaperChart }) {
-            platform::Canvas canvas(*image);
-            week->chart(tag)->draw(canvas);
-        }
-        if (week->days().back().feedings != rowsPerDay) {
-            state.SkipWithError("wrong feeding count");
+        auto week = Track_Week::create(dayOf(iteration++));
+        week->view();
+        const auto& days = week->days();
+        bool drawn = days.size() == 7 && days.back().feedings == rowsPerDay && days.front().feedings == rowsPerDay;
+        for (int tag : { Track_Week::SleepChart, Track_Week::FeedingChart, Track_Week::DiaperChart })
+            drawn = drawn && drawing.draw(*week->chart(tag));
+        if (!drawn) {
+            state.SkipWithError("wrong feeding count, or nothing drawn");
             break;
         }
     }
 }
 BENCHMARK(BM_Week_ReadAndDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_Week_BareQueries(benchmark::State& state)
+void BM_Week_TightFloor(benchmark::State& state)
 {
-    prepare();
-    std::vector<std::string> days;
-    for (int i = -6; i <= 0; ++i)
-        days.push_back(platform::calendar::dayText(platform::calendar::addDays(benchDay, i)));
-    const char* queries[] = {
-        "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
-        "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'",
-        "SELECT RecordID, Time, Color, Content FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
-    };
-    for (auto _ : state)
-        for (const auto& day : days)
-            for (const char* sql : queries)
-                benchmark::DoNotOptimize(bareQuery(sql, day.c_str()));
+    runFloor(state,
+        {
+            "SELECT StartTime, EndTime FROM Sleeping WHERE Date = ?1 AND Action <> 'D'",
+            "SELECT RecordID, Time, Volume, FoodType, Content FROM feeding WHERE Date = ?1 AND Action <> 'D'",
+            "SELECT RecordID, Time, Color, Content FROM Diapers WHERE Date = ?1 AND Action <> 'D'",
+        },
+        WeekSummary::days - 1);
 }
-BENCHMARK(BM_Week_BareQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Week_TightFloor)->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();

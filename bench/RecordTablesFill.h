@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,13 +30,18 @@ inline void makeRecordSandbox()
         std::filesystem::remove_all(home, ec);
     });
     Database::createEditableCopyOfDatabaseIfNeeded();
+    // A benchmark without its database would measure nothing and report it as fast.
+    if (Database::problem() != DatabaseProblem::None || !std::filesystem::exists(Database::path())) {
+        std::fprintf(stderr, "bench: FAILED: no database at %s (is the seed built?)\n", Database::path().c_str());
+        std::exit(1);
+    }
     Track_SqliteObject::mySql().Init();
 }
 
 // `rows` rows per kind in one transaction (left open for the caller to add to): row i on day
 // dayOf(i) at timeOf(i), a period ending at the end of that hour, remark "note i". `foodType`
-// is every feeding's.
-inline void fillRecordTables(const SqliteDatabase& db, int rows, const std::function<std::string(int)>& dayOf,
+// is every feeding's. False when a row could not be stored.
+inline bool fillRecordTables(const SqliteDatabase& db, int rows, const std::function<std::string(int)>& dayOf,
     const std::function<std::string(int)>& timeOf, const std::string& foodType)
 {
     const std::map<std::string, std::string> inserts {
@@ -53,9 +59,11 @@ inline void fillRecordTables(const SqliteDatabase& db, int rows, const std::func
             insert.bind(1, dayOf(i)).bind(2, start).bind(3, start.substr(0, 3) + "59").bind(4, "note " + std::to_string(i));
             if (table == "feeding")
                 insert.bind(5, foodType);
-            insert.execute();
+            if (!insert.execute())
+                return false;
         }
     }
+    return true;
 }
 
 // The bare floor of one read: the query prepared on `db`, the day (if any) bound, every

@@ -16,6 +16,7 @@
 #include "app/model/server/RecordsAnswerReader.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/net/BodySpool.h"
 #include "tests/support/BackendProcess.h"
 #include "tests/support/TempHome.h"
 
@@ -26,6 +27,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -35,6 +40,30 @@
 namespace {
 
 const std::string kMail = "mum@example.com";
+
+// The CPU time this process has spent, all its threads, user and system: what a run costs the
+// device, whatever the server's share of the wall time.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The milliseconds of CPU per 1,000 rows over `rows` rows.
+void reportCpu(benchmark::State& state, double cpuSeconds, std::int64_t rows)
+{
+    if (rows > 0)
+        state.counters["cpu_ms_per_1000_rows"] = cpuSeconds * 1000.0 * 1000.0 / static_cast<double>(rows);
+}
+
+// The rows of a table that hold `condition`; -1 when the database cannot be read.
+std::int64_t countRows(const std::string& table, const std::string& condition)
+{
+    SqliteDatabase db = Database::open();
+    SqliteStatement count = db.prepare("SELECT count(*) FROM " + table + " WHERE " + condition);
+    return count.step() ? count.integer(0) : -1;
+}
 
 // A sandbox with the seed database, made once for the whole program.
 velnor::test::TempHome& home()
@@ -157,6 +186,10 @@ void BM_DayList_BareOnOpenConnection(benchmark::State& state)
                 texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
         }
         benchmark::DoNotOptimize(ids.data());
+        if (ids.size() != rowsPerDay) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -199,23 +232,36 @@ void BM_UploadBacklog_Quovis(benchmark::State& state)
 {
     fillDayTables();
     backend();
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         makeBacklog();
         Database::checkpoint();
+        if (countRows("feeding", "flag = 0") != backlogRows) {
+            state.SkipWithError("no backlog to send");
+            break;
+        }
         state.ResumeTiming();
+        const double before = processCpuSeconds();
         Quovis::BeginUpload();
+        cpu += processCpuSeconds() - before;
+        state.PauseTiming();
+        // Every row confirmed by the server and marked sent; none left.
+        const bool sent = countRows("feeding", "flag = 0") == 0 && countRows("feeding", "Date = '2011-06-10' AND flag = 1") == backlogRows;
+        state.ResumeTiming();
+        if (!sent) {
+            state.SkipWithError("rows left unsent");
+            break;
+        }
     }
-    SqliteDatabase db = Database::open();
-    SqliteStatement unsent = db.prepare("SELECT count(*) FROM feeding WHERE flag = 0");
-    if (unsent.step() && unsent.integer(0) != 0)
-        state.SkipWithError("rows left unsent");
     state.SetItemsProcessed(state.iterations() * backlogRows);
+    reportCpu(state, cpu, state.iterations() * backlogRows);
 }
 BENCHMARK(BM_UploadBacklog_Quovis)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-size_t discard(char*, size_t size, size_t count, void*)
+size_t collect(char* data, size_t size, size_t count, void* answer)
 {
+    static_cast<std::string*>(answer)->append(data, size * count);
     return size * count;
 }
 
@@ -240,7 +286,8 @@ public:
         m_headers = curl_slist_append(m_headers, "Expect:");
         curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
         curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_answer);
         curl_easy_setopt(m_curl, CURLOPT_TCP_NODELAY, 1L);
     }
     ~BarePoster()
@@ -251,12 +298,14 @@ public:
     BarePoster(const BarePoster&) = delete;
     BarePoster& operator=(const BarePoster&) = delete;
 
-    void post(int i)
+    // Sends row i; whether the server took it (its answer reads Result 1).
+    bool post(int i)
     {
         const auto& body = m_bodies[static_cast<std::size_t>(i)];
+        m_answer.clear();
         curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data());
         curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_perform(m_curl);
+        return curl_easy_perform(m_curl) == CURLE_OK && m_answer.find("<Result>1</Result>") != std::string::npos;
     }
 
 private:
@@ -264,16 +313,26 @@ private:
     CURL* m_curl;
     curl_slist* m_headers = nullptr;
     std::vector<platform::HttpBody> m_bodies;
+    std::string m_answer;
 };
 
 void BM_UploadBacklog_BareCurl(benchmark::State& state)
 {
     BarePoster poster;
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = processCpuSeconds();
+        int taken = 0;
         for (int i = 0; i < backlogRows; ++i)
-            poster.post(i);
+            taken += poster.post(i) ? 1 : 0;
+        cpu += processCpuSeconds() - before;
+        if (taken != backlogRows) {
+            state.SkipWithError("the server refused requests");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * backlogRows);
+    reportCpu(state, cpu, state.iterations() * backlogRows);
 }
 BENCHMARK(BM_UploadBacklog_BareCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -296,6 +355,7 @@ void BM_UploadBacklog_BareCurlWithMarks(benchmark::State& state)
         sqlite3_wal_autocheckpoint(db, 0);
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         std::vector<std::int64_t> ids;
+        int refused = 0;
         sqlite3_stmt* list = nullptr;
         sqlite3_prepare_v2(db, "SELECT RecordID FROM feeding WHERE flag = 0 ORDER BY updt DESC, RecordID DESC", -1, &list, nullptr);
         while (sqlite3_step(list) == SQLITE_ROW)
@@ -314,7 +374,7 @@ void BM_UploadBacklog_BareCurlWithMarks(benchmark::State& state)
                 for (int c = 0; c < 7; ++c)
                     values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read, c)));
             sqlite3_reset(read);
-            poster.post(static_cast<int>(i % backlogRows));
+            refused += poster.post(static_cast<int>(i % backlogRows)) ? 0 : 1;
             sqlite3_bind_int64(mark, 1, ids[i]);
             for (int c = 0; c < static_cast<int>(values.size()); ++c)
                 sqlite3_bind_text(mark, c + 2, values[static_cast<std::size_t>(c)].c_str(), -1, SQLITE_STATIC);
@@ -324,6 +384,10 @@ void BM_UploadBacklog_BareCurlWithMarks(benchmark::State& state)
         sqlite3_finalize(read);
         sqlite3_finalize(mark);
         sqlite3_close(db);
+        if (refused != 0 || ids.size() != static_cast<std::size_t>(backlogRows) || countRows("feeding", "flag = 0") != 0) {
+            state.SkipWithError("rows refused or left unmarked");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * backlogRows);
 }
@@ -338,8 +402,15 @@ void BM_UploadBacklog_AppTransport(benchmark::State& state)
     for (int i = 0; i < backlogRows; ++i)
         params.push_back(backlogParams(i));
     for (auto _ : state) {
-        for (const auto& p : params)
-            benchmark::DoNotOptimize(HttpUploadFileManager::HttpPost(url, p));
+        int taken = 0;
+        for (const auto& p : params) {
+            const auto answer = HttpUploadFileManager::HttpPost(url, p);
+            taken += answer && std::string(answer->begin(), answer->end()).find("<Result>1</Result>") != std::string::npos ? 1 : 0;
+        }
+        if (taken != backlogRows) {
+            state.SkipWithError("the server refused requests");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * backlogRows);
 }
@@ -359,6 +430,22 @@ std::string downloadAnswer()
     return xml + "</Response>";
 }
 
+std::int64_t downloadedRows()
+{
+    return countRows("feeding", "RecordID >= " + std::to_string(firstDownloadedId));
+}
+
+// Outside the timed part: whether the run stored every record of the answer; an error otherwise.
+bool storedWhole(benchmark::State& state)
+{
+    state.PauseTiming();
+    const bool whole = downloadedRows() == downloadRecords;
+    state.ResumeTiming();
+    if (!whole)
+        state.SkipWithError("not every record of the answer was stored");
+    return whole;
+}
+
 void removeDownloaded()
 {
     SqliteDatabase db = Database::open();
@@ -375,8 +462,12 @@ void BM_StoreDownload_Quovis(benchmark::State& state)
         state.PauseTiming();
         removeDownloaded();
         state.ResumeTiming();
-        if (Quovis::DownloadBabyActivity(answer, kMail) != 1)
+        if (Quovis::DownloadBabyActivity(answer, kMail) != 1) {
             state.SkipWithError("download not stored");
+            break;
+        }
+        if (!storedWhole(state))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
@@ -419,6 +510,8 @@ void BM_StoreDownload_BareInsert(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        if (!storedWhole(state))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
@@ -431,7 +524,12 @@ void BM_StoreDownload_BareParse(benchmark::State& state)
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
         benchmark::DoNotOptimize(doc);
+        const bool read = doc && xmlChildElementCount(xmlDocGetRootElement(doc)) == downloadRecords + 1;
         xmlFreeDoc(doc);
+        if (!read) {
+            state.SkipWithError("answer not read");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
@@ -447,8 +545,10 @@ void BM_StoreDownload_ReaderOnly(benchmark::State& state)
         RecordsAnswerReader reader([&records](RecordsAnswerReader::Record&) { ++records; });
         reader.feed(xml);
         const auto outcome = reader.finish();
-        if (!outcome.complete || records != downloadRecords)
+        if (!outcome.complete || records != downloadRecords) {
             state.SkipWithError("answer not read");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
@@ -496,39 +596,112 @@ void bareCharacters(void* ctx, const xmlChar* text, int length)
         s->text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
-void BM_StoreDownload_BareStreamParseAndInsert(benchmark::State& state)
+// The bare streaming parse and insert, over the answer's bytes handed in by `feed` as pieces
+// (a parser that is given a piece returns; the last call ends the document).
+template<typename Feed>
+void bareStreamInsert(Feed feed)
 {
-    fillDayTables();
-    const std::string xml = downloadAnswer();
     const std::string updt = "2011-06-11 08:30:00";
     xmlSAXHandler handler {};
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = bareStart;
     handler.endElementNs = bareEnd;
     handler.characters = bareCharacters;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    BareSaxInsert s;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO feeding (RecordID, Date, Time, Volume, FoodType, Content, UserID, flag, Action, updt) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 'A', ?8)", -1, &s.insert, nullptr);
+    sqlite3_bind_text(s.insert, 7, kMail.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s.insert, 8, updt.c_str(), -1, SQLITE_STATIC);
+    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, &s, nullptr, 0, nullptr);
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    feed([ctxt](const char* bytes, int size, bool last) { xmlParseChunk(ctxt, bytes, size, last ? 1 : 0); });
+    xmlFreeParserCtxt(ctxt);
+    sqlite3_finalize(s.insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void BM_StoreDownload_BareStreamParseAndInsert(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string xml = downloadAnswer();
     for (auto _ : state) {
         state.PauseTiming();
         removeDownloaded();
         state.ResumeTiming();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        BareSaxInsert s;
-        sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO feeding (RecordID, Date, Time, Volume, FoodType, Content, UserID, flag, Action, updt) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 'A', ?8)", -1, &s.insert, nullptr);
-        sqlite3_bind_text(s.insert, 7, kMail.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s.insert, 8, updt.c_str(), -1, SQLITE_STATIC);
-        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, &s, nullptr, 0, nullptr);
-        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
-        xmlParseChunk(ctxt, xml.data(), static_cast<int>(xml.size()), 1);
-        xmlFreeParserCtxt(ctxt);
-        sqlite3_finalize(s.insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        bareStreamInsert([&xml](const auto& parse) { parse(xml.data(), static_cast<int>(xml.size()), true); });
+        if (!storedWhole(state))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
 BENCHMARK(BM_StoreDownload_BareStreamParseAndInsert)->Unit(benchmark::kMillisecond);
+
+// The download as the app runs it once the answer is in: the records read back from the
+// unnamed file the answer was kept in, stored, and the log folded into the database file.
+void BM_StoreDownload_SpooledWithCheckpoint(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string xml = downloadAnswer();
+    std::string error;
+    auto spool = platform::BodySpool::create(platform::Paths::documents(), &error);
+    if (!spool || !spool->append(xml)) {
+        state.SkipWithError(("no spool: " + error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDownloaded();
+        state.ResumeTiming();
+        const int code = Quovis::DownloadBabyActivity(*spool, kMail);
+        const bool folded = Database::checkpoint();
+        if (code != 1 || !folded) {
+            state.SkipWithError("download not stored or not checkpointed");
+            break;
+        }
+        if (!storedWhole(state))
+            break;
+    }
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_SpooledWithCheckpoint)->Unit(benchmark::kMillisecond);
+
+// Its floor: a bare streaming parse of the same bytes read from a file in pieces of the same
+// size, inserting each record as it ends, in one transaction.
+void BM_StoreDownload_BareStreamFromFile(benchmark::State& state)
+{
+    fillDayTables();
+    const std::string xml = downloadAnswer();
+    const std::filesystem::path file = platform::Paths::documents() / "bench-answer.xml";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << xml;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDownloaded();
+        state.ResumeTiming();
+        bareStreamInsert([&file](const auto& parse) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            std::vector<char> piece(std::size_t(64) << 10);
+            ssize_t got = 0;
+            while (fd >= 0 && (got = ::read(fd, piece.data(), piece.size())) > 0)
+                parse(piece.data(), static_cast<int>(got), false);
+            parse(piece.data(), 0, true);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        if (!storedWhole(state))
+            break;
+    }
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    state.SetItemsProcessed(state.iterations() * downloadRecords);
+}
+BENCHMARK(BM_StoreDownload_BareStreamFromFile)->Unit(benchmark::kMillisecond);
 
 // A reference, not the goal's floor: the whole job the download does with bare calls, parsing
 // the answer with libxml2, reading each record's fields from the tree and inserting them with
@@ -577,11 +750,11 @@ void BM_StoreDownload_BareParseAndInsert(benchmark::State& state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         xmlFreeDoc(doc);
+        if (!storedWhole(state))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * downloadRecords);
 }
 BENCHMARK(BM_StoreDownload_BareParseAndInsert)->Unit(benchmark::kMillisecond);
 
 }
-
-BENCHMARK_MAIN();

@@ -1,6 +1,10 @@
 // Rendering a full screen at 2x: a navigation bar with its picture, a table of 10 rows each
 // with a picture (a large thumbnail shown small) and two lines of text, and the tab strip.
 // Pictures are made in memory so the figure does not depend on the bundle.
+// The floor: bare Cairo drawing the same frame's pictures and texts, the calls our renderer
+// made for it recorded once (the texts' glyphs already shaped by Pango, the pictures at the
+// size they are drawn) and played back onto an image each iteration. Its pixels are checked
+// against ours.
 #include "platform/base/Clock.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
@@ -17,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
 #include <cstdlib>
 #include <string>
 
@@ -97,10 +102,52 @@ void BM_RenderScreen(benchmark::State& state)
     // VELNOR_BENCH_SHOT=path keeps the measured frame for a look.
     if (const char* shot = std::getenv("VELNOR_BENCH_SHOT"))
         first->writePNG(shot);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer.render(*screen.window));
+    for (auto _ : state) {
+        auto frame = renderer.render(*screen.window);
+        if (!frame || frame->pixelWidth() != 640) {
+            state.SkipWithError("no frame drawn");
+            break;
+        }
+    }
 }
-BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
+
+// The frame's drawing as bare Cairo calls: recorded once from our renderer, played back onto
+// an image of the frame's size.
+void BM_RenderScreen_BareCairoPango(benchmark::State& state)
+{
+    Screen screen;
+    Renderer renderer;
+    const auto ours = renderer.render(*screen.window);
+    const int width = ours->pixelWidth(), height = ours->pixelHeight();
+    const cairo_rectangle_t extents { 0, 0, static_cast<double>(width), static_cast<double>(height) };
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    {
+        platform::Canvas canvas(recording, 2, &renderer.textCache());
+        renderer.drawFrame(canvas, *screen.window);
+    }
+    auto target = platform::Image::create(width, height, 2);
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(target->surface());
+        cairo_set_source_surface(cr, recording, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target->surface());
+        benchmark::DoNotOptimize(target.get());
+    }
+    cairo_surface_destroy(recording);
+    // The same picture as ours, or the floor drew something else.
+    target->pixelsChanged();
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += target->pixel(x, y) != ours->pixel(x, y) ? 1 : 0;
+    state.counters["differing_pixels"] = differing;
+    if (differing > width * height / 100)
+        state.SkipWithError("the bare drawing is not the same picture");
+}
+BENCHMARK(BM_RenderScreen_BareCairoPango)->Unit(benchmark::kMillisecond);
 
 // The same frame with every text layout built anew: what the layout cache saves.
 void BM_RenderScreenWithoutLayoutCache(benchmark::State& state)
@@ -109,11 +156,13 @@ void BM_RenderScreenWithoutLayoutCache(benchmark::State& state)
     Renderer renderer;
     for (auto _ : state) {
         renderer.textCache().clear();
-        benchmark::DoNotOptimize(renderer.render(*screen.window));
+        auto frame = renderer.render(*screen.window);
+        if (!frame || frame->pixelWidth() != 640) {
+            state.SkipWithError("no frame drawn");
+            break;
+        }
     }
 }
-BENCHMARK(BM_RenderScreenWithoutLayoutCache)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderScreenWithoutLayoutCache)->Unit(benchmark::kMillisecond);
 
 }
-
-BENCHMARK_MAIN();

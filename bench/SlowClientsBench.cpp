@@ -41,5 +41,3 @@ void BM_SmallRequestWhileSlowClientsHangOn(benchmark::State& state)
 BENCHMARK(BM_SmallRequestWhileSlowClientsHangOn)->Arg(0)->Arg(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();

@@ -59,6 +59,13 @@ void Canvas::clipRounded(const Rect& r, double radius)
     cairo_clip(m_cr);
 }
 
+Rect Canvas::clipBounds() const
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
 void Canvas::beginLayer() { cairo_push_group(m_cr); }
 
 void Canvas::endLayer(double alpha)

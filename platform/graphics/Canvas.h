@@ -39,6 +39,8 @@ public:
     // Later drawing is limited to `rect` (until the matching restore).
     void clip(const Rect& rect);
     void clipRounded(const Rect& rect, double radius);
+    // The part of the current coordinates that drawing can still reach (the clip's bounds).
+    Rect clipBounds() const;
     // Drawing between these two is composed as one layer at `alpha`.
     void beginLayer();
     void endLayer(double alpha);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace platform {
 
@@ -155,9 +156,19 @@ std::shared_ptr<TextLayout> TextLayout::create(const TextSpec& spec)
 
 Size TextLayout::measure(const TextSpec& spec)
 {
+    // Labels that shrink their font to fit measure their text at every draw; shaping it is the
+    // costly part, so the sizes of the last texts measured on this thread are kept.
+    constexpr std::size_t keptSizes = 1024;
+    thread_local std::unordered_map<std::string, Size> measured;
+    std::string key = spec.key();
+    if (auto found = measured.find(key); found != measured.end())
+        return found->second;
     PangoLayout* layout = build(spec);
     Size s = logicalSize(layout, spec);
     g_object_unref(layout);
+    if (measured.size() >= keptSizes)
+        measured.clear();
+    measured.emplace(std::move(key), s);
     return s;
 }
 

@@ -23,6 +23,8 @@
 
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace platform::host {
 
@@ -39,6 +41,23 @@ constexpr double noteSeconds = 2.5;
 constexpr double hintSeconds = 6;
 
 const char* const samplePush = R"({"aps":{"alert":"您有一条新的提醒","sound":"default"}})";
+
+// VELNOR_FIRST_FRAME_FD names a descriptor that hears one line once the first frame is on the
+// screen (the start benchmark times exec to that moment); it is closed afterwards.
+void reportFirstFrame()
+{
+    const char* named = std::getenv("VELNOR_FIRST_FRAME_FD");
+    if (!named || !*named)
+        return;
+    char* end = nullptr;
+    const long fd = std::strtol(named, &end, 10);
+    ::unsetenv("VELNOR_FIRST_FRAME_FD");
+    if (*end != '\0' || fd < 3 || fd > 1024)
+        return;
+    const char line[] = "first frame presented\n";
+    [[maybe_unused]] const ssize_t written = ::write(static_cast<int>(fd), line, sizeof line - 1);
+    ::close(static_cast<int>(fd));
+}
 
 }
 
@@ -238,6 +257,8 @@ void WindowHost::draw()
     if (m_overlay.isActive(now))
         m_overlay.draw(*frame, now);
     m_screen->present(*frame);
+    if (m_frames == 0)
+        reportFirstFrame();
     m_lastFrame = now;
     m_lastMinute = Clock::shared()->localNow().minute;
     ++m_frames;

@@ -60,13 +60,23 @@ Font Label::fittedFont() const
     if (!m_shrink || m_lines != 1 || m_text.empty() || frame().width <= 0)
         return m_font;
     double width = frame().width;
+    Fitted& f = m_fitted;
+    if (f.width == width && f.minimum == m_minimumFontSize && f.alignment == m_alignment && f.lineBreak == m_lineBreak && f.font == m_font
+        && f.text == m_text)
+        return f.result;
+    f = { m_text, m_font, width, m_minimumFontSize, m_alignment, m_lineBreak, measureFitted(width) };
+    return f.result;
+}
+
+Font Label::measureFitted(double width) const
+{
     platform::TextSpec s = specFor(m_font, 0);
     double size = m_font.size();
     double natural = platform::TextLayout::measure(s).width;
     if (natural <= width)
         return m_font;
     // Shrink in proportion, then step down until it fits or reaches the minimum.
-    double minimum = m_minimumFontSize > 0 ? m_minimumFontSize : std::max(1.0, m_font.size() / 4);
+    const double minimum = m_minimumFontSize > 0 ? m_minimumFontSize : std::max(1.0, m_font.size() / 4);
     size = std::max(minimum, std::floor(size * width / natural));
     while (size > minimum) {
         s.font = m_font.withSize(size);

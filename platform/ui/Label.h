@@ -44,7 +44,8 @@ public:
     // in the label's font and line rules.
     Size sizeThatFits(Size limit) const;
     void sizeToFit();
-    // The font actually drawn: smaller than font() when shrinking to fit the width.
+    // The font actually drawn: smaller than font() when shrinking to fit the width. Measured
+    // again only when the text, the font, the width or the rules changed since the last time.
     Font fittedFont() const;
 
     void draw(platform::Canvas& canvas) const override;
@@ -55,6 +56,7 @@ protected:
 
 private:
     platform::TextSpec specFor(const Font& font, double width) const;
+    Font measureFitted(double width) const;
 
     std::string m_text;
     Font m_font = Font::systemFont(17);
@@ -66,6 +68,19 @@ private:
     double m_minimumFontSize = 0;
     Color m_shadowColor = Color::clear();
     Point m_shadowOffset;
+
+    // The last font fitted and what it was fitted for: measuring shapes the text anew, which
+    // costs more than drawing it, and a label is drawn in every frame.
+    struct Fitted {
+        std::string text;
+        Font font;
+        double width = -1;
+        double minimum = 0;
+        TextAlignment alignment = TextAlignment::Left;
+        LineBreak lineBreak = LineBreak::TruncateTail;
+        Font result;
+    };
+    mutable Fitted m_fitted;
 };
 
 }

@@ -242,43 +242,48 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
         it = (now < 0 || now >= it->second.end) ? m_snapshots.erase(it) : std::next(it);
     {
         platform::Canvas canvas(*target, &m_cache);
-        canvas.clearAll(Color::black());
-        const auto& top = window.view();
-        top->draw(canvas);
-        if (auto alert = window.visibleAlert())
-            alert->layoutPanel(window.size());
-        // Everything but the alert layer, then the focus ring and the keyboard over it, then alerts.
-        const View* cover = screenHidingWhatIsBelow(window);
-        bool pastModalLayer = false;
-        for (const auto& child : top->subviews()) {
-            if (child == window.alertLayer())
-                continue;
-            if (child == window.modalLayer()) {
-                pastModalLayer = true;
-                if (cover) {
-                    // The layer stands still at the window's origin and draws nothing itself.
-                    bool reached = false;
-                    for (const auto& screen : child->subviews()) {
-                        reached = reached || screen.get() == cover;
-                        if (reached)
-                            drawTree(canvas, *screen);
-                    }
-                    continue;
-                }
-            }
-            if (!cover || pastModalLayer)
-                drawTree(canvas, *child);
-        }
-        drawFocusRing(canvas, window);
-        drawKeyboard(canvas, window);
-        drawTree(canvas, *window.alertLayer());
-        if (!window.isStatusBarHidden())
-            drawStatusBar(canvas, window);
+        drawFrame(canvas, window);
     }
     m_cache.endFrame();
     t_pass = {};
     m_previousTime = now;
     return target;
+}
+
+void Renderer::drawFrame(platform::Canvas& canvas, const Window& window)
+{
+    canvas.clearAll(Color::black());
+    const auto& top = window.view();
+    top->draw(canvas);
+    if (auto alert = window.visibleAlert())
+        alert->layoutPanel(window.size());
+    // Everything but the alert layer, then the focus ring and the keyboard over it, then alerts.
+    const View* cover = screenHidingWhatIsBelow(window);
+    bool pastModalLayer = false;
+    for (const auto& child : top->subviews()) {
+        if (child == window.alertLayer())
+            continue;
+        if (child == window.modalLayer()) {
+            pastModalLayer = true;
+            if (cover) {
+                // The layer stands still at the window's origin and draws nothing itself.
+                bool reached = false;
+                for (const auto& screen : child->subviews()) {
+                    reached = reached || screen.get() == cover;
+                    if (reached)
+                        drawTree(canvas, *screen);
+                }
+                continue;
+            }
+        }
+        if (!cover || pastModalLayer)
+            drawTree(canvas, *child);
+    }
+    drawFocusRing(canvas, window);
+    drawKeyboard(canvas, window);
+    drawTree(canvas, *window.alertLayer());
+    if (!window.isStatusBarHidden())
+        drawStatusBar(canvas, window);
 }
 
 std::shared_ptr<platform::Image> Renderer::renderView(const View& view)

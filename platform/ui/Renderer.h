@@ -29,6 +29,10 @@ public:
     // The frame as an image of width x scale by height x scale pixels. Two images take turns:
     // the one returned stays as it is until the call after next.
     std::shared_ptr<platform::Image> render(const Window& window);
+    // What render() draws into its image, on `canvas` (any Cairo surface, such as a recording
+    // of the frame's drawing). Called on its own it draws the window as it stands, with no
+    // transition playing.
+    void drawFrame(platform::Canvas& canvas, const Window& window);
     // One view and its subtree, for tests and thumbnails.
     std::shared_ptr<platform::Image> renderView(const View& view);
 

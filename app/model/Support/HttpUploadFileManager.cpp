@@ -132,6 +132,11 @@ platform::HttpBody HttpUploadFileManager::generateFormData(const HttpParameterMa
 {
     const std::string boundary = generateBoundaryString();
     platform::HttpBody body;
+    // The texts' size and the parts' framing, so the body is made in one piece.
+    std::size_t size = boundary.size() + 8;
+    for (auto& [name, value] : params)
+        size += boundary.size() + name.size() + 64 + (value.kind() == HttpParameter::Kind::Text ? value.text().size() : 0);
+    body.reserve(size);
     for (auto& [name, value] : params) {
         appendText(body, "--" + boundary + "\r\n");
         appendText(body, "Content-Disposition: form-data; name=\"" + name + "\"");

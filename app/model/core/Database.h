@@ -6,8 +6,9 @@
 #include <string>
 
 // The app's one database file, Velnor.sqlite in the sandbox's Documents folder, made from the
-// seed database of the bundle on first use. Nothing here holds a connection: every operation
-// opens its own with open() and lets it close when it returns.
+// seed database of the bundle on first use. Nothing here holds a connection: every write opens
+// its own with open() and lets it close when it returns; the reads of the screens go through
+// the thread's kept read connection (ReadConnection), which follows the rules below.
 //
 // A file at the database path that is not a SQLite database (or is damaged) is never
 // written, replaced or deleted; operations on it fail and give their defaults, and problem()

@@ -14,8 +14,13 @@
 class RestorePending {
 public:
     static constexpr const char* creationStatement = "CREATE TABLE IF NOT EXISTS RestorePending (UserID TEXT PRIMARY KEY NOT NULL)";
-    // The condition an upload query adds so that rows of a marked account stay unsent.
-    static constexpr const char* notPendingCondition = "UserID NOT IN (SELECT UserID FROM RestorePending)";
+    // The condition an upload query adds so that rows of a marked account stay unsent. A lookup
+    // of the row's account by the table's key, not a list of the marked accounts made anew
+    // each time the statement runs (the upload runs it once per row).
+    static std::string notPendingCondition(const std::string& table)
+    {
+        return "NOT EXISTS (SELECT 1 FROM RestorePending WHERE RestorePending.UserID = " + table + ".UserID)";
+    }
 
     static bool mark(const SqliteDatabase& db, const std::string& userId);
     static bool clear(const SqliteDatabase& db, const std::string& userId);

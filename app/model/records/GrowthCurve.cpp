@@ -54,7 +54,7 @@ std::optional<int> GrowthCurve::ageInDays(const std::string& birthday, const Dat
 
 GrowthCurve::Measurements GrowthCurve::read(const std::string& birthday)
 {
-    return fromRows(birthday, RecordTables::read(Database::open(), RecordKinds::of(RecordKind::Growth), RecordTables::Columns::DayList, std::nullopt));
+    return fromRows(birthday, RecordTables::read(Database::path(), RecordKinds::of(RecordKind::Growth), RecordTables::Columns::DayList, std::nullopt));
 }
 
 GrowthCurve::Measurements GrowthCurve::fromRows(const std::string& birthday, const RecordTables::SourceArray& rows)

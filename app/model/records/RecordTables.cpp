@@ -1,6 +1,9 @@
 #include "app/model/records/RecordTables.h"
 
+#include <sqlite3.h>
+
 #include "app/model/core/Database.h"
+#include "app/model/core/ReadConnection.h"
 #include "app/model/core/SyncSchema.h"
 
 #include <cerrno>
@@ -123,7 +126,8 @@ bool withdraw(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t
 
 }
 
-RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)
+RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which,
+    const std::optional<std::string>& day)
 {
     std::vector<std::string> columns;
     if (!day)
@@ -140,25 +144,34 @@ RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const Rec
         sql += (i ? ", " : "") + columns[i];
     sql += " FROM " + kind.table + (day ? " WHERE Date = ?1 AND" : " WHERE") + " Action <> 'D'";
 
-    if (!db.isOpen())
+    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, sql);
+    if (!statement.connected())
         return {};
     SourceArray result(columns.size());
-    SqliteStatement statement = db.prepare(sql);
     if (day)
-        statement.bind(1, *day);
+        statement->bind(1, *day);
     const std::size_t idColumn = day ? 0 : 1;
-    while (statement.step()) {
+    while (statement->step()) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (which == Columns::DayList && c == idColumn)
-                result[c].emplace_back(statement.integer(static_cast<int>(c)));
+                result[c].emplace_back(statement->integer(static_cast<int>(c)));
             else
-                result[c].emplace_back(statement.text(static_cast<int>(c)));
+                result[c].emplace_back(statement->text(static_cast<int>(c)));
         }
     }
     // A table that could not be read shows no rows, and the log says why.
-    if (Database::readFailed(statement, "the " + kind.table + " rows"))
+    if (Database::readFailed(*statement, "the " + kind.table + " rows"))
         return {};
     return result;
+}
+
+RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which,
+    const std::optional<std::string>& day)
+{
+    const char* file = db.isOpen() ? sqlite3_db_filename(db.handle(), "main") : nullptr;
+    if (!file || !*file)
+        return {};
+    return read(std::filesystem::path(file), kind, which, day);
 }
 
 std::optional<RecordTables::Fields> RecordTables::latest(const SqliteDatabase& db, const RecordKindInfo& kind, const std::string& lastDay, bool byEnd)

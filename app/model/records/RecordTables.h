@@ -5,15 +5,16 @@
 #include "app/model/records/RecordKind.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-// The SQL of the five record tables, on a connection its caller opened: the rows the log's
-// screens read (never the deleted ones) and the rows a save writes, each stamped for the
-// upload (Action, flag, updt).
+// The SQL of the five record tables: the rows the log's screens read (never the deleted ones),
+// through the thread's kept read connection, and the rows a save writes, on a connection its
+// caller opened, each stamped for the upload (Action, flag, updt).
 //
 // It begins no transaction and starts no upload. That is what keeps it below the server,
 // which sends and fetches these rows and so includes this folder: the record store
@@ -35,7 +36,10 @@ public:
     };
 
     // The rows of `day` that are not deleted; without a day every such row, its Date in front.
-    // No column lists at all when the connection is not open.
+    // Read through the calling thread's kept read connection to `file` (ReadConnection). No
+    // column lists at all when the database does not open.
+    static SourceArray read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns columns, const std::optional<std::string>& day);
+    // The same for the file an open connection is on (read through the thread's kept connection).
     static SourceArray read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns columns, const std::optional<std::string>& day);
 
     // The newest row that is not deleted on or before `lastDay` ("yyyy-MM-dd"), by its Date

@@ -41,7 +41,7 @@ std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::st
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    return sql + ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition;
+    return sql + ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition(info.table);
 }
 
 // A deletion row in place of a row that went from the table while its request was under way
@@ -74,7 +74,7 @@ struct RunTally {
 // Rows the server confirmed, marked sent together: a commit per row would cost a disk
 // round of the log each. A crash before a batch is marked only means its rows go again, which
 // the server takes as the same records.
-constexpr std::size_t marksPerBatch = 100;
+constexpr std::size_t marksPerBatch = 500;
 
 class KindUpload {
 public:
@@ -114,7 +114,7 @@ private:
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
     {
         // Rows of an account whose restore is pending wait: their ids may still be moved.
-        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 AND " + RestorePending::notPendingCondition
+        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 AND " + RestorePending::notPendingCondition(m_info.table)
             + " ORDER BY updt DESC, RecordID DESC";
         if (backlog == Backlog::NewestOnly)
             sql += " LIMIT 1";

@@ -74,6 +74,8 @@ public:
     void initDateSource();
 
     const std::vector<Row>& rows() const { return m_rows; }
+    // The table of the day's rows (only those in sight have cells).
+    const std::shared_ptr<ui::TableView>& table() const { return m_tableView; }
     std::optional<std::size_t> m_checkID;
     const DateFields& shownDay() const { return m_day.m_date; }
     bool isBusy() const { return m_busy.isBusy(); }

@@ -6,6 +6,7 @@
 #include "app/model/records/RecordTime.h"
 #include "app/model/records/TimelineGeometry.h"
 #include "app/screens/records/RecordChartScreen.h"
+#include "app/screens/records/MarkColumn.h"
 #include "app/screens/records/Track_GrowthChart.h"
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/Track_Week.h"
@@ -18,7 +19,6 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -149,8 +149,11 @@ void Track::loadView()
         button->setTag(FirstColumn + i);
         button->setClipsToBounds(true);
         button->onTap = ui::weakAction(self, &Track::pressedSubview, FirstColumn + i);
+        auto marks = MarkColumn::create({ 0, 0, columnWidth, TimelineGeometry::contentHeight }, columns[i].body, columns[i].head);
+        button->addSubview(marks);
         m_scroll->addSubview(button);
         m_columns[static_cast<std::size_t>(i)] = button;
+        m_marks[static_cast<std::size_t>(i)] = marks;
     }
     root->addSubview(m_scroll);
 
@@ -283,37 +286,27 @@ void Track::getSqliteSource()
     readPeriods(day, RecordKind::Others, m_other_startTime, m_other_endTime);
 }
 
-void Track::addMark(int columnIndex, double y, double height)
-{
-    const Column& look = columns[columnIndex];
-    auto body = ui::ImageView::create({ 0, y, 54, height });
-    body->setImageNamed(look.body);
-    body->setClipsToBounds(true);
-    auto head = ui::ImageView::create({ 0, 0, 53, hourHeight });
-    head->setImageNamed(look.head);
-    body->addSubview(head);
-    m_columns[static_cast<std::size_t>(columnIndex)]->addSubview(body);
-}
-
 void Track::updateNote()
 {
-    for (auto& button : m_columns)
-        button->removeAllSubviews();
-    auto bars = [this](int columnIndex, const std::vector<std::string>& starts, const std::vector<std::string>& ends) {
+    auto bars = [](const std::vector<std::string>& starts, const std::vector<std::string>& ends) {
+        std::vector<MarkColumn::Span> spans;
         for (std::size_t i = 0; i < starts.size() && i < ends.size(); ++i)
             if (auto span = TimelineGeometry::barSpan(starts[i], ends[i]))
-                addMark(columnIndex, span->y, span->height);
+                spans.push_back(*span);
+        return spans;
     };
-    auto marks = [this](int columnIndex, const std::vector<std::string>& times) {
+    auto marks = [](const std::vector<std::string>& times) {
+        std::vector<MarkColumn::Span> spans;
         for (const auto& time : times)
             if (auto span = TimelineGeometry::markSpan(time))
-                addMark(columnIndex, span->y, span->height);
+                spans.push_back(*span);
+        return spans;
     };
-    bars(0, m_sleep_startTime, m_sleep_endTime);
-    marks(1, m_feed_Time);
-    marks(2, m_growth_Time);
-    marks(3, m_diaper_Time);
-    bars(4, m_other_startTime, m_other_endTime);
+    m_marks[0]->setMarks(bars(m_sleep_startTime, m_sleep_endTime));
+    m_marks[1]->setMarks(marks(m_feed_Time));
+    m_marks[2]->setMarks(marks(m_growth_Time));
+    m_marks[3]->setMarks(marks(m_diaper_Time));
+    m_marks[4]->setMarks(bars(m_other_startTime, m_other_endTime));
     m_wait->stopAnimating();
 }
 
@@ -345,4 +338,9 @@ void Track::pressedSubview(int tag)
     m_isLoad.set();
     if (onOpenKind)
         onOpenKind(tag);
+}
+
+std::size_t Track::markCount(int column) const
+{
+    return m_marks[static_cast<std::size_t>(column)]->marks().size();
 }

@@ -18,10 +18,11 @@ class ActivityIndicator;
 class Button;
 class ScrollView;
 }
+class MarkColumn;
 
 // The record home: the baby header, the day with previous and next buttons, and a 24-hour
 // timeline with one column per kind, each record of the day a mark at its half hour (sleep
-// and other entries a bar from start to end). A column opens that kind's day list. It only
+// and other entries a bar from start to end), all of a column's marks drawn by its MarkColumn. A column opens that kind's day list. It only
 // reads; it loads the day again a second after each appearance.
 class Track : public ui::ViewController {
 public:
@@ -56,6 +57,9 @@ public:
     std::string dayLabelText() const;
     const std::shared_ptr<ui::ScrollView>& m_dateScrol() const { return m_scroll; }
     const std::shared_ptr<ui::Button>& m_note(int column) const { return m_columns[static_cast<std::size_t>(column)]; }
+    // The marks of a column (0 sleep ... 4 others) on the shown day, top to bottom as drawn.
+    const std::shared_ptr<MarkColumn>& marks(int column) const { return m_marks[static_cast<std::size_t>(column)]; }
+    std::size_t markCount(int column) const;
 
     // "12:00 PM" at noon (label 12) and "12:00 AM" at midnight (label 24); label 0 is empty.
     static std::string hourLabelText(int k);
@@ -73,12 +77,12 @@ protected:
 private:
     void init();
     void recordsChanged(const RecordChanges& changes);
-    void addMark(int column, double y, double height);
 
     BabyHeader m_header;
     DayStepper m_day;
     BusyGuard m_isLoad;
     std::shared_ptr<ui::ScrollView> m_scroll;
     std::array<std::shared_ptr<ui::Button>, 5> m_columns;
+    std::array<std::shared_ptr<MarkColumn>, 5> m_marks;
     std::shared_ptr<ui::ActivityIndicator> m_wait;
 };

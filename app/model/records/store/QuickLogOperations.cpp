@@ -1,6 +1,7 @@
 #include "app/model/records/store/QuickLogOperations.h"
 
 #include "app/model/core/Database.h"
+#include "app/model/core/ReadConnection.h"
 #include "app/model/core/SqliteTransaction.h"
 #include "app/model/records/LiveTimerStore.h"
 #include "app/model/records/RecordTables.h"
@@ -41,21 +42,6 @@ std::optional<QuickLogOperations::Last> lastOf(const SqliteDatabase& db, RecordK
     return QuickLogOperations::Last { *at, fieldOf(*row, detailColumn) };
 }
 
-// The summary's reads go to a connection kept open from one opening of the quick log to the
-// next (main thread only, as every caller): a new connection starts with an empty page cache
-// and reads the indexes' pages anew, which costs several times the queries themselves. Each
-// statement still reads the newest commit; the connection holds no transaction open between
-// reads. Another sandbox (a test's) gets its own.
-const SqliteDatabase& keptReader(const std::string& path)
-{
-    static SqliteDatabase db;
-    static std::string openPath;
-    if (!db.isOpen() || openPath != path) {
-        db = Database::open(path);
-        openPath = path;
-    }
-    return db;
-}
 
 }
 
@@ -219,7 +205,13 @@ std::string QuickLogOperations::sideOf(const std::string& foodType)
 QuickLogOperations::Summary QuickLogOperations::summary(double now) const
 {
     Summary summary;
-    const SqliteDatabase& db = keptReader(m_store.path());
+    // The thread's kept read connection: a fresh one would read the schema and the indexes'
+    // pages anew, several times what the queries cost.
+    SqliteDatabase own;
+    const SqliteDatabase* kept = ReadConnection::forThisThread().connectionFor(m_store.path());
+    if (!kept)
+        own = Database::open(m_store.path());
+    const SqliteDatabase& db = kept ? *kept : own;
     if (!db.isOpen())
         return summary;
     const std::string today = calendar::dayText(calendar::fromEpoch(now));

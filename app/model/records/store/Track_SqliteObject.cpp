@@ -85,7 +85,7 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(int kind, Re
 {
     m_sourceArray.clear();
     if (const RecordKindInfo* info = RecordKinds::forStoreCode(kind))
-        m_sourceArray = RecordTables::read(Database::open(m_strPath), *info, columns, day);
+        m_sourceArray = RecordTables::read(m_strPath, *info, columns, day);
     return m_sourceArray;
 }
 

@@ -1,8 +1,11 @@
 #include "tests/app/screens/records/RecordScreenHarness.h"
 
+#include "app/screens/records/MarkColumn.h"
+
 #include "app/screens/records/Track_BiteandSup.h"
 #include "app/screens/shell/QuovisLogic.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -18,8 +21,8 @@ protected:
     static std::vector<std::pair<double, double>> marks(const Track& track, int column)
     {
         std::vector<std::pair<double, double>> out;
-        for (const auto& mark : track.m_note(column)->subviews())
-            out.emplace_back(mark->frame().y, mark->frame().height);
+        for (const auto& mark : track.marks(column)->marks())
+            out.emplace_back(mark.y, mark.height);
         return out;
     }
     using Marks = std::vector<std::pair<double, double>>;
@@ -49,16 +52,41 @@ TEST_F(RecordHome, MarksOfEveryKindSitAtTheirHalfHours)
     EXPECT_EQ(marks(*track, 3), (Marks { { 816, 34 } }));
     EXPECT_EQ(marks(*track, 4), (Marks { { 340, 51 } }));
 
-    auto mark = track->m_note(1)->subviews().front();
-    EXPECT_EQ(std::dynamic_pointer_cast<ui::ImageView>(mark)->pictureName(), "record_feedC.png");
-    EXPECT_EQ(mark->frame().width, 54);
-    auto head = std::dynamic_pointer_cast<ui::ImageView>(mark->subviews().front());
-    EXPECT_EQ(head->pictureName(), "record_feed.png");
-    EXPECT_EQ(head->frame(), (ui::Rect { 0, 0, 53, 34 }));
+    // A column's marks are drawn by one view over the column, with the kind's pictures.
+    const auto& feedings = *track->marks(1);
+    EXPECT_EQ(feedings.bodyPicture(), "record_feedC.png");
+    EXPECT_EQ(feedings.headPicture(), "record_feed.png");
+    EXPECT_EQ(feedings.displayedPicture(), "record_feedC.png");
+    EXPECT_EQ(feedings.frame(), (ui::Rect { 0, 0, 55, 850 }));
+    EXPECT_EQ(track->m_note(1)->subviews(), (std::vector<std::shared_ptr<ui::View>> { track->marks(1) }));
     EXPECT_EQ(track->m_note(4)->frame(), (ui::Rect { 249, 0, 55, 850 }));
     EXPECT_EQ(track->m_note(4)->tag(), 9);
     EXPECT_EQ(track->m_dateScrol()->frame(), (ui::Rect { 15, 116, 305, 250 }));
     EXPECT_EQ(track->m_dateScrol()->contentSize().height, 850);
+}
+
+TEST_F(RecordHome, AColumnDrawsItsMarksWhereTheyLieAndNothingElsewhere)
+{
+    launchWithBaby();
+    // Three feedings in the half hour before 02:00 are one mark there; one at 04:30 another.
+    const std::string d = today;
+    sql("INSERT INTO feeding (Date, Time) VALUES ('" + d + "', '01:40'), ('" + d + "', '01:50'), ('" + d + "', '02:00'), ('" + d + "', '04:30')");
+    auto track = openHome();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->markCount(1), 4u);
+    // The home opens at the present hour; these marks lie in the night.
+    track->m_dateScrol()->setContentOffset({ 0, 0 });
+    auto frame = host().renderFrame();
+    ASSERT_TRUE(frame);
+    const ui::Rect column = track->marks(1)->frameInWindow();
+    // The colour at a point of the column, `y` points below the column's top, at 2x.
+    auto at = [&](double y) { return frame->pixel(static_cast<int>((column.x + 27) * 2), static_cast<int>((column.y + y) * 2)); };
+    const auto empty = at(200);
+    EXPECT_NE(at(68 + 17), empty) << "the mark of 02:00";
+    EXPECT_NE(at(153 + 17), empty) << "the mark of 04:30";
+    EXPECT_EQ(at(120), empty) << "between the marks";
+    // The feeding column's picture, not another kind's, as automation sees it.
+    EXPECT_EQ(track->marks(1)->displayedPicture(), "record_feedC.png");
 }
 
 TEST_F(RecordHome, HourLabelsPutNoonAndMidnightRight)
@@ -77,17 +105,17 @@ TEST_F(RecordHome, DaysStepBackAndForthAndAColumnOpensItsListOnTheShownDay)
     ASSERT_TRUE(track);
     EXPECT_TRUE(host().top().tabSelected == -1);
     EXPECT_FALSE(host().tapPicture("feed_bt_rig.png")) << "the next day is hidden on today";
-    EXPECT_TRUE(track->m_note(1)->subviews().empty());
+    EXPECT_EQ(track->markCount(1), 0u);
 
     ASSERT_TRUE(host().tapPicture("feed_bt_lef.png"));
     EXPECT_EQ(track->dayLabelText(), "2026年12月17日");
     host().advance(0.2);
-    EXPECT_EQ(track->m_note(1)->subviews().size(), 1u);
+    EXPECT_EQ(track->markCount(1), 1u);
     EXPECT_EQ(AppStatus::singtonAppStatus()->getCurrentDate().day, 17);
 
     ASSERT_TRUE(host().tapPicture("feed_bt_rig.png"));
     host().advance(0.2);
-    EXPECT_TRUE(track->m_note(1)->subviews().empty());
+    EXPECT_EQ(track->markCount(1), 0u);
     EXPECT_FALSE(host().tapPicture("feed_bt_rig.png"));
     ASSERT_TRUE(host().tapPicture("feed_bt_lef.png"));
     host().advance(0.2);
@@ -112,7 +140,7 @@ TEST_F(RecordHome, OpensOnTheDayOfTheClockTheAppLaunchedOn)
     auto track = openHome();
     ASSERT_TRUE(track);
     EXPECT_EQ(track->dayLabelText(), "2011年6月10日");
-    EXPECT_EQ(track->m_note(1)->subviews().size(), 1u);
+    EXPECT_EQ(track->markCount(1), 1u);
     EXPECT_FALSE(host().tapPicture("feed_bt_rig.png")) << "the next day is hidden on the launch day";
 }
 

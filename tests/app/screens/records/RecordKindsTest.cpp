@@ -1,5 +1,7 @@
 #include "tests/app/screens/records/RecordScreenHarness.h"
 
+#include "app/screens/records/MarkColumn.h"
+
 #include "app/screens/records/Track_DiaperSubview.h"
 #include "app/screens/shell/QuovisLogic.h"
 
@@ -48,8 +50,8 @@ protected:
     static std::vector<std::pair<double, double>> marks(const Track& track, int column)
     {
         std::vector<std::pair<double, double>> out;
-        for (const auto& mark : track.m_note(column)->subviews())
-            out.emplace_back(mark->frame().y, mark->frame().height);
+        for (const auto& mark : track.marks(column)->marks())
+            out.emplace_back(mark.y, mark.height);
         return out;
     }
 };

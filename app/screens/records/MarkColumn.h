@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/model/records/TimelineGeometry.h"
+
+#include "platform/ui/View.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Image;
+}
+
+// The marks of one kind in its column of the record home, drawn by this one view: each mark
+// is the kind's body picture stretched over its span with the head picture at its top, cut to
+// the span, in the order given (a later mark over an earlier one, as separate views lay). A day
+// of hundreds of records costs no view per record: only the marks in sight are drawn, records
+// at the same span (four feedings in one half hour) are drawn as the one mark they show, where
+// the last of them lies, and a mark of a few slots is one picture composed once per height
+// (its head over its body) rather than two. Takes no touches: the column under it answers taps.
+class MarkColumn : public ui::View {
+public:
+    using Span = TimelineGeometry::Span;
+    static constexpr double bodyWidth = 54;
+    static constexpr double headWidth = 53;
+    static constexpr double headHeight = 34;
+
+    static std::shared_ptr<MarkColumn> create(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
+
+    void setMarks(std::vector<Span> marks);
+    const std::vector<Span>& marks() const { return m_marks; }
+    const std::string& bodyPicture() const { return m_bodyName; }
+    const std::string& headPicture() const { return m_headName; }
+
+    void draw(platform::Canvas& canvas) const override;
+    // For automation: the body picture while there is a mark to see.
+    std::string displayedPicture() const override { return m_marks.empty() ? std::string() : m_bodyName; }
+
+private:
+    MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
+    // Draws one mark of `span`'s height at its place.
+    void drawMark(platform::Canvas& canvas, const Span& span) const;
+    // The mark of `height` points composed at `scale`; none for a tall bar, which is drawn
+    // from its pictures each time.
+    const platform::Image* stamp(double height, double scale) const;
+    void compose(platform::Canvas& canvas, double height) const;
+
+    std::string m_bodyName;
+    std::string m_headName;
+    std::shared_ptr<platform::Image> m_body;
+    std::shared_ptr<platform::Image> m_head;
+    std::vector<Span> m_marks;
+    // The marks drawn, in order: the last of each span.
+    std::vector<Span> m_shown;
+    // Composed marks by height and scale.
+    mutable std::map<std::pair<double, double>, std::shared_ptr<platform::Image>> m_stamps;
+};
