@@ -57,6 +57,14 @@ bool parseRecordId(const std::string& text, std::int64_t& out)
     return true;
 }
 
+// When the sender changed what it sends (an optional field, in milliseconds); when it arrived
+// for a sender that does not say.
+std::int64_t changedOf(const RequestFields& fields, std::int64_t now)
+{
+    std::int64_t changed = 0;
+    return parseRecordId(fields.optionalText("Changed"), changed) ? changed : now * 1000;
+}
+
 bool isDigits(const std::string& text, size_t length)
 {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -93,7 +101,7 @@ const char* kindElement(char kind)
     }
 }
 
-void writeRecord(XmlWriter& xml, const ActivityRecord& r)
+void writeRecord(XmlWriter& xml, const ActivityRecord& r, bool withChange = false)
 {
     // Every element of the kind is written, empty ones too, so the parallel lists a reader
     // takes from the answer stay aligned record by record.
@@ -114,7 +122,10 @@ void writeRecord(XmlWriter& xml, const ActivityRecord& r)
     default:
         xml.element("Title", r.title).element("StartTime", r.startTime).element("EndTime", r.endTime);
     }
-    xml.element("Content", r.content).close();
+    xml.element("Content", r.content);
+    if (withChange)
+        xml.element("Action", r.action).element("Changed", std::to_string(r.changed)).element("SyncKey", r.syncKey);
+    xml.close();
 }
 
 }
@@ -192,8 +203,24 @@ void DataServer::uploadActivity(const httplib::Request& request, httplib::Respon
         r.endTime = fields.text("EndTime", kRecordValueBytes);
     }
     r.received = TimeText::now();
-    m_stores.activities.store(owner->email, r);
-    succeed(response);
+    // Optional fields of an app that reads records again; without them the latest upload wins.
+    // A value that cannot be read counts as absent.
+    ActivityPlacement placement;
+    if (!parseRecordId(fields.optionalText("Changed"), r.changed))
+        r.changed = r.received * 1000;
+    r.syncKey = fields.optionalText("SyncKey");
+    if (r.syncKey.size() > kRecordValueBytes)
+        r.syncKey.clear();
+    placement.isNew = fields.optionalText("New") == "1";
+    if (placement.isNew && !parseRecordId(fields.optionalText("Above"), placement.above))
+        placement.above = 0;
+    const std::int64_t keptUnder = m_stores.activities.store(owner->email, r, placement);
+    XmlWriter xml;
+    openSuccess(xml);
+    // Where a new record was kept, which differs from its RecordID when another record held that.
+    if (placement.isNew)
+        xml.element("RecordID", std::to_string(keptUnder));
+    answer(response, xml);
 }
 
 void DataServer::downloadActivities(const httplib::Request& request, httplib::Response& response)
@@ -205,9 +232,18 @@ void DataServer::downloadActivities(const httplib::Request& request, httplib::Re
     std::string from = fields.text("Date");
     XmlWriter xml;
     openSuccess(xml);
-    // Written as the rows are read, and moved into the answer: 16 downloads of 10,000 records
-    // at once hold their answers' text and no more.
-    m_stores.activities.eachLive(owner->email, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
+    std::int64_t since = 0;
+    if (parseRecordId(fields.optionalText("Since"), since)) {
+        // Only what changed since the reader's marker, deletions too, after the new marker. The
+        // marker is read first: a record stored meanwhile may come now and again next time,
+        // but never fall between two reads.
+        xml.element("Marker", std::to_string(m_stores.activities.marker(owner->email)));
+        m_stores.activities.eachChanged(owner->email, from, since, [&](const ActivityRecord& record) { writeRecord(xml, record, true); });
+    } else {
+        // Written as the rows are read, and moved into the answer: 16 downloads of 10,000
+        // records at once hold their answers' text and no more.
+        m_stores.activities.eachLive(owner->email, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
+    }
     response.body = xml.take();
     response.set_header("Content-Type", XmlAnswers::kContentType);
 }
@@ -251,7 +287,7 @@ void DataServer::uploadAlertUserProfile(const httplib::Request& request, httplib
     for (const auto& name : Stores::checkupProfileFields())
         values[name] = fields.text(name);
     std::int64_t now = TimeText::now();
-    m_stores.checkupProfiles.store(owner->email, values, now);
+    m_stores.checkupProfiles.store(owner->email, values, now, changedOf(fields, now));
     m_messages.deriveReminders(*owner, values, now);
     succeed(response);
 }
@@ -268,6 +304,8 @@ void DataServer::downloadAlertUserProfile(const httplib::Request& request, httpl
     openSuccess(xml).open("AlertUserProfile").element("UserID", owner->email);
     for (const auto& name : Stores::checkupProfileFields())
         xml.element(name, (*values)[name]);
+    if (fields.has("Since"))
+        xml.element("Changed", (*values)[FieldRowStore::changedKey]);
     xml.close();
     answer(response, xml);
 }
@@ -281,7 +319,8 @@ void DataServer::uploadWishList(const httplib::Request& request, httplib::Respon
     FieldValues values;
     for (const auto& name : Stores::wishListFields())
         values[name] = fields.text(name);
-    m_stores.wishLists.store(owner->email, values, TimeText::now());
+    const std::int64_t now = TimeText::now();
+    m_stores.wishLists.store(owner->email, values, now, changedOf(fields, now));
     Log::info("wish list stored for account " + std::to_string(owner->id));
     succeed(response);
 }
@@ -299,6 +338,8 @@ void DataServer::downloadWishList(const httplib::Request& request, httplib::Resp
         // The app reads the descriptions from an element spelled ItemsDscription.
         xml.element(name == "ItemsDescription" ? "ItemsDscription" : name, (*values)[name]);
     }
+    if (fields.has("Since"))
+        xml.element("Changed", (*values)[FieldRowStore::changedKey]);
     xml.close();
     answer(response, xml);
 }

@@ -1,12 +1,14 @@
 #include "backend/store/ActivityStore.h"
 
+#include <algorithm>
+
 namespace velnor::backend {
 
 namespace {
 
 constexpr const char* kColumns =
     "kind, record_id, date, time, start_time, end_time, volume, food_type, color, height, weight, "
-    "title, content, action, received";
+    "title, content, action, received, changed, sync_key";
 
 ActivityRecord readRecord(const SqlRow& s)
 {
@@ -27,28 +29,81 @@ ActivityRecord readRecord(const SqlRow& s)
     r.content = s.text(12);
     r.action = s.text(13);
     r.received = s.integer(14);
+    r.changed = s.integer(15);
+    r.syncKey = s.text(16);
     return r;
 }
 
+// The id a record is kept under (see ActivityStore::store).
+std::int64_t placeRecord(SqlSession& session, const std::string& email, std::string_view kind, const ActivityRecord& r,
+    const ActivityPlacement& placement)
+{
+    if (!placement.isNew || r.syncKey.empty())
+        return r.recordId;
+    const std::int64_t known = session.integer(
+        "SELECT record_id FROM activity WHERE email = ?1 AND kind = ?2 AND sync_key = ?3 ORDER BY record_id LIMIT 1",
+        {email, kind, r.syncKey}, -1);
+    if (known >= 0)
+        return known;
+    if (!session.exists("SELECT 1 FROM activity WHERE email = ?1 AND kind = ?2 AND record_id = ?3", {email, kind, r.recordId}))
+        return r.recordId;
+    const std::int64_t highest = session.integer("SELECT MAX(record_id) FROM activity WHERE email = ?1 AND kind = ?2", {email, kind}, 0);
+    return std::max(highest, placement.above) + 1;
 }
 
-void ActivityStore::store(const std::string& email, const ActivityRecord& r)
+}
+
+std::int64_t ActivityStore::store(const std::string& email, const ActivityRecord& r, const ActivityPlacement& placement)
 {
     const char kind[] = {r.kind, '\0'};
+    const std::string_view kindText(kind, 1);
+    std::int64_t id = r.recordId;
     // Uploads come one row per request from many clients at once: their writes share commits.
     // The record's key decides between two uploads of it, whichever processes carry them.
     m_db.writeGrouped([&](SqlSession& session) {
+        id = placeRecord(session, email, kindText, r, placement);
+        // The account's counter row is held until the commit, so an account's records take
+        // their numbers in the order their writes commit.
+        const std::int64_t seq = session.integer(
+            "INSERT INTO activity_seq (email, seq) VALUES (?1, 1) ON CONFLICT (email) DO UPDATE SET seq = activity_seq.seq + 1 "
+            "RETURNING seq",
+            {email}, 0);
+        const std::int64_t stored = session.integer(
+            "SELECT changed FROM activity WHERE email = ?1 AND kind = ?2 AND record_id = ?3", {email, kindText, id}, -1);
+        if (stored > r.changed) {
+            // An older change than the one kept: the record stays, and readers get it again.
+            session.run("UPDATE activity SET seq = ?4 WHERE email = ?1 AND kind = ?2 AND record_id = ?3", {email, kindText, id, seq});
+            return;
+        }
         session.run(
             "INSERT INTO activity (email, kind, record_id, date, time, start_time, end_time, volume, "
-            "food_type, color, height, weight, title, content, action, received) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
+            "food_type, color, height, weight, title, content, action, received, changed, sync_key, seq) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19) "
             "ON CONFLICT (email, kind, record_id) DO UPDATE SET date = excluded.date, time = excluded.time, "
             "start_time = excluded.start_time, end_time = excluded.end_time, volume = excluded.volume, "
             "food_type = excluded.food_type, color = excluded.color, height = excluded.height, "
             "weight = excluded.weight, title = excluded.title, content = excluded.content, "
-            "action = excluded.action, received = excluded.received",
-            {email, std::string_view(kind, 1), r.recordId, r.date, r.time, r.startTime, r.endTime, r.volume,
-                r.foodType, r.color, r.height, r.weight, r.title, r.content, r.action, r.received});
+            "action = excluded.action, received = excluded.received, changed = excluded.changed, "
+            "sync_key = CASE WHEN excluded.sync_key = '' THEN activity.sync_key ELSE excluded.sync_key END, seq = excluded.seq",
+            {email, kindText, id, r.date, r.time, r.startTime, r.endTime, r.volume, r.foodType, r.color, r.height, r.weight,
+                r.title, r.content, r.action, r.received, r.changed, r.syncKey, seq});
+    });
+    return id;
+}
+
+std::int64_t ActivityStore::marker(const std::string& email)
+{
+    std::int64_t marker = 0;
+    m_db.read([&](SqlSession& session) { marker = session.integer("SELECT seq FROM activity_seq WHERE email = ?1", {email}, 0); });
+    return marker;
+}
+
+void ActivityStore::eachChanged(const std::string& email, const std::string& fromDate, std::int64_t since,
+    const std::function<void(const ActivityRecord&)>& visit)
+{
+    m_db.read([&](SqlSession& session) {
+        session.each(std::string("SELECT ") + kColumns + " FROM activity WHERE email = ?1 AND seq > ?2 AND date >= ?3 ORDER BY kind, record_id",
+            {email, since, fromDate}, [&](const SqlRow& row) { visit(readRecord(row)); });
     });
 }
 
@@ -91,7 +146,7 @@ std::vector<ActivityRecord> ActivityStore::recent(int limit)
                 ", email FROM activity ORDER BY received DESC, email, kind, record_id DESC LIMIT ?1",
             {limit}, [&](const SqlRow& row) {
                 out.push_back(readRecord(row));
-                out.back().email = row.text(15);
+                out.back().email = row.text(17);
             });
     });
     return out;

@@ -9,24 +9,24 @@ FieldRowStore::FieldRowStore(StoreEngine& db, std::string table, std::vector<std
 {
 }
 
-void FieldRowStore::store(const std::string& email, const FieldValues& values, std::int64_t now)
+void FieldRowStore::store(const std::string& email, const FieldValues& values, std::int64_t now, std::int64_t changed)
 {
-    std::string names = "email, updated";
-    std::string placeholders = "?1, ?2";
-    std::string updates = "updated = excluded.updated";
+    std::string names = "email, updated, changed";
+    std::string placeholders = "?1, ?2, ?3";
+    std::string updates = "updated = excluded.updated, changed = excluded.changed";
     for (size_t i = 0; i < m_columns.size(); ++i) {
         names += ", " + m_columns[i];
-        placeholders += ", ?" + std::to_string(i + 3);
+        placeholders += ", ?" + std::to_string(i + 4);
         updates += ", " + m_columns[i] + " = excluded." + m_columns[i];
     }
-    std::vector<SqlValue> bound {email, now};
+    std::vector<SqlValue> bound {email, now, changed};
     for (const auto& column : m_columns) {
         auto it = values.find(column);
         bound.push_back(it == values.end() ? std::string_view() : std::string_view(it->second));
     }
     m_db.write([&](SqlSession& session) {
         session.run("INSERT INTO " + m_table + " (" + names + ") VALUES (" + placeholders + ") "
-                "ON CONFLICT (email) DO UPDATE SET " + updates,
+                "ON CONFLICT (email) DO UPDATE SET " + updates + " WHERE excluded.changed >= " + m_table + ".changed",
             bound);
     });
 }
@@ -38,10 +38,11 @@ std::optional<FieldValues> FieldRowStore::load(const std::string& email)
         names += (names.empty() ? "" : ", ") + column;
     std::optional<FieldValues> out;
     m_db.read([&](SqlSession& session) {
-        session.each("SELECT " + names + " FROM " + m_table + " WHERE email = ?1", {email}, [&](const SqlRow& row) {
+        session.each("SELECT " + names + ", changed FROM " + m_table + " WHERE email = ?1", {email}, [&](const SqlRow& row) {
             out.emplace();
             for (size_t i = 0; i < m_columns.size(); ++i)
                 (*out)[m_columns[i]] = row.text(static_cast<int>(i));
+            (*out)[changedKey] = std::to_string(row.integer(static_cast<int>(m_columns.size())));
         });
     });
     return out;

@@ -20,9 +20,12 @@ public:
     FieldRowStore(StoreEngine& db, std::string table, std::vector<std::string> columns);
 
     const std::vector<std::string>& columns() const { return m_columns; }
-    // Writes every column (missing values as empty text) and the time of the write.
-    void store(const std::string& email, const FieldValues& values, std::int64_t now);
+    // Writes every column (missing values as empty text) and the time of the write, unless
+    // the row holds a later change than `changed` (milliseconds since 1970, by the sender's clock).
+    void store(const std::string& email, const FieldValues& values, std::int64_t now, std::int64_t changed);
+    // The columns, and the time of the last change under changedKey.
     std::optional<FieldValues> load(const std::string& email);
+    static constexpr const char* changedKey = "changed";
     // Stored rows with the account's e-mail, newest first, `limit` of them from the offset'th
     // on, each value cut to its first maxChars characters: for the overview.
     std::vector<std::pair<std::string, FieldValues>> page(std::int64_t offset, std::int64_t limit, int maxChars);

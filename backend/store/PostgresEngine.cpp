@@ -132,9 +132,12 @@ void PostgresEngine::bringSchemaUpToDate()
         if (postgres.exists("SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL", {}))
             version = static_cast<int>(postgres.integer("SELECT version FROM schema_version", {}));
         Schema::checkKnown(version);
-        // PostgreSQL never held the first layout: a database is either new or up to date.
+        // PostgreSQL never held the first layout.
         if (version == 0) {
             postgres.exec(Schema::tables(Schema::Dialect::Postgres));
+            postgres.exec(Schema::versionRow());
+        } else if (version == 2) {
+            postgres.exec(Schema::fromVersion2(Schema::Dialect::Postgres));
             postgres.exec(Schema::versionRow());
         }
     });

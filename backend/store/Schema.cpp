@@ -67,7 +67,16 @@ CREATE TABLE activity (
     content TEXT NOT NULL DEFAULT '',
     action TEXT NOT NULL,
     received INTEGER NOT NULL,
+    changed INTEGER NOT NULL DEFAULT 0,
+    sync_key TEXT NOT NULL DEFAULT '',
+    seq INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (email, kind, record_id)
+);
+CREATE INDEX activity_by_seq ON activity (email, seq);
+CREATE INDEX activity_by_key ON activity (email, kind, sync_key);
+CREATE TABLE activity_seq (
+    email TEXT NOT NULL PRIMARY KEY REFERENCES account (email),
+    seq INTEGER NOT NULL
 );
 CREATE TABLE checkup_profile (
     email TEXT NOT NULL PRIMARY KEY REFERENCES account (email),
@@ -76,7 +85,8 @@ CREATE TABLE checkup_profile (
     RCheckup_5th TEXT, RCheckup_6th TEXT, RCheckup_7th TEXT,
     HUDID TEXT, HSex TEXT, HToken TEXT, HName TEXT, HNumber TEXT,
     PSex TEXT, PName TEXT, PNumber TEXT, ExpectBDay TEXT,
-    updated INTEGER NOT NULL
+    updated INTEGER NOT NULL,
+    changed INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE reminder (
     email TEXT NOT NULL REFERENCES account (email),
@@ -90,7 +100,8 @@ CREATE TABLE wish_list (
     email TEXT NOT NULL PRIMARY KEY REFERENCES account (email),
     Nickname TEXT, ItemsIndex TEXT, ItemsName TEXT, ItemsQty TEXT, ItemsSelection TEXT,
     ItemsDescription TEXT, MsgText TEXT, PhoneNumbers TEXT,
-    updated INTEGER NOT NULL
+    updated INTEGER NOT NULL,
+    changed INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE mms_outbox (
     email TEXT NOT NULL REFERENCES account (email),
@@ -205,16 +216,36 @@ DROP TABLE old_baby;
 DROP TABLE old_account;
 )SQL";
 
-// PostgreSQL's types for SQLite's: 64-bit numbers, ids drawn from a sequence, bytes, and text
-// compared byte by byte (the "C" collation) as SQLite does, whatever the database's locale,
-// so that dates compare and records sort alike on both.
-std::string forPostgres(std::string ddl)
+// Version 2 to 3: the records' change times, keys and change sequence.
+constexpr const char* kFromVersion2 = R"SQL(
+ALTER TABLE activity ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE activity ADD COLUMN sync_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE activity ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX activity_by_seq ON activity (email, seq);
+CREATE INDEX activity_by_key ON activity (email, kind, sync_key);
+CREATE TABLE activity_seq (
+    email TEXT NOT NULL PRIMARY KEY REFERENCES account (email),
+    seq INTEGER NOT NULL
+);
+ALTER TABLE checkup_profile ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE wish_list ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;
+)SQL";
+
+std::string postgresTypes(std::string ddl)
 {
     ddl = std::regex_replace(ddl, std::regex("INTEGER PRIMARY KEY"), "BIGSERIAL PRIMARY KEY");
     ddl = std::regex_replace(ddl, std::regex("\\bINTEGER\\b"), "BIGINT");
     ddl = std::regex_replace(ddl, std::regex("\\bBLOB\\b"), "BYTEA");
     ddl = std::regex_replace(ddl, std::regex("\\bTEXT\\b"), "TEXT COLLATE \"C\"");
-    return ddl + kPostgresSequences;
+    return ddl;
+}
+
+// PostgreSQL's types for SQLite's: 64-bit numbers, ids drawn from a sequence, bytes, and text
+// compared byte by byte (the "C" collation) as SQLite does, whatever the database's locale,
+// so that dates compare and records sort alike on both.
+std::string forPostgres(std::string ddl)
+{
+    return postgresTypes(std::move(ddl)) + kPostgresSequences;
 }
 
 }
@@ -228,6 +259,11 @@ const char* sqliteFromVersion1()
 {
     static const std::string steps = std::string(kFromVersion1) + std::string(kTables).substr(0) + kCopyFromVersion1;
     return steps.c_str();
+}
+
+std::string fromVersion2(Dialect dialect)
+{
+    return dialect == Dialect::Postgres ? postgresTypes(kFromVersion2) : std::string(kFromVersion2);
 }
 
 std::string versionRow()

@@ -13,10 +13,13 @@ namespace velnor::backend {
 // 1. the first layout (SQLite only): accounts keyed by a number, the other tables by it;
 // 2. every table of an account keyed by its e-mail; user names claimed in a table of their own,
 //    and e-mails in their case-blind form (ASCII letters in lower case) in another; the Weibo
-//    nonces seen kept in a table.
+//    nonces seen kept in a table;
+// 3. every record keeps the time of its last change, its key and the account's change sequence
+//    number of its last store (activity_seq counts per account), for reads of what changed; the
+//    check-up profile and the wish list keep the time of their last change.
 namespace Schema {
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 enum class Dialect { Sqlite, Postgres };
 
@@ -24,6 +27,8 @@ enum class Dialect { Sqlite, Postgres };
 std::string tables(Dialect dialect);
 // The statements that turn the first layout into the latest (inside a transaction).
 const char* sqliteFromVersion1();
+// The statements that turn the second layout into the latest.
+std::string fromVersion2(Dialect dialect);
 // Records that the database is now at kVersion.
 std::string versionRow();
 // Throws for a version a newer backend wrote, which this one cannot read.

@@ -113,6 +113,8 @@ void SqliteEngine::bringSchemaUpToDate()
             exec(db, Schema::tables(Schema::Dialect::Sqlite));
         else if (version == 1)
             exec(db, Schema::sqliteFromVersion1());
+        else if (version == 2)
+            exec(db, Schema::fromVersion2(Schema::Dialect::Sqlite));
         if (version != Schema::kVersion)
             exec(db, Schema::versionRow());
         exec(db, "COMMIT");

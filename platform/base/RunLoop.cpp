@@ -47,10 +47,19 @@ RunLoop::TimerId RunLoop::after(double seconds, Task task)
     return id;
 }
 
+RunLoop::TimerId RunLoop::afterInBackground(double seconds, Task task)
+{
+    TimerId id = after(seconds, std::move(task));
+    std::lock_guard lock(m_mutex);
+    m_background.insert(id);
+    return id;
+}
+
 void RunLoop::cancel(TimerId id)
 {
     VELNOR_ASSERT_MAIN_THREAD(this);
     std::lock_guard lock(m_mutex);
+    m_background.erase(id);
     auto it = m_timerDue.find(id);
     if (it == m_timerDue.end())
         return;
@@ -85,6 +94,7 @@ bool RunLoop::runOneDueTimer(double now)
         auto it = m_timers.begin();
         task = std::move(it->second);
         m_timerDue.erase(it->first.second);
+        m_background.erase(it->first.second);
         m_timers.erase(it);
     }
     task();
@@ -176,12 +186,25 @@ double RunLoop::secondsToNextTimer() const
     return left > 0 ? left : 0;
 }
 
+double RunLoop::secondsToNextSettlingTimer() const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [due, task] : m_timers) {
+        if (m_background.count(due.second))
+            continue;
+        double left = due.first - Clock::shared()->now();
+        return left > 0 ? left : 0;
+    }
+    return -1;
+}
+
 void RunLoop::reset()
 {
     std::lock_guard lock(m_mutex);
     m_tasks.clear();
     m_timers.clear();
     m_timerDue.clear();
+    m_background.clear();
 }
 
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -29,6 +30,9 @@ public:
 
     void post(Task task);
     TimerId after(double seconds, Task task);
+    // A timer of background work that comes back on its own (a poll): it fires like any
+    // other, but the automation's `settle` does not wait for it (secondsToNextSettlingTimer).
+    TimerId afterInBackground(double seconds, Task task);
     void cancel(TimerId id);
 
     // Runs posted tasks and timers already due until none is left; returns how many ran.
@@ -48,6 +52,8 @@ public:
     bool hasPendingTasks() const;
     // Seconds from now to the next timer, or a negative value when there is none.
     double secondsToNextTimer() const;
+    // The same, leaving out background timers.
+    double secondsToNextSettlingTimer() const;
     // Drops every task and timer (tests use it between cases).
     void reset();
 
@@ -62,6 +68,7 @@ private:
     // Ordered by (due time, sequence) so timers with one due time fire in the order they were set.
     std::map<std::pair<double, TimerId>, Task> m_timers;
     std::map<TimerId, double> m_timerDue;
+    std::set<TimerId> m_background;
     TimerId m_nextTimer = 1;
     std::atomic<std::thread::id> m_mainThread;
 };

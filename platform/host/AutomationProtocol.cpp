@@ -1,9 +1,11 @@
 #include "platform/host/AutomationProtocol.h"
 
+#include "platform/host/AutomationState.h"
 #include "platform/host/CommandLine.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/LocalDateTime.h"
 #include "platform/host/PlatformEvents.h"
+#include "platform/ui/Application.h"
 
 #include <nlohmann/json.hpp>
 
@@ -372,8 +374,16 @@ std::string AutomationProtocol::execute(HeadlessHost& host, const std::string& t
     if (!line.error().empty())
         return serialize(errorAnswer(line.error()));
     auto it = handlers().find(line.name());
-    if (it == handlers().end())
+    if (it == handlers().end()) {
+        if (auto* app = dynamic_cast<AutomationState*>(host.application().get())) {
+            std::vector<std::string> arguments;
+            for (std::size_t i = 0; i < line.count(); ++i)
+                arguments.push_back(line.word(i));
+            if (auto answer = app->automationCommand(line.name(), arguments))
+                return serialize(*answer);
+        }
         return serialize(errorAnswer("unknown command \"" + line.name() + "\""));
+    }
     try {
         return serialize(it->second(host, line));
     } catch (const std::exception& e) {

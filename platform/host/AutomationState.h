@@ -1,5 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,12 @@ public:
         std::string title;
     };
     virtual std::vector<Overlay> automationOverlays() const { return {}; }
+    // A command of the app's own, for a name the automation does not know: the whole answer
+    // ("ok" first), or none when the app does not know it either.
+    virtual std::optional<nlohmann::ordered_json> automationCommand(const std::string& /*name*/, const std::vector<std::string>& /*arguments*/)
+    {
+        return std::nullopt;
+    }
 };
 
 }

@@ -57,7 +57,8 @@ CommandResult Settler::settleAll(double boundSeconds)
         if (!clock->isVirtual())
             return {};
         double now = clock->now();
-        double step = loop.secondsToNextTimer();
+        // A background poll comes back on its own: waiting for it would never settle.
+        double step = loop.secondsToNextSettlingTimer();
         double animationLeft = ui::Animator::shared().endOfAnimations(now) - now;
         if (animationLeft > 0 && (step < 0 || animationLeft < step))
             step = animationLeft;

@@ -70,6 +70,56 @@ TEST_F(DataServerTest, UploadEditDeleteThenDownloadGivesTheLatestLiveStateOfEver
     }
 }
 
+// The optional fields of devices that read records again: a new record is kept apart from
+// another record of its id and found again by its key, an older change never replaces a later
+// one, and a read since a marker answers only what changed after it, deletions too.
+TEST_F(DataServerTest, NewRecordsKeepTheirOwnIdTheLaterChangeWinsAndReadsSinceAMarkerAnswerOnlyChanges)
+{
+    auto send = [&](const std::string& id, const std::string& action, const std::string& content, const std::string& changed,
+                    const std::string& key, bool isNew) {
+        FormParts parts {{"Event", "F"}, {"RecordID", id}, {"UserID", kEmail}, {"Date", "2011-06-10"}, {"Time", "08:00"},
+            {"Volume", "1"}, {"FoodType", ""}, {"Content", content}, {"Action", action}, {"Changed", changed}, {"SyncKey", key}};
+        if (isNew) {
+            parts.push_back({"New", "1"});
+            parts.push_back({"Above", "5"});
+        }
+        return XmlAnswer(data("UploadBabyActivity.php", parts).body);
+    };
+    auto since = [&](const std::string& marker) {
+        return XmlAnswer(data("DownloadBabyActivities.php", {{"UserID", kEmail}, {"Date", "0000-00-00"}, {"Since", marker}}).body);
+    };
+    XmlAnswer first = send("1", "A", "from a", "1000", "ka", true);
+    EXPECT_EQ(first.value("/Response/RecordID"), "1");
+    const std::string marker = since("0").value("/Response/Marker");
+    EXPECT_FALSE(marker.empty());
+
+    // The other device's record under the same id goes above every id of both; sent again
+    // (its answer lost), it is found by its key and not stored twice.
+    EXPECT_EQ(send("1", "A", "from b", "1500", "kb", true).value("/Response/RecordID"), "6");
+    EXPECT_EQ(send("1", "A", "from b", "1500", "kb", true).value("/Response/RecordID"), "6");
+    // An older change of record 1 is taken (Result 1) but keeps the later one.
+    EXPECT_EQ(send("1", "E", "older", "900", "ka", false).dataCode(), 1);
+    EXPECT_EQ(send("6", "D", "from b", "2000", "kb", false).dataCode(), 1);
+
+    XmlAnswer changes = since(marker);
+    ASSERT_EQ(changes.dataCode(), 1);
+    EXPECT_EQ(changes.values("/Response/Feeding/RecordID"), (std::vector<std::string> {"1", "6"}));
+    EXPECT_EQ(changes.values("/Response/Feeding/Content"), (std::vector<std::string> {"from a", "from b"}));
+    EXPECT_EQ(changes.values("/Response/Feeding/Action"), (std::vector<std::string> {"A", "D"}));
+    EXPECT_EQ(changes.values("/Response/Feeding/Changed"), (std::vector<std::string> {"1000", "2000"}));
+    EXPECT_EQ(changes.values("/Response/Feeding/SyncKey"), (std::vector<std::string> {"ka", "kb"}));
+    const std::string latest = changes.value("/Response/Marker");
+    EXPECT_TRUE(since(latest).values("/Response/Feeding/RecordID").empty()) << "nothing changed since the latest marker";
+
+    // Without the fields, every answer is as it always was.
+    XmlAnswer plain = download();
+    EXPECT_TRUE(plain.values("/Response/Marker").empty());
+    EXPECT_EQ(plain.values("/Response/Feeding/RecordID"), (std::vector<std::string> {"1"}));
+    EXPECT_TRUE(plain.values("/Response/Feeding/Action").empty());
+    EXPECT_TRUE(XmlAnswer(data("UploadBabyActivity.php", {{"Event", "F"}, {"RecordID", "9"}, {"UserID", kEmail}, {"Date", "d"},
+        {"Time", ""}, {"Volume", ""}, {"FoodType", ""}, {"Content", ""}, {"Action", "A"}}).body).values("/Response/RecordID").empty());
+}
+
 TEST_F(DataServerTest, DownloadHoldsOnlyTheAccountsRecordsFromTheGivenDate)
 {
     ASSERT_EQ(backend->registerAccount("dad@example.com", "pw", "dad"), 1);

@@ -1,5 +1,6 @@
 #include "backend/store/StoreStatement.h"
 #include "backend/store/Stores.h"
+#include "backend/store/Schema.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(BackendSchema, TheFirstLayoutIsMigratedWithEveryRow)
     common::SqliteDatabase db(dir.path() / "backend.sqlite");
     backend::StoreStatement version(db, "SELECT version FROM schema_version");
     ASSERT_TRUE(version.step());
-    EXPECT_EQ(version.integer(0), 2);
+    EXPECT_EQ(version.integer(0), backend::Schema::kVersion);
     backend::StoreStatement leftover(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'old_%'");
     ASSERT_TRUE(leftover.step());
     EXPECT_EQ(leftover.integer(0), 0);

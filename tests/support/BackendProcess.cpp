@@ -96,12 +96,12 @@ BackendProcess::~BackendProcess()
     stop();
 }
 
-void BackendProcess::start(const std::vector<std::string>& extraFlags)
+void BackendProcess::start(const std::vector<std::string>& extraFlags, int port)
 {
     // The backend stops when its standard input closes, so a test that dies does not leave it
     // running: only this process holds the write end.
     std::vector<std::string> arguments {
-        backendPath(), "--listen", "127.0.0.1:0", "--data", dataDir().string(), "--exit-with-stdin"};
+        backendPath(), "--listen", "127.0.0.1:" + std::to_string(port), "--data", dataDir().string(), "--exit-with-stdin"};
     const auto database = m_database->flags();
     arguments.insert(arguments.end(), database.begin(), database.end());
     arguments.insert(arguments.end(), extraFlags.begin(), extraFlags.end());
@@ -180,6 +180,13 @@ void BackendProcess::restart(std::vector<std::string> extraFlags)
 {
     stop();
     start(extraFlags);
+}
+
+void BackendProcess::restartOnSamePort()
+{
+    const int port = m_port;
+    stop();
+    start({}, port);
 }
 
 std::string BackendProcess::logText() const

@@ -60,11 +60,14 @@ public:
     void kill();
     // Stops and starts it again on the same data folder; the port may change.
     void restart(std::vector<std::string> extraFlags = {});
+    // Stops and starts it again on the same data folder and the same port, so that clients
+    // holding its address find it again.
+    void restartOnSamePort();
     bool running() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
 
 private:
-    void start(const std::vector<std::string>& extraFlags);
+    void start(const std::vector<std::string>& extraFlags, int port = 0);
     std::string consumerValue(const std::string& key) const;
     void closePipes();
 

@@ -3,6 +3,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/server/Quovis.h"
+#include "app/model/server/RecordSync.h"
 
 #include "platform/base/Log.h"
 
@@ -55,8 +56,10 @@ void AccountRestore::DownloadActivitiesFinish(bool)
     auto waiting = std::move(m_waiting);
     m_waiting.clear();
     if (complete) {
-        // Rows added while the restore was pending were held back; they may go now.
+        // Rows added while the restore was pending were held back; they may go now. The first
+        // read brings the records' keys and the server's marker.
         Quovis::UploadData();
+        RecordSync::shared().request();
     } else {
         platform::Log::info("restore: not complete; it is tried again at the next launch or activation");
         if (m_failureListener)

@@ -20,6 +20,7 @@ constexpr SettingFlag settingFlags[] = {
     { "--weibo-secret", Settings::WeiboConsumerSecret },
     { "--store-link", Settings::StorePageLink },
     { "--http-timeout", Settings::HttpTimeout },
+    { "--sync-interval", Settings::SyncInterval },
 };
 
 }
@@ -212,5 +213,6 @@ std::string CommandLine::usage()
            "  --weibo-api URL         WeiboApiHost         (VELNOR_WEIBO_API)\n"
            "  --weibo-key KEY         WeiboConsumerKey     (VELNOR_WEIBO_KEY)\n"
            "  --weibo-secret SECRET   WeiboConsumerSecret  (VELNOR_WEIBO_SECRET)\n"
-           "  --http-timeout SECONDS  HttpTimeout          (VELNOR_HTTP_TIMEOUT)\n";
+           "  --http-timeout SECONDS  HttpTimeout          (VELNOR_HTTP_TIMEOUT)\n"
+           "  --sync-interval MINUTES SyncInterval         (VELNOR_SYNC_INTERVAL)\n";
 }

@@ -3,6 +3,7 @@
 #include "app/model/core/LiveTimerTable.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/SqliteTransaction.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/core/UserPassword.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
@@ -577,8 +578,9 @@ void Database::createEditableCopyOfDatabaseIfNeeded()
     createRestorePendingIfMissing(db);
     createLiveTimersIfMissing(db);
     createMissingIndexes(db);
+    SyncSchema::addIfMissing(db);
     bool complete = hasTable(db, "WishList").value_or(false) && hasTable(db, "RestorePending").value_or(false)
-        && hasTable(db, "LiveTimers").value_or(false);
+        && hasTable(db, "LiveTimers").value_or(false) && SyncSchema::isComplete(db);
     if (UserPassword::moveColumnIntoStore(db)) {
         db.close();
         checkpoint();

@@ -37,7 +37,8 @@ public:
     static SqliteDatabase open();
 
     // Makes sure the database file exists and holds the WishList table with its row, the
-    // RestorePending table, plus the day and unsent-row indexes of the activity tables.
+    // RestorePending table, what reading the records again needs (SyncSchema), plus the day and
+    // unsent-row indexes of the activity tables.
     // Copies the seed when there is no
     // file (or only an empty one). Moves a password found in User.uPass into the credential
     // store. Once a file has been found complete, later calls only check that the same file

@@ -26,6 +26,7 @@ constexpr EnvironmentName environmentNames[] = {
     { "VELNOR_WEIBO_KEY", Settings::WeiboConsumerKey },
     { "VELNOR_WEIBO_SECRET", Settings::WeiboConsumerSecret },
     { "VELNOR_HTTP_TIMEOUT", Settings::HttpTimeout },
+    { "VELNOR_SYNC_INTERVAL", Settings::SyncInterval },
 };
 
 std::string withTrailingSlash(std::string base)
@@ -165,6 +166,14 @@ bool Settings::set(const std::string& name, const std::string& value, std::strin
         if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) || seconds > 3600)
             return fail("HttpTimeout must be a number of seconds above 0 and at most 3600; keeping " + std::to_string(static_cast<int>(m_httpTimeout)));
         m_httpTimeout = seconds;
+        return true;
+    }
+    if (name == SyncInterval) {
+        double minutes = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+        if (ec != std::errc() || end != value.data() + value.size() || !(minutes > 0) || minutes > 1440)
+            return fail("SyncInterval must be a number of minutes above 0 and at most 1440; keeping " + std::to_string(m_syncInterval));
+        m_syncInterval = minutes;
         return true;
     }
     return fail("unknown setting " + name);

@@ -20,6 +20,8 @@ public:
     static constexpr const char* WeiboConsumerKey = "WeiboConsumerKey";
     static constexpr const char* WeiboConsumerSecret = "WeiboConsumerSecret";
     static constexpr const char* HttpTimeout = "HttpTimeout";
+    // Minutes between two reads of the account's records while the app is active.
+    static constexpr const char* SyncInterval = "SyncInterval";
 
     // The process-wide settings (the defaults until load() runs).
     static Settings& shared();
@@ -45,6 +47,7 @@ public:
     const std::string& weiboConsumerKey() const { return m_weiboConsumerKey; }
     const std::string& weiboConsumerSecret() const { return m_weiboConsumerSecret; }
     double httpTimeout() const { return m_httpTimeout; }
+    double syncInterval() const { return m_syncInterval; }
 
     // Sets one setting by name; false for an unknown name or a value it cannot take.
     bool set(const std::string& name, const std::string& value, std::string* error = nullptr);
@@ -57,4 +60,5 @@ private:
     std::string m_weiboConsumerKey;
     std::string m_weiboConsumerSecret;
     double m_httpTimeout = 30;
+    double m_syncInterval = 5;
 };

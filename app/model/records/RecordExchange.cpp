@@ -4,6 +4,7 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/SqliteDatabase.h"
 #include "app/model/core/SqliteTransaction.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/records/RecordKind.h"
 
 #include "platform/base/Calendar.h"
@@ -303,6 +304,8 @@ RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKind
     outcome.warnings = std::move(file->warnings);
     const auto& rows = file->rows;
 
+    // A database made before records were read again gains their columns first.
+    SyncSchema::addIfMissing(db);
     SqliteTransaction transaction(db);
     if (!transaction.isActive())
         return refused(outcome, { 0, databaseRefusal(db) });
@@ -315,8 +318,10 @@ RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKind
         return refused(outcome, { 0, databaseRefusal(db) });
 
     SqliteStatement insert = db.prepare("INSERT INTO " + info.table + " (UserID, " + platform::text::join(columns, ", ")
-        + ", flag, Action, updt) VALUES (" + placeholders(1, columns.size() + 1) + ", 0, 'A', ?" + std::to_string(columns.size() + 2) + ")");
+        + ", flag, Action, updt, Changed, SyncKey, Known) VALUES (" + placeholders(1, columns.size() + 1) + ", 0, 'A', ?"
+        + std::to_string(columns.size() + 2) + ", ?" + std::to_string(columns.size() + 3) + ", ?" + std::to_string(columns.size() + 4) + ", 0)");
     const std::string now = platform::calendar::localDateTimeNow();
+    const std::int64_t changed = SyncSchema::changedNow();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& [line, values] = rows[r];
         tell(progress, outcome.file, r, rows.size());
@@ -331,6 +336,8 @@ RecordExchange::Outcome importRecords(const SqliteDatabase& db, const RecordKind
         for (std::size_t i = 0; i < values.size(); ++i)
             insert.bindBorrowed(static_cast<int>(i) + 2, values[i]);
         insert.bindBorrowed(static_cast<int>(values.size()) + 2, now);
+        // Each row a new record of its own, with its own key.
+        insert.bind(static_cast<int>(values.size()) + 3, changed).bind(static_cast<int>(values.size()) + 4, SyncSchema::newKey());
         if (!insert.execute())
             return refused(outcome, { line, databaseRefusal(db) });
         ++outcome.added;

@@ -2,6 +2,7 @@
 
 #include "app/model/core/Database.h"
 #include "app/model/core/ReadConnection.h"
+#include "app/model/core/SyncSchema.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -65,7 +66,8 @@ std::vector<std::string> writtenKeys(const RecordKindInfo& info)
     return keys;
 }
 
-bool add(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, const std::string& userId, const std::string& now)
+bool add(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, const std::string& userId, const std::string& now,
+    std::int64_t changed)
 {
     const auto keys = writtenKeys(info);
     std::string names = "UserID";
@@ -75,16 +77,19 @@ bool add(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fie
         places += ", ?" + std::to_string(i + 2);
     }
     const int updtIndex = static_cast<int>(keys.size()) + 2;
-    SqliteStatement statement = db.prepare("INSERT INTO " + info.table + " (" + names + ", Action, updt) VALUES (" + places + ", 'A', ?"
-        + std::to_string(updtIndex) + ")");
+    const std::string updt = std::to_string(updtIndex);
+    // A new record: a key of its own, and not known to the server until an upload of it is taken.
+    SqliteStatement statement = db.prepare("INSERT INTO " + info.table + " (" + names + ", Action, updt, Changed, SyncKey, Known) VALUES ("
+        + places + ", 'A', ?" + updt + ", ?" + std::to_string(updtIndex + 1) + ", ?" + std::to_string(updtIndex + 2) + ", 0)");
     statement.bind(1, userId);
     for (std::size_t i = 0; i < keys.size(); ++i)
         statement.bind(static_cast<int>(i) + 2, storedValue(info, fields, keys[i]));
-    statement.bind(updtIndex, now);
+    statement.bind(updtIndex, now).bind(updtIndex + 1, changed).bind(updtIndex + 2, SyncSchema::newKey());
     return statement.execute();
 }
 
-bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, std::int64_t recordId, const std::string& now)
+bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, std::int64_t recordId, const std::string& now,
+    std::int64_t changed)
 {
     const auto keys = writtenKeys(info);
     std::string sets;
@@ -92,28 +97,29 @@ bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& 
         sets += keys[i] + " = " + (keepsStoredValue(info, fields, keys[i]) ? keys[i] : "?" + std::to_string(i + 1)) + ", ";
     const int updtIndex = static_cast<int>(keys.size()) + 1;
     SqliteStatement statement = db.prepare("UPDATE " + info.table + " SET " + sets + "Action = 'E', flag = '0', updt = ?"
-        + std::to_string(updtIndex) + " WHERE RecordID = ?" + std::to_string(updtIndex + 1));
+        + std::to_string(updtIndex) + ", Changed = ?" + std::to_string(updtIndex + 2) + " WHERE RecordID = ?" + std::to_string(updtIndex + 1));
     for (std::size_t i = 0; i < keys.size(); ++i)
         statement.bind(static_cast<int>(i) + 1, storedValue(info, fields, keys[i]));
     statement.bind(updtIndex, now);
     statement.bind(updtIndex + 1, recordId);
+    statement.bind(updtIndex + 2, changed);
     return statement.execute();
 }
 
-bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId)
+bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId, std::int64_t changed)
 {
-    // updt keeps the last edit.
-    return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0' WHERE RecordID = ?1", { recordId });
+    // updt keeps the last edit; the deletion is a change of the record all the same.
+    return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0', Changed = ?2 WHERE RecordID = ?1", { recordId, changed });
 }
 
 // A row added here and not yet sent is removed: the server never heard of it. Any other row
 // is marked deleted, so that the deletion is sent. (An upload whose request for the row is
 // under way when it goes sends the deletion after it: see the upload's marks.)
-bool withdraw(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId)
+bool withdraw(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId, std::int64_t changed)
 {
-    if (!db.execute("DELETE FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND Action = 'A'", { recordId }))
+    if (!db.execute("DELETE FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND Action = 'A' AND Known = 0", { recordId }))
         return false;
-    return db.changes() > 0 || markDeleted(db, info, recordId);
+    return db.changes() > 0 || markDeleted(db, info, recordId, changed);
 }
 
 }
@@ -210,17 +216,17 @@ std::optional<RecordTables::Fields> RecordTables::latest(const SqliteDatabase& d
 }
 
 bool RecordTables::apply(const SqliteDatabase& db, const RecordKindInfo& kind, const Operation& operation, const std::string& userId,
-    const std::string& now)
+    const std::string& now, std::int64_t changed)
 {
     switch (operation.kind) {
     case Operation::Add:
-        return add(db, kind, operation.fields, userId, now);
+        return add(db, kind, operation.fields, userId, now, changed);
     case Operation::Update:
-        return update(db, kind, operation.fields, operation.recordId, now);
+        return update(db, kind, operation.fields, operation.recordId, now, changed);
     case Operation::Delete:
-        return markDeleted(db, kind, operation.recordId);
+        return markDeleted(db, kind, operation.recordId, changed);
     case Operation::Withdraw:
-        return withdraw(db, kind, operation.recordId);
+        return withdraw(db, kind, operation.recordId, changed);
     }
     return false;
 }

@@ -50,10 +50,11 @@ public:
 
     // Runs one operation of a save: an add owned by `userId`, an edit, or a deletion (the row
     // stays, marked 'D', so the deletion reaches the server). Adds and edits stamp `now`
-    // (local time) into updt. False when the statement did not run; the connection's error
-    // then says why.
+    // (local time) into updt; every operation stamps `changed` (SyncSchema) into Changed, and
+    // an add gives the record its key. False when the statement did not run; the connection's
+    // error then says why.
     static bool apply(const SqliteDatabase& db, const RecordKindInfo& kind, const Operation& operation, const std::string& userId,
-        const std::string& now);
+        const std::string& now, std::int64_t changed);
 
     // Reads of a day-list value: the integer of a RecordID cell, the text of the others.
     static std::int64_t integerOf(const Value& value);

@@ -8,12 +8,14 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/Settings.h"
 #include "app/model/core/SqliteTransaction.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/server/AnswerDocument.h"
 
 #include "platform/base/Calendar.h"
 #include "platform/base/Log.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr std::array<const char*, 20> reminderNames { "Hospital", "Doctor", "Ini
     "RCheckup_3rd", "RCheckup_4th", "RCheckup_5th", "RCheckup_6th", "RCheckup_7th", "UserID", "HUDID", "HSex", "HToken", "HName",
     "HNumber", "PSex", "PName", "PNumber", "ExpectBDay" };
 constexpr std::size_t reminderColumns = 10;
+
+constexpr const char* bodyCheckStamp = "BodyCheck";
+constexpr const char* wishListStamp = "WishList";
 
 // The wish-list values in the order of WishListArray; the upload sends them under the same names.
 constexpr std::array<const char*, 7> wishListNames { "ItemsIndex", "ItemsName", "ItemsQty", "ItemsSelection", "ItemsDescription",
@@ -57,7 +62,9 @@ bool storeReminderColumns(const SqliteDatabase& db, const std::vector<std::strin
 // Stores the wish-list values with the owner and the baby's nickname in the one row, making
 // the table or the row first when either is missing. None when the row holds them; a failed
 // write or an update that reached no row names its problem.
-DatabaseProblem storeWishList(const SqliteDatabase& db, const std::string& userId, const std::string& nickname, const std::vector<std::string>& values)
+// A change made here (`changed`) is stamped as not yet sent; a downloaded copy (none) is not.
+DatabaseProblem storeWishList(const SqliteDatabase& db, const std::string& userId, const std::string& nickname, const std::vector<std::string>& values,
+    std::optional<std::int64_t> changed = std::nullopt)
 {
     if (!db.isOpen())
         return Database::problemAfterFailedWrite(db);
@@ -76,6 +83,8 @@ DatabaseProblem storeWishList(const SqliteDatabase& db, const std::string& userI
         return Database::problemAfterFailedWrite(db);
     if (db.changes() < 1)
         return DatabaseProblem::WriteFailed;
+    if (changed && !SyncSchema::setStamp(db, wishListStamp, { *changed, false }))
+        return Database::problemAfterFailedWrite(db);
     return transaction.commit() ? DatabaseProblem::None : Database::problemAfterFailedWrite(db);
 }
 
@@ -101,18 +110,23 @@ bool Quovis::BeginUploadloadAlertUserProfile(const std::vector<std::string>& pro
 {
     Database::createEditableCopyOfDatabaseIfNeeded();
     platform::Log::debug("reminder profile: " + joined(profile));
+    const std::int64_t changed = SyncSchema::changedNow();
     {
         SqliteDatabase db = Database::open();
-        if (db.isOpen() && !storeReminderColumns(db, profile))
+        if (db.isOpen() && !(storeReminderColumns(db, profile) && SyncSchema::setStamp(db, bodyCheckStamp, { changed, false })))
             platform::Log::error("reminder profile: the local row could not be stored");
     }
     HttpParameterMap params;
     for (std::size_t i = 0; i < reminderNames.size(); ++i)
         params.emplace(reminderNames[i], itemOf(profile, i));
+    // When it changed, for a server that keeps the later of two devices' changes.
+    params.emplace("Changed", std::to_string(changed));
     const auto answer = dataServerPost("UploadAlertUserProfile.php", params);
     platform::Log::debug("UploadAlertUserProfile.php answered: " + textOf(answer));
     const int code = dataServerOutcome(AnswerDocument::parse(answer));
     platform::Log::info("UploadAlertUserProfile.php answered code " + std::to_string(code));
+    if (code == 1)
+        SyncSchema::markStampSent(Database::open(), bodyCheckStamp, changed);
     return code == 1;
 }
 
@@ -158,15 +172,20 @@ Quovis::WishListUploadOutcome Quovis::BeginUploadWishList(const std::vector<std:
         sent.push_back(itemOf(values, i));
     sent[0] += fixedIndexEntries;
     platform::Log::debug("wish list descriptions: " + sent[4]);
-    const DatabaseProblem notStored = storeWishList(Database::open(), userMail, babyNickname, sent);
+    const std::int64_t changed = SyncSchema::changedNow();
+    const DatabaseProblem notStored = storeWishList(Database::open(), userMail, babyNickname, sent, changed);
     if (notStored != DatabaseProblem::None)
         platform::Log::error("wish list: the local row could not be stored: " + Database::describe(notStored));
     HttpParameterMap params { { "UserID", userMail }, { "Nickname", babyNickname } };
     for (std::size_t i = 0; i < wishListNames.size(); ++i)
         params.emplace(wishListNames[i], sent[i]);
+    params.emplace("Changed", std::to_string(changed));
     const auto answer = dataServerPost("UploadWishList.php", params);
     platform::Log::debug("UploadWishList.php answered: " + textOf(answer));
-    return { dataServerOutcome(AnswerDocument::parse(answer)) == 1, notStored };
+    const bool accepted = dataServerOutcome(AnswerDocument::parse(answer)) == 1;
+    if (accepted)
+        SyncSchema::markStampSent(Database::open(), wishListStamp, changed);
+    return { accepted, notStored };
 }
 
 bool Quovis::DownloadWishList(const std::string& userId)
@@ -193,7 +212,7 @@ Quovis::SyncOutcome Quovis::WishListDownload(const std::string& userId)
 DatabaseProblem Quovis::StoreWishList(const std::vector<std::string>& values, const std::string& userMail, const std::string& babyNickname)
 {
     Database::createEditableCopyOfDatabaseIfNeeded();
-    const DatabaseProblem problem = storeWishList(Database::open(), userMail, babyNickname, values);
+    const DatabaseProblem problem = storeWishList(Database::open(), userMail, babyNickname, values, SyncSchema::changedNow());
     if (problem != DatabaseProblem::None)
         platform::Log::error("wish list: the save could not be stored: " + Database::describe(problem));
     return problem;

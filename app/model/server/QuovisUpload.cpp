@@ -7,13 +7,17 @@
 #include "app/model/core/Database.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/Settings.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/records/RecordKind.h"
 #include "app/model/server/AnswerDocument.h"
+#include "app/model/server/RecordPlacement.h"
+#include "app/model/server/RecordSync.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/Workers.h"
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -21,17 +25,6 @@ enum class Backlog {
     Everything, // every unsent row of the kind, newest first
     NewestOnly, // the one unsent row with the newest updt
 };
-
-// The columns an upload reads and sends, in the table's order: RecordID, UserID, Date, the
-// kind's own columns, Content, Action.
-std::vector<std::string> uploadColumns(const RecordKindInfo& info)
-{
-    std::vector<std::string> columns { "RecordID", "UserID", "Date" };
-    columns.insert(columns.end(), info.columns.begin(), info.columns.end());
-    columns.push_back("Content");
-    columns.push_back("Action");
-    return columns;
-}
 
 // Requests of all upload runs go out one at a time. A run sends the state a row holds at the
 // moment it sends, so the server never receives an older state of a row after a newer one
@@ -42,21 +35,13 @@ std::mutex& sendMutex()
     return mutex;
 }
 
+// The sent columns, then what the reading again needs: Changed, SyncKey, Known.
 std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
 {
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    return sql + " FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition(info.table);
-}
-
-// Sets flag 1 only while the row still holds every sent value (parameters 2... in column order).
-std::string markSentSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
-{
-    std::string sql = "UPDATE " + info.table + " SET flag = 1 WHERE RecordID = ?1 AND flag = 0";
-    for (std::size_t i = 1; i < columns.size(); ++i)
-        sql += " AND CAST(IFNULL(" + columns[i] + ", '') AS TEXT) = ?" + std::to_string(i + 1);
-    return sql;
+    return sql + ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition(info.table);
 }
 
 // A deletion row in place of a row that went from the table while its request was under way
@@ -69,6 +54,9 @@ std::string tombstoneSql(const RecordKindInfo& info, const std::vector<std::stri
         names += (i ? ", " : "") + columns[i];
         values += (i ? ", " : "") + (i + 1 == columns.size() ? std::string("'D'") : "?" + std::to_string(i + 1));
     }
+    // The deletion is a change of its own, made now, of the record the server holds (its key).
+    names += ", Changed, SyncKey, Known";
+    values += ", ?" + std::to_string(columns.size()) + ", ?" + std::to_string(columns.size() + 1) + ", 1";
     // Not for an account whose restore is pending: its rows may have moved to other ids, and
     // the old id may name another record on the server.
     return "INSERT INTO " + info.table + " (" + names + ", flag) SELECT " + values + ", 0 WHERE NOT EXISTS (SELECT 1 FROM " + info.table
@@ -95,9 +83,9 @@ public:
         , m_url(url)
         , m_info(info)
         , m_tally(tally)
-        , m_columns(uploadColumns(info))
+        , m_columns(RecordPlacement::uploadColumns(info))
         , m_selectState(db.prepare(selectStateSql(info, m_columns)))
-        , m_markSent(db.prepare(markSentSql(info, m_columns)))
+        , m_markSent(db.prepare(RecordPlacement::markSentSql(info)))
         , m_tombstone(db.prepare(tombstoneSql(info, m_columns)))
     {
     }
@@ -121,10 +109,7 @@ public:
     }
 
 private:
-    struct Confirmed {
-        std::int64_t recordId;
-        std::vector<std::string> state;
-    };
+    using Confirmed = RecordPlacement::SentState;
 
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
     {
@@ -142,31 +127,45 @@ private:
         return ids;
     }
 
-    // The row's current values when it is still unsent; empty when another run sent it meanwhile.
-    std::vector<std::string> currentState(std::int64_t recordId)
+    // The row's current state when it is still unsent; none when another run sent it meanwhile.
+    std::optional<Confirmed> currentState(std::int64_t recordId)
     {
         m_selectState.reset();
         m_selectState.bind(1, recordId);
-        std::vector<std::string> values;
-        if (m_selectState.step())
-            for (std::size_t i = 0; i < m_columns.size(); ++i)
-                values.push_back(m_selectState.text(static_cast<int>(i)));
-        else
+        std::optional<Confirmed> state;
+        if (m_selectState.step()) {
+            state.emplace();
+            state->recordId = recordId;
+            const int n = static_cast<int>(m_columns.size());
+            for (int i = 0; i < n; ++i)
+                state->values.push_back(m_selectState.text(i));
+            state->changed = m_selectState.integer(n);
+            state->key = m_selectState.text(n + 1);
+            state->known = m_selectState.integer(n + 2) != 0;
+        } else {
             Database::readFailed(m_selectState, "the " + m_info.table + " row " + std::to_string(recordId));
+        }
         // Ends the read before the request goes out.
         m_selectState.reset();
-        return values;
+        return state;
+    }
+
+    // The highest id of the table, which a server that places new records itself stays above.
+    std::int64_t highestLocalId()
+    {
+        SqliteStatement highest = m_db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + m_info.table);
+        return highest.step() ? highest.integer(0) : 0;
     }
 
     void sendRow(std::int64_t recordId)
     {
         std::lock_guard lock(sendMutex());
-        std::vector<std::string> state = currentState(recordId);
-        if (state.empty())
+        std::optional<Confirmed> state = currentState(recordId);
+        if (!state)
             return;
         // A row written while no one was signed in names no account: it waits, unsent, since
         // the data server would file it under nobody.
-        if (!Quovis::isUsableUserId(state[1])) {
+        if (!Quovis::isUsableUserId(state->values[1])) {
             ++m_tally.withoutAccount;
             return;
         }
@@ -174,10 +173,22 @@ private:
         HttpParameterMap params;
         params.emplace("Event", m_info.event);
         for (std::size_t i = 0; i < m_columns.size(); ++i)
-            params.emplace(m_columns[i], state[i]);
+            params.emplace(m_columns[i], state->values[i]);
+        // Fields a server that reads records again understands and any other ignores: when the
+        // change was made and the record's key; for a record it does not hold yet, that it is
+        // new and which ids this device uses, so that it keeps the record apart from another
+        // device's record of the same id.
+        params.emplace("Changed", std::to_string(state->changed));
+        if (!state->key.empty())
+            params.emplace("SyncKey", state->key);
+        if (!state->known) {
+            params.emplace("New", "1");
+            params.emplace("Above", std::to_string(highestLocalId()));
+        }
 
         auto answer = HttpUploadFileManager::HttpPost(m_url, params);
-        if (Quovis::dataServerOutcome(AnswerDocument::parse(answer)) != 1) {
+        const AnswerDocument document = AnswerDocument::parse(answer);
+        if (Quovis::dataServerOutcome(document) != 1) {
             // Refused or unreadable: the row stays unsent and goes with the next run. What was
             // confirmed so far is marked now, before the next request may wait for a time-out.
             ++m_tally.refused;
@@ -185,7 +196,14 @@ private:
             return;
         }
         ++m_tally.sent;
-        m_confirmed.push_back({ recordId, std::move(state) });
+        const std::optional<std::int64_t> placedAt = state->known ? std::nullopt : RecordPlacement::placedAt(document);
+        if (placedAt && *placedAt != recordId) {
+            // The server keeps the record under another id: the row moves there on the main
+            // thread, where the screens holding its id are told, and is marked sent there.
+            RecordPlacement::placeOnMainThread(m_info, *state, *placedAt);
+            return;
+        }
+        m_confirmed.push_back(std::move(*state));
         if (m_confirmed.size() >= marksPerBatch)
             markConfirmed();
     }
@@ -202,11 +220,7 @@ private:
             return;
         }
         for (const Confirmed& row : m_confirmed) {
-            m_markSent.reset();
-            m_markSent.bind(1, row.recordId);
-            for (std::size_t i = 1; i < m_columns.size(); ++i)
-                m_markSent.bind(static_cast<int>(i) + 1, row.state[i]);
-            if (!m_markSent.execute())
+            if (!RecordPlacement::markSent(m_markSent, row, row.recordId))
                 ++m_tally.markFailures;
             else if (m_db.changes() == 0)
                 keepDeletionOfVanished(row);
@@ -216,6 +230,8 @@ private:
         if (!m_db.commit()) {
             m_db.rollback();
             m_tally.markFailures += static_cast<int>(m_confirmed.size());
+        } else {
+            RecordPlacement::noteMarks();
         }
         m_confirmed.clear();
     }
@@ -225,7 +241,9 @@ private:
         m_tombstone.reset();
         m_tombstone.bind(1, row.recordId);
         for (std::size_t i = 1; i + 1 < m_columns.size(); ++i)
-            m_tombstone.bind(static_cast<int>(i) + 1, row.state[i]);
+            m_tombstone.bind(static_cast<int>(i) + 1, row.values[i]);
+        m_tombstone.bind(static_cast<int>(m_columns.size()), SyncSchema::changedNow());
+        m_tombstone.bind(static_cast<int>(m_columns.size()) + 1, row.key);
         if (m_tombstone.execute() && m_db.changes() > 0)
             m_tombstones.push_back(row.recordId);
     }
@@ -260,6 +278,9 @@ void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlo
         for (const RecordKindInfo* info : kinds)
             KindUpload(db, *info, url, tally).run(backlog);
     }
+    // What the server took may have met other devices' changes: the records are read again.
+    if (tally.sent > 0)
+        RecordSync::requestFromAnyThread();
     if (tally.sent + tally.refused + tally.withoutAccount + tally.markFailures == 0)
         return;
     std::string line = "upload: " + std::to_string(tally.sent) + " rows sent, " + std::to_string(tally.refused) + " refused or unanswered";

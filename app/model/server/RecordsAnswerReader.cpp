@@ -22,6 +22,11 @@ struct Child {
     std::string value;
 };
 
+// A field index at or past the kind's fields names one of the sync fields, in this order.
+constexpr std::array<std::string_view, 3> syncFields { "Action", "Changed", "SyncKey" };
+// A marker needs only its digits; one beyond this is no marker.
+constexpr std::size_t maxMarkerBytes = 64;
+
 int fieldIndex(const std::vector<std::string>& fields, std::string_view name)
 {
     if (name == "RecordID")
@@ -29,6 +34,9 @@ int fieldIndex(const std::vector<std::string>& fields, std::string_view name)
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i] == name)
             return static_cast<int>(i);
+    for (std::size_t i = 0; i < syncFields.size(); ++i)
+        if (syncFields[i] == name)
+            return static_cast<int>(fields.size() + i);
     return otherField;
 }
 
@@ -56,6 +64,9 @@ struct RecordsAnswerReader::State {
     bool inResult = false;
     int resultDepth = 0;
     std::string resultText;
+    bool markerSeen = false;
+    bool inMarker = false;
+    std::string markerText;
 
     // The kind element being read, its fields and the children read so far.
     const RecordKindInfo* kind = nullptr;
@@ -83,6 +94,9 @@ struct RecordsAnswerReader::State {
                 resultSeen = true;
                 inResult = true;
                 resultDepth = depth;
+            } else if (name == "Marker" && !markerSeen && !hasNamespace) {
+                markerSeen = true;
+                inMarker = true;
             } else if (!hasNamespace) {
                 kind = kindOfElement(name);
                 if (kind) {
@@ -110,6 +124,8 @@ struct RecordsAnswerReader::State {
     {
         if (inResult && depth == resultDepth)
             inResult = false;
+        if (depth == 2)
+            inMarker = false;
         if (depth == 3)
             inField = false;
         if (depth == 2 && kind) {
@@ -124,6 +140,11 @@ struct RecordsAnswerReader::State {
         if (inResult) {
             if (resultText.size() < maxResultBytes)
                 resultText.append(text, static_cast<std::size_t>(length));
+            return;
+        }
+        if (inMarker) {
+            if (markerText.size() <= maxMarkerBytes)
+                markerText.append(text, static_cast<std::size_t>(length));
             return;
         }
         if (!inField || children.empty())
@@ -146,7 +167,7 @@ struct RecordsAnswerReader::State {
         seen.clear();
         for (const Child& child : children) {
             if (child.field == recordIdField) {
-                seen.assign(fieldList->size(), false);
+                seen.assign(fieldList->size() + syncFields.size(), false);
                 continue;
             }
             const auto index = static_cast<std::size_t>(child.field);
@@ -155,6 +176,15 @@ struct RecordsAnswerReader::State {
             seen[index] = true;
         }
         return true;
+    }
+
+    void setField(Record& record, int field, std::string&& value)
+    {
+        const auto index = static_cast<std::size_t>(field);
+        if (index < record.values.size())
+            record.values[index] = std::move(value);
+        else
+            record.sync[index - record.values.size()] = std::move(value);
     }
 
     void deliver(Record& record, bool tooLarge)
@@ -183,10 +213,11 @@ struct RecordsAnswerReader::State {
                     record.kind = kind;
                     record.recordId = std::move(child.value);
                     record.values.assign(fieldList->size(), std::string());
+                    record.sync = {};
                     tooLarge = oversized[i];
                     open = true;
                 } else {
-                    record.values[static_cast<std::size_t>(child.field)] = std::move(child.value);
+                    setField(record, child.field, std::move(child.value));
                     tooLarge = tooLarge || oversized[i];
                 }
             }
@@ -202,7 +233,7 @@ struct RecordsAnswerReader::State {
     void emitParallel()
     {
         std::vector<std::size_t> ids;
-        std::vector<std::vector<std::size_t>> lists(fieldList->size());
+        std::vector<std::vector<std::size_t>> lists(fieldList->size() + syncFields.size());
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (children[i].field == recordIdField)
                 ids.push_back(i);
@@ -210,16 +241,16 @@ struct RecordsAnswerReader::State {
                 lists[static_cast<std::size_t>(children[i].field)].push_back(i);
         }
         for (std::size_t r = 0; r < ids.size(); ++r) {
-            Record record { kind, std::move(children[ids[r]].value), std::vector<std::string>(fieldList->size()) };
+            Record record { kind, std::move(children[ids[r]].value), std::vector<std::string>(fieldList->size()), {} };
             bool tooLarge = oversized[ids[r]];
             std::size_t bytes = record.recordId.size();
-            for (std::size_t f = 0; f < fieldList->size(); ++f) {
+            for (std::size_t f = 0; f < lists.size(); ++f) {
                 if (r >= lists[f].size())
                     continue;
                 const std::size_t at = lists[f][r];
                 tooLarge = tooLarge || oversized[at];
                 bytes += children[at].value.size();
-                record.values[f] = std::move(children[at].value);
+                setField(record, static_cast<int>(f), std::move(children[at].value));
             }
             deliver(record, tooLarge || (maxRecordBytes && bytes > maxRecordBytes));
         }
@@ -357,6 +388,8 @@ RecordsAnswerReader::Outcome RecordsAnswerReader::finish()
         return outcome;
     outcome.complete = true;
     outcome.code = code();
+    if (s.markerSeen && !s.markerText.empty() && s.markerText.size() <= maxMarkerBytes)
+        outcome.marker = s.markerText;
     outcome.skippedOversized = s.skippedOversized;
     return outcome;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,12 @@ public:
         std::string recordId;
         // In the order of fieldsOf(kind); empty where the answer lacks one.
         std::vector<std::string> values;
+        // What a server that answers changes since a marker adds to each record: Action (A, E
+        // or D: deleted records are answered too), Changed and SyncKey; empty otherwise.
+        std::array<std::string, 3> sync;
+        const std::string& action() const { return sync[0]; }
+        const std::string& changed() const { return sync[1]; }
+        const std::string& key() const { return sync[2]; }
     };
     using RecordSink = std::function<void(Record&)>;
 
@@ -41,6 +49,9 @@ public:
         // The data-server code: the first Result child of a root named Response; 0 otherwise.
         int code = 0;
         int skippedOversized = 0;
+        // The answer's Marker: present when the server answered only what changed since the
+        // marker the request gave (a server without that answers every record and no marker).
+        std::optional<std::string> marker;
     };
 
     // maxRecordBytes 0: no limit on one record.

@@ -1,5 +1,7 @@
 #include "app/screens/records/RecordDayList.h"
 
+#include "app/screens/records/RecordChangesObserver.h"
+
 #include "app/screens/records/RecordEditor.h"
 #include "app/model/records/RecordTime.h"
 
@@ -65,6 +67,7 @@ void RecordDayList::loadView()
     auto root = view();
     root->setBackgroundColor(ui::Color::white());
     auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
+    observeRecordChanges(self, &RecordDayList::recordsChanged);
 
     auto background = ui::ImageView::create({ 0, 0, 320, 367 });
     background->setImageNamed(m_kind.listBackground);
@@ -102,6 +105,13 @@ void RecordDayList::loadView()
     navigationItem().setHidesBackButton(true);
     navigationItem().setLeftView(barButton("return_bt_left.png", Back, ui::weakAction(self, &RecordDayList::pressedPage, int(Back))));
     navigationItem().setRightView(barButton("add_bt.png", Add, ui::weakAction(self, &RecordDayList::pressedPage, int(Add))));
+}
+
+void RecordDayList::recordsChanged(const RecordChanges& changes)
+{
+    // Another device's change to the day shown, or a row of it that moved to another id.
+    if (changes.touches(m_kind.storeCode, m_day.dayText()) || changes.touchesKind(m_kind.storeCode))
+        initDateSource();
 }
 
 void RecordDayList::viewWillAppear(bool)

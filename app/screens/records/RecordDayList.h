@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/server/RecordChanges.h"
 #include "app/screens/records/BabyHeader.h"
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/DayStepper.h"
@@ -127,6 +128,7 @@ private:
     void showTitle(const std::string& title);
     void openEditor(std::optional<std::size_t> index);
     void reloadTable();
+    void recordsChanged(const RecordChanges& changes);
     Fields handOff(const Row* row, const DateFields& when) const;
 
     const RecordScreenKind& m_kind;

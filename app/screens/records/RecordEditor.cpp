@@ -1,5 +1,7 @@
 #include "app/screens/records/RecordEditor.h"
 
+#include "app/screens/records/RecordChangesObserver.h"
+
 #include "app/screens/records/RecordDayList.h"
 
 #include "app/model/core/AppStatus.h"
@@ -92,6 +94,7 @@ void RecordEditor::loadView()
     root->setBackgroundColor(ui::Color::white());
     m_lift.setView(root);
     auto self = std::static_pointer_cast<RecordEditor>(shared_from_this());
+    observeRecordChanges(self, &RecordEditor::recordsChanged);
 
     auto background = ui::ImageView::create({ 0, 0, 320, 367 });
     background->setImageNamed(m_kind.editorBackground);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/server/RecordChanges.h"
 #include "app/screens/records/BabyHeader.h"
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/RecordScreenKind.h"
@@ -108,6 +109,12 @@ private:
     // refused period or a save the device could not store says why and keeps the editor open.
     void saveSource();
     void DownPop();
+    // The record being edited follows its row when the row moves to another id.
+    void recordsChanged(const RecordChanges& changes)
+    {
+        if (m_recordId)
+            m_recordId = changes.follow(m_kind.storeCode, *m_recordId);
+    }
 
     const RecordScreenKind& m_kind;
     std::weak_ptr<RecordDayList> m_farClass;

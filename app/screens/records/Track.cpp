@@ -1,5 +1,7 @@
 #include "app/screens/records/Track.h"
 
+#include "app/screens/records/RecordChangesObserver.h"
+
 #include "app/model/records/RecordKind.h"
 #include "app/model/records/RecordTime.h"
 #include "app/model/records/TimelineGeometry.h"
@@ -112,6 +114,7 @@ void Track::loadView()
     auto root = view();
     root->setBackgroundColor(ui::Color::white());
     auto self = std::static_pointer_cast<Track>(shared_from_this());
+    observeRecordChanges(self, &Track::recordsChanged);
 
     auto status = AppStatus::singtonAppStatus();
     m_header.addTo(*root, BabyHeader::Layout::Home);
@@ -254,6 +257,15 @@ void Track::viewWillAppear(bool)
     m_isLoad.set();
     m_wait->startAnimating();
     BusyGuard::later(std::static_pointer_cast<Track>(shared_from_this()), loadDelay, [](Track& track) { track.LoadDateSource(); });
+}
+
+void Track::recordsChanged(const RecordChanges& changes)
+{
+    for (int kind = 0; kind < 5; ++kind)
+        if (changes.touches(kind, m_day.dayText())) {
+            LoadDateSource();
+            return;
+        }
 }
 
 void Track::LoadDateSource()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/server/RecordChanges.h"
 #include "app/screens/records/BabyHeader.h"
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/DayStepper.h"
@@ -75,6 +76,7 @@ protected:
 
 private:
     void init();
+    void recordsChanged(const RecordChanges& changes);
 
     BabyHeader m_header;
     DayStepper m_day;

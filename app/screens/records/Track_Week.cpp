@@ -1,5 +1,7 @@
 #include "app/screens/records/Track_Week.h"
 
+#include "app/screens/records/RecordChangesObserver.h"
+
 #include "app/screens/records/WeekBarChart.h"
 #include "app/screens/kit/BarLook.h"
 #include "app/model/records/ChartLook.h"
@@ -55,6 +57,7 @@ void Track_Week::loadView()
     setView(ui::View::create({ 0, 0, ui::Window::width, ui::Window::height - ui::Window::statusBarHeight - 44 }));
     auto root = view();
     root->setBackgroundColor(ui::Color::white(0.96));
+    observeRecordChanges(std::static_pointer_cast<Track_Week>(shared_from_this()), &Track_Week::recordsChanged);
     for (int i = 0; i < 3; ++i) {
         auto chart = WeekBarChart::create({ chartX, chartGap + (chartHeight + chartGap) * i, 312, chartHeight });
         chart->setTag(SleepChart + i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/server/RecordChanges.h"
 #include "app/model/core/DateFields.h"
 #include "app/model/records/WeekSummary.h"
 
@@ -27,6 +28,7 @@ public:
     std::function<void(const DateFields&)> onDayChosen;
 
     void reload();
+    void recordsChanged(const RecordChanges&) { reload(); }
     const std::vector<WeekSummary::Day>& days() const { return m_days; }
     const std::shared_ptr<WeekBarChart>& chart(int tag) const;
 

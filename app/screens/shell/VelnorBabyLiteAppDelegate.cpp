@@ -9,7 +9,10 @@
 #include "app/screens/account/WelcomePanel.h"
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
+#include "app/model/core/Settings.h"
+#include "app/model/records/store/RecordCommands.h"
 #include "app/model/server/Quovis.h"
+#include "app/model/server/RecordSync.h"
 #include "app/screens/shell/QuovisLogic.h"
 #include "app/screens/kit/QuovisNAV.h"
 
@@ -69,6 +72,8 @@ bool VelnorBabyLiteAppDelegate::didFinishLaunching(ui::Window& window)
     RestoreFailureAlert::install();
     AccountRestore::shared()->resumePending();
     resumeRegistration();
+    // What other devices of the account logged comes in every few minutes while the app runs.
+    RecordSync::shared().poll(Settings::shared().syncInterval());
     return true;
 }
 
@@ -122,9 +127,21 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     Database::checkpoint();
     AccountRestore::shared()->resumePending();
     resumeRegistration();
-    Quovis::UploadData();
-    // Feedings may have come while the app was away (another device, an import).
-    FeedReminderAlarm::reschedule();
+    // The records are read before the unsent rows go: a record another device added under an
+    // id that one of them holds is seen first, and the row moves away instead of replacing it
+    // (also on a server that does not place new records itself). Feedings may have come while
+    // the app was away (another device, an import): the reminder is set again after the read.
+    RecordSync::shared().request([] {
+        Quovis::UploadData();
+        FeedReminderAlarm::reschedule();
+    });
+}
+
+std::optional<nlohmann::ordered_json> VelnorBabyLiteAppDelegate::automationCommand(const std::string& name, const std::vector<std::string>& arguments)
+{
+    if (name != "record")
+        return std::nullopt;
+    return RecordCommands::run(arguments);
 }
 
 void VelnorBabyLiteAppDelegate::didRegisterForRemoteNotifications(const std::string& tokenText)

@@ -51,6 +51,8 @@ public:
     int automationTabSelected() const override;
     // The quick-registration or login panel open on the welcome screen.
     std::vector<Overlay> automationOverlays() const override;
+    // `record ...` (RecordCommands).
+    std::optional<nlohmann::ordered_json> automationCommand(const std::string& name, const std::vector<std::string>& arguments) override;
 
     std::shared_ptr<ui::Window> window() const { return m_window.lock(); }
     const std::shared_ptr<QuovisNAV>& quovis_main() const { return m_quovis_main; }

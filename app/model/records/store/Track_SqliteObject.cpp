@@ -6,6 +6,7 @@
 #include "app/model/core/DateFields.h"
 #include "app/model/core/Database.h"
 #include "app/model/core/SqliteTransaction.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/server/Quovis.h"
 
 #include "platform/base/Calendar.h"
@@ -149,9 +150,10 @@ bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<
     bool ran = transaction.isActive();
     // One moment for every row of the save, so its pieces sort as written together.
     const std::string now = platform::calendar::localDateTimeNow();
+    const std::int64_t changed = SyncSchema::changedNow();
     const std::string userId = AppStatus::singtonAppStatus()->UMail();
     for (std::size_t i = 0; ran && i < operations.size(); ++i) {
-        ran = RecordTables::apply(db, info, operations[i], userId, now);
+        ran = RecordTables::apply(db, info, operations[i], userId, now, changed);
         if (!ran)
             failed = std::string(verbOf(operations[i])) + " a " + info.table + " row";
         else if (operations[i].kind == Operation::Add)

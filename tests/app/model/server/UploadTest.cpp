@@ -97,17 +97,20 @@ TEST_F(Upload, EachKindSendsItsOwnColumnsAndEventLetter)
     {
         SqliteDatabase db = Database::open();
         ASSERT_TRUE(db.executeScript(
-            "INSERT INTO Sleeping (RecordID, UserID, Date, StartTime, EndTime, Content, Action, updt) VALUES (11, 'm', '2011-06-10', '21:00', '23:00', 's', 'A', '2011-06-10 23:00:00');"
+            "INSERT INTO Sleeping (RecordID, UserID, Date, StartTime, EndTime, Content, Action, updt, Changed, SyncKey, Known) VALUES (11, 'm', '2011-06-10', '21:00', '23:00', 's', 'A', '2011-06-10 23:00:00', 1307718000000, 'k11', 0);"
             "INSERT INTO Diapers (RecordID, UserID, Date, Time, Color, Content, Action, updt) VALUES (12, 'm', '2011-06-10', '10:00', '4', 'd', 'E', '2011-06-10 10:00:00');"
             "INSERT INTO Growth (RecordID, UserID, Date, Time, Height, Weight, Content, Action, updt) VALUES (13, 'm', '2011-06-10', '09:00', '52', '4.1', 'g', 'A', '2011-06-10 09:00:00');"
             "INSERT INTO Others (RecordID, UserID, Date, Title, StartTime, EndTime, Content, Action, updt) VALUES (14, 'm', '2011-06-10', 'bath', '19:00', '19:20', 'o', 'D', '2011-06-10 19:00:00');"));
     }
     Quovis::BeginUpload();
     const std::vector<Fields> expected {
-        { { "Event", "S" }, { "RecordID", "11" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "StartTime", "21:00" }, { "EndTime", "23:00" }, { "Content", "s" }, { "Action", "A" } },
-        { { "Event", "D" }, { "RecordID", "12" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "Time", "10:00" }, { "Color", "4" }, { "Content", "d" }, { "Action", "E" } },
-        { { "Event", "G" }, { "RecordID", "13" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "Time", "09:00" }, { "Height", "52" }, { "Weight", "4.1" }, { "Content", "g" }, { "Action", "A" } },
-        { { "Event", "O" }, { "RecordID", "14" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "Title", "bath" }, { "StartTime", "19:00" }, { "EndTime", "19:20" }, { "Content", "o" }, { "Action", "D" } },
+        // A record the server does not hold yet also says so, with its key and the ids in use
+        // here; every row tells when it changed. A server that places nothing ignores them.
+        { { "Event", "S" }, { "RecordID", "11" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "StartTime", "21:00" }, { "EndTime", "23:00" }, { "Content", "s" }, { "Action", "A" },
+            { "Changed", "1307718000000" }, { "SyncKey", "k11" }, { "New", "1" }, { "Above", "11" } },
+        { { "Event", "D" }, { "RecordID", "12" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "Time", "10:00" }, { "Color", "4" }, { "Content", "d" }, { "Action", "E" }, { "Changed", "0" } },
+        { { "Event", "G" }, { "RecordID", "13" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "Time", "09:00" }, { "Height", "52" }, { "Weight", "4.1" }, { "Content", "g" }, { "Action", "A" }, { "Changed", "0" } },
+        { { "Event", "O" }, { "RecordID", "14" }, { "UserID", "m" }, { "Date", "2011-06-10" }, { "Title", "bath" }, { "StartTime", "19:00" }, { "EndTime", "19:20" }, { "Content", "o" }, { "Action", "D" }, { "Changed", "0" } },
     };
     EXPECT_EQ(m_server.requests(), expected);
     EXPECT_EQ(flagOf("Others", 14), 1) << "a deletion that reached the server is marked sent and stays in the table";
