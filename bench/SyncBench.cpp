@@ -140,5 +140,3 @@ void BM_Sync_FullRestore(benchmark::State& state)
 BENCHMARK(BM_Sync_FullRestore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
-
-BENCHMARK_MAIN();
