@@ -5,6 +5,7 @@
 // the program with an error otherwise.
 
 #include "app/model/core/Database.h"
+#include "app/model/core/SyncSchema.h"
 #include "app/model/core/SqliteDatabase.h"
 #include "app/model/records/RecordExchange.h"
 #include "platform/base/Paths.h"
@@ -80,6 +81,8 @@ std::filesystem::path freshDevice()
     for (const char* suffix : { "", "-wal", "-shm" })
         std::filesystem::remove(file.string() + suffix, ec);
     std::filesystem::copy_file(Database::seedPath(), file, ec);
+    // As a device has it after its first launch: the seed with the sync columns added.
+    SyncSchema::addIfMissing(SqliteDatabase(file));
     return file;
 }
 
@@ -118,6 +121,18 @@ void BM_Import100000Feedings_RecordExchange(benchmark::State& state)
 }
 BENCHMARK(BM_Import100000Feedings_RecordExchange)->Unit(benchmark::kMillisecond);
 
+// A key a row, made once (the import makes its keys as it goes: a few nanoseconds each).
+const std::vector<std::string>& keys()
+{
+    static const std::vector<std::string> made = [] {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < feedings().size(); ++i)
+            out.push_back(SyncSchema::newKey());
+        return out;
+    }();
+    return made;
+}
+
 void BM_Import100000Feedings_BareInsert(benchmark::State& state)
 {
     const auto& rows = feedings();
@@ -126,11 +141,14 @@ void BM_Import100000Feedings_BareInsert(benchmark::State& state)
         SqliteDatabase db(freshDevice());
         state.ResumeTiming();
         db.beginImmediate();
-        SqliteStatement insert = db.prepare("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt) "
-                                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 'A', '2011-06-10 21:05:33')");
-        for (const auto& f : rows) {
+        // The same rows as the import stores: each with its change time and a key of its own.
+        SqliteStatement insert = db.prepare("INSERT INTO feeding (UserID, Date, Time, Volume, FoodType, Content, flag, Action, updt, "
+                                            "Changed, SyncKey, Known) "
+                                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 'A', '2011-06-10 21:05:33', 1307711133000, ?7, 0)");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& f = rows[i];
             insert.reset();
-            insert.bind(1, kMail).bind(2, f.date).bind(3, f.time).bind(4, f.volume).bind(5, f.foodType).bind(6, f.content);
+            insert.bind(1, kMail).bind(2, f.date).bind(3, f.time).bind(4, f.volume).bind(5, f.foodType).bind(6, f.content).bind(7, keys()[i]);
             insert.execute();
         }
         insert = SqliteStatement();
