@@ -125,15 +125,7 @@ public:
         if (last)
             sqlite3_bind_text(statement, 2, last->c_str(), static_cast<int>(last->size()), SQLITE_STATIC);
         m_values.clear();
-        std::size_t rows = 0;
-        const int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                const unsigned char* text = sqlite3_column_text(statement, c);
-                m_values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-            }
-        }
+        const std::size_t rows = velnor::bench::copyRows(statement, m_values);
         sqlite3_reset(statement);
         benchmark::DoNotOptimize(m_values.data());
         return rows;

@@ -73,14 +73,10 @@ inline std::int64_t countRows(const SqliteDatabase& db, const std::string& table
     return count.step() ? count.integer(0) : -1;
 }
 
-// The bare floor of one read: the query prepared on `db`, the day (if any) bound, every
-// column of every row copied into `values`. Gives the rows read.
-inline std::size_t bareRead(sqlite3* db, const char* sql, const char* day, std::vector<std::string>& values)
+// Steps a bound statement to its end, every column of every row copied into `values`. Gives
+// the rows read.
+inline std::size_t copyRows(sqlite3_stmt* statement, std::vector<std::string>& values)
 {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (day)
-        sqlite3_bind_text(statement, 1, day, -1, SQLITE_STATIC);
     std::size_t rows = 0;
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -90,6 +86,18 @@ inline std::size_t bareRead(sqlite3* db, const char* sql, const char* day, std::
             values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
         }
     }
+    return rows;
+}
+
+// The bare floor of one read: the query prepared on `db`, the day (if any) bound, its rows
+// copied into `values`. Gives the rows read.
+inline std::size_t bareRead(sqlite3* db, const char* sql, const char* day, std::vector<std::string>& values)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (day)
+        sqlite3_bind_text(statement, 1, day, -1, SQLITE_STATIC);
+    const std::size_t rows = copyRows(statement, values);
     sqlite3_finalize(statement);
     return rows;
 }

@@ -1,5 +1,7 @@
 #include "app/model/records/RecordExchangeCommand.h"
 
+#include "app/model/core/WholeFile.h"
+
 #include "app/model/core/CommandLine.h"
 #include "app/model/core/Database.h"
 #include "app/model/core/ProfileStore.h"
@@ -41,32 +43,6 @@ std::optional<std::string> readFile(const fs::path& file, std::string& error)
     return bytes;
 }
 
-// Writes through a temporary file renamed over the target, so an earlier export is either
-// kept whole or replaced whole.
-bool writeFile(const fs::path& file, const std::string& bytes, std::string& error)
-{
-    fs::path temporary = file;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            error = file.string() + " cannot be written";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        error = file.string() + " cannot be written: " + ec.message();
-        return false;
-    }
-    return true;
-}
 
 // The export of the sandbox's database, read in one transaction so the files agree.
 std::optional<RecordExchange::Files> readExport(std::string& error, const RecordExchange::Progress& progress = nullptr)
@@ -173,7 +149,7 @@ int RecordExchangeCommand::exportTo(const fs::path& target, std::ostream& out, s
             return 1;
         }
         for (const auto& [name, bytes] : *files) {
-            if (!writeFile(target / name, bytes, error)) {
+            if (!WholeFile::write(target / name, bytes, error)) {
                 err << "velnor: " << error << "\n";
                 return 1;
             }

@@ -1,5 +1,7 @@
 #include "app/model/report/CheckupReportFile.h"
 
+#include "app/model/core/WholeFile.h"
+
 #include "app/model/report/CheckupReportPage.h"
 
 #include "platform/graphics/Canvas.h"
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -65,25 +66,5 @@ bool CheckupReportFile::write(const CheckupReport& report, const fs::path& file,
         error = file.string() + " must end in .pdf or .png";
         return false;
     }
-    fs::path temporary = file;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            error = file.string() + " cannot be written";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        error = file.string() + " cannot be written: " + ec.message();
-        return false;
-    }
-    return true;
+    return WholeFile::write(file, bytes, error);
 }

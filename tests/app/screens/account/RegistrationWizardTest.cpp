@@ -606,14 +606,7 @@ TEST_F(RegistrationWizard, ALoginOnASecondDeviceKeepsThePartnersSmsChoice)
     ASSERT_NO_FATAL_FAILURE(walkToPage4({ "mama@example.cn", "小红" }, false));
     ASSERT_EQ(save(), "保存成功！");
 
-    newSandbox();
-    launch();
-    ASSERT_TRUE(host().tapPicture("login_bt.png"));
-    fill(LoginView::emailTag, "mama@example.cn");
-    fill(LoginView::passwordTag, "secret1");
-    ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
-    ASSERT_EQ(alertMessage(), "登录成功");
-    ASSERT_TRUE(host().alertPress(0));
+    ASSERT_NO_FATAL_FAILURE(logInOnASecondDevice());
     ASSERT_TRUE(host().settle(20));
     EXPECT_EQ(rows("SELECT pIsiphoneuser FROM User"), (std::vector<std::vector<std::string>> { { "Y" } }));
     ASSERT_NO_FATAL_FAILURE(openFromProfileTab());

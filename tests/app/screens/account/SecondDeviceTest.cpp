@@ -25,19 +25,6 @@ protected:
         ASSERT_TRUE(host().settle(20));
         ASSERT_EQ(rows("SELECT flag FROM feeding")[0][0], "1");
     }
-
-    // The login on a new device, up to the dismissed success alert.
-    void logInOnASecondDevice()
-    {
-        newSandbox();
-        launch();
-        ASSERT_TRUE(host().tapPicture("login_bt.png"));
-        fill(LoginView::emailTag, "mama@example.cn");
-        fill(LoginView::passwordTag, "secret1");
-        ASSERT_TRUE(host().tapTag(LoginView::confirmButtonTag));
-        ASSERT_EQ(alertMessage(), "登录成功");
-        ASSERT_TRUE(host().alertPress(0));
-    }
 };
 
 // Registering on one device and logging in on another brings the records across.

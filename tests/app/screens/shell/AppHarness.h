@@ -3,6 +3,7 @@
 // The whole app on the headless host in a fresh sandbox, for the shell, account and launch
 // tests: set the servers, maybe a stored profile, launch at a local time, then drive it.
 
+#include "app/screens/account/LoginView.h"
 #include "app/screens/account/QuickReg.h"
 #include "app/model/core/AppStatus.h"
 #include "app/model/core/Database.h"
@@ -147,6 +148,20 @@ protected:
         fill(QuickReg::userNameTag, "小红");
         ASSERT_TRUE(m_host->pressReturn());
         ASSERT_TRUE(m_host->tapTag(QuickReg::confirmButtonTag));
+    }
+
+    // The login of mama@example.cn on a new device (a fresh sandbox), up to the dismissed
+    // success alert.
+    void logInOnASecondDevice()
+    {
+        newSandbox();
+        launch();
+        ASSERT_TRUE(m_host->tapPicture("login_bt.png"));
+        fill(LoginView::emailTag, "mama@example.cn");
+        fill(LoginView::passwordTag, "secret1");
+        ASSERT_TRUE(m_host->tapTag(LoginView::confirmButtonTag));
+        ASSERT_EQ(alertMessage(), "登录成功");
+        ASSERT_TRUE(m_host->alertPress(0));
     }
 
     // The centre of a tab of the strip in window points.
