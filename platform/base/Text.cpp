@@ -1,5 +1,6 @@
 #include "platform/base/Text.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -107,6 +108,19 @@ std::size_t characterLength(std::string_view s, std::size_t at)
         end += nextLength;
     }
     return end - at;
+}
+
+std::size_t characterStartBefore(std::string_view s, std::size_t at)
+{
+    // Clusters are found forwards only (their rules look ahead), so walk from the start.
+    std::size_t start = 0;
+    while (start < at && start < s.size()) {
+        const std::size_t next = start + characterLength(s, start);
+        if (next >= at)
+            break;
+        start = next;
+    }
+    return std::min(start, at);
 }
 
 std::size_t length(std::string_view s)

@@ -20,6 +20,9 @@ std::string cut(std::string_view s, std::size_t count);
 // The rules are those of Unicode's extended grapheme clusters for the cases above, with the
 // combining marks, pictographs and modifiers of the scripts and emoji in common use.
 std::size_t characterLength(std::string_view s, std::size_t at);
+// Byte offset where the character (grapheme cluster) that ends at byte `at`, or holds it, starts:
+// what a deletion backwards from `at` removes starts there. 0 at the start.
+std::size_t characterStartBefore(std::string_view s, std::size_t at);
 // Code points [start, start + count) of `s`.
 std::string substring(std::string_view s, std::size_t start, std::size_t count = std::string::npos);
 // Byte offset of code point `index` (the size of `s` when past the end).

@@ -159,7 +159,11 @@ bool TextInput::deleteBackward()
         return replace(m_selection, {});
     if (m_selection.location == 0)
         return false;
-    return replace({ m_selection.location - 1, 1 }, {});
+    // One press removes a whole character: an emoji with its modifiers, a letter with its marks.
+    const std::size_t end = text::byteOffset(m_text, m_selection.location);
+    const std::size_t start = text::characterStartBefore(m_text, end);
+    const std::size_t count = std::max<std::size_t>(1, text::length(std::string_view(m_text).substr(start, end - start)));
+    return replace({ m_selection.location - count, count }, {});
 }
 
 bool TextInput::pressReturn()

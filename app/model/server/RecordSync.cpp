@@ -76,18 +76,36 @@ void RecordSync::request(std::function<void()> then)
     const std::uint64_t marks = RecordPlacement::marks();
     m_running = true;
     try {
-        platform::Workers::spawn("RecordSync", [userId, marker, marks] {
+        platform::Workers::spawn("RecordSync", [userId, marker, marks, run = m_run] {
             std::optional<RecordMerge::Read> read = fetch(userId, marker);
-            platform::RunLoop::main().post([userId, read = std::move(read), marks] { shared().finish(userId, read, marks); });
+            platform::RunLoop::main().post([userId, read = std::move(read), marks, run] {
+                if (run == shared().m_run)
+                    shared().finish(userId, read, marks);
+            });
         });
     } catch (const std::system_error& e) {
         platform::Log::info(std::string("sync: no thread for the read: ") + e.what());
         m_running = false;
-        auto waiting = std::move(m_thenRunning);
-        m_thenRunning.clear();
-        for (auto& then : waiting)
-            then();
+        endWaiting();
     }
+}
+
+void RecordSync::stop()
+{
+    poll(0);
+    ++m_run;
+    m_running = false;
+    m_again = false;
+    m_thenRunning.clear();
+    m_thenAgain.clear();
+}
+
+void RecordSync::endWaiting()
+{
+    auto waiting = std::move(m_thenRunning);
+    m_thenRunning.clear();
+    for (auto& then : waiting)
+        then();
 }
 
 std::optional<RecordMerge::Read> RecordSync::fetch(const std::string& userId, const std::string& marker)
@@ -128,10 +146,7 @@ void RecordSync::finish(const std::string& userId, const std::optional<RecordMer
     outcome.changes.post();
     if (m_listener)
         m_listener(read.has_value(), outcome);
-    auto waiting = std::move(m_thenRunning);
-    m_thenRunning.clear();
-    for (auto& then : waiting)
-        then();
+    endWaiting();
     if (m_again) {
         m_again = false;
         auto again = std::move(m_thenAgain);

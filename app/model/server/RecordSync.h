@@ -4,6 +4,7 @@
 
 #include "platform/base/RunLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ public:
     // Reads every `minutes` from now on, by a background timer (0 stops the polling).
     void poll(double minutes);
     bool isRunning() const { return m_running; }
+    // At the app's end: the polling stops and a read under way is let go (its answer, should it
+    // still come, is dropped), so that a later start in the same process begins afresh.
+    void stop();
 
     // Told on the main thread after each read has ended, with what it stored (tests and
     // benchmarks wait for it).
@@ -45,8 +49,11 @@ public:
 private:
     RecordSync() = default;
     void finish(const std::string& userId, const std::optional<RecordMerge::Read>& read, std::uint64_t marksWhenAsked);
+    void endWaiting();
 
     bool m_running = false;
+    // Counts stops: the answer of a read let go carries an older count.
+    std::uint64_t m_run = 0;
     bool m_again = false;
     std::vector<std::function<void()>> m_thenRunning;
     std::vector<std::function<void()>> m_thenAgain;

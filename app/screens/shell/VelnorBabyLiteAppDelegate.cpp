@@ -137,6 +137,11 @@ void VelnorBabyLiteAppDelegate::didBecomeActive()
     });
 }
 
+void VelnorBabyLiteAppDelegate::willTerminate()
+{
+    RecordSync::shared().stop();
+}
+
 std::optional<nlohmann::ordered_json> VelnorBabyLiteAppDelegate::automationCommand(const std::string& name, const std::vector<std::string>& arguments)
 {
     if (name != "record")

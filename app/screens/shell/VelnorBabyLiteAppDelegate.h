@@ -34,6 +34,7 @@ public:
 
     bool didFinishLaunching(ui::Window& window) override;
     void didBecomeActive() override;
+    void willTerminate() override;
     void didRegisterForRemoteNotifications(const std::string& tokenText) override;
     void didFailToRegisterForRemoteNotifications(const std::string& error) override;
     void didReceiveRemoteNotification(const std::string& payloadJSON) override;

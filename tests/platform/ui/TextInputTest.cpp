@@ -237,6 +237,34 @@ TEST(TextInput, TheRefusingAndDigitLimitsRefuseTheirCharactersTypedOrPastedButNe
     }
 }
 
+// A press of ⌫ removes the whole character before the cursor, never part of one.
+TEST(TextInput, DeletingBackwardRemovesAWholeCharacterOfSeveralCodePoints)
+{
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    const std::string waving = "\U0001F44B\U0001F3FD";
+    const std::string flag = "\U0001F1E8\U0001F1F3";
+    const struct {
+        std::string before;
+        std::size_t cursor; // in code points
+        std::string after;
+    } cases[] = {
+        { "宝宝" + family, 7, "宝宝" },
+        { waving + "b", 2, "b" },
+        { "a" + flag + flag, 5, "a" + flag },
+        { "ae\u0301", 3, "a" },
+        { "宝宝" + family, 2, "宝" + family }, // a plain character before the cursor
+        { "\r\nb", 2, "b" },
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.field->setText(c.before);
+        ASSERT_TRUE(f.field->becomeFirstResponder());
+        f.field->setSelectedRange({ c.cursor, 0 });
+        EXPECT_TRUE(f.field->deleteBackward());
+        EXPECT_EQ(f.field->text(), c.after) << c.before << " deleted at " << c.cursor;
+    }
+}
+
 TEST(TextInput, ShouldChangeIsAskedAfterTheDelegateAndSeesTheRangeOfTheChange)
 {
     Fixture f;

@@ -12,7 +12,6 @@
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "platform/base/Paths.h"
 
 #include <charconv>
 #include <cmath>
@@ -63,7 +62,11 @@ void Track_SqliteObject::Init()
 {
     m_sourceArray.clear();
     m_dateArray.clear();
-    m_strPath = (platform::Paths::documents() / "Velnor.sqlite").string();
+}
+
+std::string Track_SqliteObject::path() const
+{
+    return Database::path().string();
 }
 
 const Track_SqliteObject::SourceArray& Track_SqliteObject::GetDate(const std::string& day, int kind)
@@ -85,7 +88,7 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(int kind, Re
 {
     m_sourceArray.clear();
     if (const RecordKindInfo* info = RecordKinds::forStoreCode(kind))
-        m_sourceArray = RecordTables::read(m_strPath, *info, columns, day);
+        m_sourceArray = RecordTables::read(path(), *info, columns, day);
     return m_sourceArray;
 }
 
@@ -144,7 +147,7 @@ bool Track_SqliteObject::writeAll(const RecordKindInfo& info, const std::vector<
 {
     m_lastWritten.clear();
     std::vector<std::int64_t> written;
-    SqliteDatabase db = Database::open(m_strPath);
+    SqliteDatabase db = Database::open(path());
     SqliteTransaction transaction(db);
     std::string failed = "beginning a save of " + info.table + " rows";
     bool ran = transaction.isActive();

@@ -86,7 +86,8 @@ public:
     static std::int64_t integerOf(const Value& value) { return RecordTables::integerOf(value); }
     static std::string textOf(const Value& value) { return RecordTables::textOf(value); }
 
-    const std::string& path() const { return m_strPath; }
+    // The database the process uses now (a test may move the sandbox between launches).
+    std::string path() const;
 
 private:
     Track_SqliteObject() = default;
@@ -95,7 +96,6 @@ private:
     bool applySave(int kind, const std::vector<RecordTables::Operation>& operations, const AlongWith& alongWith = {});
     bool writeAll(const RecordKindInfo& info, const std::vector<RecordTables::Operation>& operations, const AlongWith& alongWith);
 
-    std::string m_strPath;
     SourceArray m_sourceArray;
     std::vector<int> m_dateArray;
     std::vector<std::int64_t> m_lastWritten;
