@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ public:
     XmlWriter& open(std::string_view name, Attributes attributes = {});
     XmlWriter& close();
     XmlWriter& element(std::string_view name, std::string_view text);
+
+    // Room for a document of up to `bytes` before its text is moved to a larger block.
+    void reserve(std::size_t bytes) { m_out.reserve(bytes); }
 
     const std::string& str();
     // The closed document moved out, for an answer that should not be copied; the writer is

@@ -49,6 +49,13 @@ void succeed(httplib::Response& response)
 constexpr size_t kRecordTextBytes = common::RecordFieldLimits::textBytes;
 constexpr size_t kRecordValueBytes = common::RecordFieldLimits::valueBytes;
 
+// A download's answer is written into one block with room for this much text (about 100,000
+// records of the usual size), so that it is not copied while it grows: each copy held the old
+// text and the new at once, and 16 downloads growing at the same moment held twice their
+// answers. A block this large is mapped on its own (main.cpp), so only the pages written take
+// memory.
+constexpr size_t kDownloadRoomBytes = 16 * 1024 * 1024;
+
 bool parseRecordId(const std::string& text, std::int64_t& out)
 {
     if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -231,6 +238,7 @@ void DataServer::downloadActivities(const httplib::Request& request, httplib::Re
         return fail(response);
     std::string from = fields.text("Date");
     XmlWriter xml;
+    xml.reserve(kDownloadRoomBytes);
     openSuccess(xml);
     std::int64_t since = 0;
     if (parseRecordId(fields.optionalText("Since"), since)) {
@@ -240,8 +248,7 @@ void DataServer::downloadActivities(const httplib::Request& request, httplib::Re
         xml.element("Marker", std::to_string(m_stores.activities.marker(owner->email)));
         m_stores.activities.eachChanged(owner->email, from, since, [&](const ActivityRecord& record) { writeRecord(xml, record, true); });
     } else {
-        // Written as the rows are read, and moved into the answer: 16 downloads of 10,000
-        // records at once hold their answers' text and no more.
+        // Written as the rows are read, and moved into the answer.
         m_stores.activities.eachLive(owner->email, from, [&](const ActivityRecord& record) { writeRecord(xml, record); });
     }
     response.body = xml.take();

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
-
-#include <malloc.h>
 #include <cstdlib>
+#include <thread>
 
 namespace velnor::backend {
 
@@ -27,9 +25,6 @@ size_t workerThreads()
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<size_t>(2 * cores, 8, 64);
 }
-
-// An answer beyond this leaves freed memory in the heap worth handing back at once.
-constexpr size_t kTrimAfterBytes = 1024 * 1024;
 
 // The protocol sends every body as it is; a compressed one could unpack to any size.
 bool isCompressed(const httplib::Request& request)
@@ -89,10 +84,6 @@ void BackendServer::configure()
     m_server.logAnswers([](const httplib::Request& request, const httplib::Response& response) {
         // The path only: a GET query may carry a password.
         Log::info(request.method + " " + request.path + " " + std::to_string(response.status));
-        // The answer's own block is mapped on its own and goes with the response; what the
-        // handler built it from is given back here.
-        if (response.body.size() >= kTrimAfterBytes)
-            malloc_trim(0);
     });
     m_server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         // Bodies the form reader refused (too large, broken multipart) still get an answer

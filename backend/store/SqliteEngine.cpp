@@ -27,8 +27,8 @@ struct ResetAfterUse {
 
 }
 
-SqliteSession::SqliteSession(const std::filesystem::path& file)
-    : m_db(file)
+SqliteSession::SqliteSession(const std::filesystem::path& file, common::SqliteOptions options)
+    : m_db(file, options)
 {
     if (!m_db.isOpen())
         throw std::runtime_error("sqlite: cannot open " + file.string() + ": " + m_db.failure().message);
@@ -150,11 +150,8 @@ void SqliteEngine::read(const Work& work)
             m_idleReaders.pop_back();
         }
     }
-    if (!reader) {
-        reader = std::make_unique<SqliteSession>(m_file);
-        // Reads never write; a checkpoint in progress is the one thing they may wait for.
-        exec(reader->connection(), "PRAGMA query_only=ON");
-    }
+    if (!reader)
+        reader = openReader();
     struct GiveBack {
         SqliteEngine& engine;
         std::unique_ptr<SqliteSession>& reader;
@@ -165,6 +162,22 @@ void SqliteEngine::read(const Work& work)
         }
     } giveBack {*this, reader};
     work(*reader);
+}
+
+std::unique_ptr<SqliteSession> SqliteEngine::openReader() const
+{
+    // A reader serves one request at a time, handed over under the pool's mutex, so SQLite's
+    // own locking around every call (a third of a large download's time) is left out.
+    common::SqliteOptions options;
+    options.oneThread = true;
+    auto reader = std::make_unique<SqliteSession>(m_file, options);
+    // Reads never write; a checkpoint in progress is the one thing they may wait for.
+    exec(reader->connection(), "PRAGMA query_only=ON");
+    // Every concurrent read keeps a connection, and each would cache up to 2 MB of pages: a
+    // download reads its pages once, in order, so beyond the tree's upper levels a cache
+    // saves nothing, while 16 downloads at once would hold 16 copies of the table.
+    exec(reader->connection(), "PRAGMA cache_size=-" + std::to_string(kReaderCacheKibibytes));
+    return reader;
 }
 
 void SqliteEngine::writeGrouped(const Work& work)

@@ -20,7 +20,7 @@ namespace velnor::backend {
 class SqliteSession final : public SqlSession {
 public:
     // Throws when the file cannot be opened.
-    explicit SqliteSession(const std::filesystem::path& file);
+    explicit SqliteSession(const std::filesystem::path& file, common::SqliteOptions options = {});
     common::SqliteDatabase& connection() { return m_db; }
 
 private:
@@ -54,7 +54,11 @@ public:
     common::SqliteDatabase& connection() { return m_writer.connection(); }
 
 private:
+    // The page cache of each reading connection.
+    static constexpr int kReaderCacheKibibytes = 256;
+
     void bringSchemaUpToDate();
+    std::unique_ptr<SqliteSession> openReader() const;
     void commitGroup(const std::vector<WriteGroups::Pending*>& group);
 
     std::filesystem::path m_file;

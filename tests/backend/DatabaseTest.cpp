@@ -86,6 +86,49 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
     });
 }
 
+// Reads on many threads at once, beside commits that never pause, each see one committed
+// state whole: rows written in order come back as an unbroken run with their own text, a
+// thread never sees fewer than it saw before, and the last read sees them all. Each read
+// takes more pages than a reading connection caches.
+TEST(BackendDatabase, ReadsFromManyThreadsBesideWritesEachSeeOneCommittedState)
+{
+    TestStores test;
+    auto stores = test.open();
+    auto& db = *stores->engine;
+    createRows(db);
+    constexpr int kRows = 300;
+    auto textOf = [](std::int64_t n) { return std::string(3000, static_cast<char>('a' + n % 26)); };
+    std::atomic<bool> written {false};
+    std::thread writer([&] {
+        for (int n = 0; n < kRows; ++n)
+            writeRow(db, n, textOf(n));
+        written = true;
+    });
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 8; ++r)
+        readers.emplace_back([&] {
+            std::int64_t seen = 0;
+            while (!written) {
+                std::int64_t count = 0;
+                db.read([&](SqlSession& s) {
+                    s.each("SELECT n, text FROM t ORDER BY n", {}, [&](const SqlRow& row) {
+                        if (row.integer(0) != count++ || row.text(1) != textOf(row.integer(0)))
+                            ++wrong;
+                    });
+                });
+                if (count < seen)
+                    ++wrong;
+                seen = count;
+            }
+        });
+    writer.join();
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(rowCount(db), kRows);
+}
+
 // Text and bytes come back as they went in, on either engine: UTF-8, empty text (not NULL),
 // bytes with zeros in them, and large numbers.
 TEST(BackendDatabase, ValuesComeBackAsTheyWentIn)
