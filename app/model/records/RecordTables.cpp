@@ -88,6 +88,13 @@ bool add(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fie
     return statement.execute();
 }
 
+// A change of a row is later than the state it changes, even when the clock has not moved on
+// since (two changes within a millisecond) or was set back: the later change must win the merge.
+std::string laterChange(const std::string& now)
+{
+    return "MAX(" + now + ", Changed + 1)";
+}
+
 bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& fields, std::int64_t recordId, const std::string& now,
     std::int64_t changed)
 {
@@ -97,7 +104,8 @@ bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& 
         sets += keys[i] + " = " + (keepsStoredValue(info, fields, keys[i]) ? keys[i] : "?" + std::to_string(i + 1)) + ", ";
     const int updtIndex = static_cast<int>(keys.size()) + 1;
     SqliteStatement statement = db.prepare("UPDATE " + info.table + " SET " + sets + "Action = 'E', flag = '0', updt = ?"
-        + std::to_string(updtIndex) + ", Changed = ?" + std::to_string(updtIndex + 2) + " WHERE RecordID = ?" + std::to_string(updtIndex + 1));
+        + std::to_string(updtIndex) + ", Changed = " + laterChange("?" + std::to_string(updtIndex + 2)) + " WHERE RecordID = ?"
+        + std::to_string(updtIndex + 1));
     for (std::size_t i = 0; i < keys.size(); ++i)
         statement.bind(static_cast<int>(i) + 1, storedValue(info, fields, keys[i]));
     statement.bind(updtIndex, now);
@@ -109,7 +117,8 @@ bool update(const SqliteDatabase& db, const RecordKindInfo& info, const Fields& 
 bool markDeleted(const SqliteDatabase& db, const RecordKindInfo& info, std::int64_t recordId, std::int64_t changed)
 {
     // updt keeps the last edit; the deletion is a change of the record all the same.
-    return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0', Changed = ?2 WHERE RecordID = ?1", { recordId, changed });
+    return db.execute("UPDATE " + info.table + " SET Action = 'D', flag = '0', Changed = " + laterChange("?2") + " WHERE RecordID = ?1",
+        { recordId, changed });
 }
 
 // A row added here and not yet sent is removed: the server never heard of it. Any other row

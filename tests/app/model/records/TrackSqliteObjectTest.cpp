@@ -112,6 +112,29 @@ TEST_F(TrackSqliteObject, EditsMoveRowsToTheirNewDayAndDeletedRowsAreLeftOut)
     EXPECT_EQ(gone.updt, "2011-06-10 21:05:33") << "a deletion keeps the time of the last edit";
 }
 
+// Later change wins between devices: a change made within the millisecond of the state it
+// changes, or after the clock was set back, must still be the later one.
+TEST_F(TrackSqliteObject, AnEditOrDeletionIsAlwaysStampedLaterThanTheStateItChanges)
+{
+    auto& store = Track_SqliteObject::mySql();
+    const auto changedOf = [](std::int64_t id) {
+        SqliteDatabase db = Database::open();
+        SqliteStatement s = db.prepare("SELECT Changed FROM feeding WHERE RecordID = ?1");
+        s.bind(1, id);
+        return s.step() ? s.integer(0) : -1;
+    };
+    store.addNewSource({ { "Date", "2011-06-10" }, { "Time", "08:00" }, { "Volume", "90" } }, 1);
+    const std::int64_t id = Track_SqliteObject::integerOf(store.GetDateSource("2011-06-10", 1)[0][0]);
+    const std::int64_t added = changedOf(id);
+    store.updateSource({ { "Date", "2011-06-10" }, { "Time", "08:00" }, { "Volume", "95" } }, 1, id);
+    const std::int64_t edited = changedOf(id);
+    EXPECT_GT(edited, added) << "an edit in the same millisecond";
+    setClock(2011, 6, 10, 20, 0, 0);
+    setRowSent("feeding", id);
+    store.deleteSource(id, 1);
+    EXPECT_GT(changedOf(id), edited) << "a deletion after the clock went back an hour";
+}
+
 TEST_F(TrackSqliteObject, DiaperColourIsStoredAsTheTextOfItsIntegerValue)
 {
     const std::vector<std::pair<std::string, std::string>> cases {
