@@ -127,6 +127,23 @@ bool pngSizeAcceptable(const std::vector<std::uint8_t>& b)
     return w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<long long>(w) * h <= maxPixels;
 }
 
+// Whether a PNG has no transparency: grey or RGB without a transparent colour (tRNS).
+bool pngOpaque(const std::vector<std::uint8_t>& b)
+{
+    if (b.size() < 26 || (b[25] != 0 && b[25] != 2))
+        return false;
+    for (std::size_t at = 8; at + 8 <= b.size();) {
+        const std::uint32_t length = bigEndian32(b, at);
+        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type == "IDAT")
+            return true;
+        if (type == "tRNS")
+            return false;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 cairo_surface_t* decodePNG(const std::vector<std::uint8_t>& bytes)
 {
     if (!pngSizeAcceptable(bytes))
@@ -260,6 +277,7 @@ Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientatio
     , m_pixelHeight(cairo_image_surface_get_height(surface))
     , m_scale(scale > 0 ? scale : 1)
     , m_orientation(orientation)
+    , m_decoded(true)
 {
 }
 
@@ -269,6 +287,7 @@ Image::Image(std::vector<std::uint8_t> png, int pixelWidth, int pixelHeight, dou
     , m_scale(scale > 0 ? scale : 1)
     , m_pendingPNG(std::move(png))
     , m_source(std::move(source))
+    , m_opaquePNG(pngOpaque(m_pendingPNG))
 {
 }
 
@@ -283,7 +302,10 @@ cairo_surface_t* Image::pixels() const
             Log::error("picture cannot be decoded: " + m_source);
             m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight);
         }
+        std::lock_guard lock(m_pendingMutex);
         m_pendingPNG = {};
+        m_decoded = true;
+        m_drawn.reset();
     });
     return m_surface;
 }
@@ -517,6 +539,42 @@ std::shared_ptr<const Image> Image::reducedFor(int wantW, int wantH) const
         return m_reduced;
     m_reduced = scaled(w, h);
     return m_reduced;
+}
+
+std::shared_ptr<const Image> Image::drawnAt(const Placement& placement) const
+{
+    // Only an opaque picture, drawn on the same pixels with the same matrix and bounds as
+    // Canvas would draw it: the copy then holds exactly those pixels.
+    if (!m_opaquePNG || m_orientation != ImageOrientation::Up || placement.scaleX >= 1 || placement.scaleY >= 1
+        || placement.scaleX <= 0 || placement.scaleY <= 0 || placement.left < 0 || placement.top < 0
+        || placement.right <= placement.left || placement.bottom <= placement.top
+        || static_cast<long long>(placement.right) * placement.bottom >= static_cast<long long>(m_pixelWidth) * m_pixelHeight)
+        return nullptr;
+    std::lock_guard lock(m_pendingMutex);
+    if (m_decoded || m_drawn)
+        return m_drawn && m_drawnAt == placement ? m_drawn : nullptr;
+    cairo_surface_t* full = decodePNG(m_pendingPNG);
+    if (!full)
+        return nullptr;
+    auto copy = create(placement.right, placement.bottom, m_scale);
+    if (copy) {
+        cairo_t* cr = cairo_create(copy->m_surface);
+        cairo_rectangle(cr, placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+        cairo_clip(cr);
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, placement.scaleX, 0, 0, placement.scaleY, placement.x, placement.y);
+        cairo_set_matrix(cr, &matrix);
+        cairo_set_source_surface(cr, full, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        m_drawn = copy;
+        m_drawnAt = placement;
+    }
+    cairo_surface_destroy(full);
+    return copy;
 }
 
 void Image::pixelsChanged()
