@@ -315,10 +315,11 @@ void Canvas::drawImageUpright(const Image& image, const Rect& r, double alpha)
 
 bool Canvas::drawPlaced(const Image& image, const Rect& r, double alpha)
 {
-    // The picture's matrix as drawPixels would set it, if it only scales and moves.
+    // The picture's matrix as drawPixels would set it, if it only scales and moves; not
+    // inside a layer, whose pixels are not the device's.
     cairo_matrix_t m;
     cairo_get_matrix(m_cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || cairo_get_group_target(m_cr) != cairo_get_target(m_cr))
         return false;
     // The device pixels the drawing touches: the picture's box within the clip's.
     double left = r.x, top = r.y, right = r.maxX(), bottom = r.maxY();

@@ -244,16 +244,18 @@ TEST(Image, APictureDrawnSmallerBeforeItIsDecodedLooksAsTheDecodedOne)
 {
     velnor::test::TempDir dir("velnor-image");
     const auto file = opaqueNoise(dir.path(), 64, 92);
-    // A fractional window scale, a picture at a fraction of a pixel, a parent's clip.
+    // A fractional window scale, a picture at a fraction of a pixel, a parent's clip, a layer.
     struct Case {
         double scale;
         platform::Rect place;
         platform::Rect clip;
+        bool inLayer;
     };
     const Case cases[] = {
-        { 1.5125, { 0, 20, 32, 46 }, { 0, 0, 80, 80 } },
-        { 1.25, { 3.3, 7.7, 30, 40 }, { 5, 10, 20, 30 } },
-        { 2, { 1, 1, 24, 30 }, { 0, 0, 80, 80 } },
+        { 1.5125, { 0, 20, 32, 46 }, { 0, 0, 80, 80 }, false },
+        { 1.25, { 3.3, 7.7, 30, 40 }, { 5, 10, 20, 30 }, false },
+        { 1.25, { 3.3, 7.7, 30, 40 }, { 5, 10, 20, 30 }, true },
+        { 2, { 1, 1, 24, 30 }, { 0, 0, 80, 80 }, false },
     };
     for (const Case& c : cases) {
         auto lazy = Image::loadOnFirstUse(file, 2);
@@ -264,7 +266,11 @@ TEST(Image, APictureDrawnSmallerBeforeItIsDecodedLooksAsTheDecodedOne)
             Canvas canvas(*target);
             canvas.clearAll(Color::black());
             canvas.clip(c.clip);
+            if (c.inLayer)
+                canvas.beginLayer();
             canvas.drawImage(picture, place);
+            if (c.inLayer)
+                canvas.endLayer(0.8);
             return target;
         };
         // The first place, again there (from the copy kept), then somewhere else (the full
