@@ -70,12 +70,13 @@ bool SdlScreen::attach()
     SDL_Surface* surface = sdl().GetWindowSurface(m_window);
     if (!surface)
         return false;
-    if (surface == m_surface && surface->pixels == m_surfacePixels)
+    // A new surface may come back at the old one's addresses; its size tells it apart.
+    const Shape shape { surface, surface->pixels, surface->w, surface->h, surface->pitch };
+    if (shape == m_shape)
         return true;
     m_target.reset();
     m_holdsLastFrame = false;
-    m_surface = surface;
-    m_surfacePixels = surface->pixels;
+    m_shape = shape;
     // The frame keeps its aspect, centred; it is only shrunk for a window smaller than it.
     const int width = pixelWidth();
     const int height = pixelHeight();
@@ -112,7 +113,7 @@ bool SdlScreen::followWindowSize()
         return false;
     m_scale = fitting;
     // The frame's box and target follow the new size.
-    m_surface = nullptr;
+    m_shape = {};
     return attach();
 }
 
@@ -166,7 +167,7 @@ void SdlScreen::present(const Image& frame)
         // Converted into the window's format; the frame is opaque, so it is copied, not blended.
         sdl().SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
         SDL_Rect box { m_boxX, m_boxY, m_boxWidth, m_boxHeight };
-        sdl().UpperBlitScaled(source, nullptr, m_surface, &box);
+        sdl().UpperBlitScaled(source, nullptr, m_shape.surface, &box);
         sdl().FreeSurface(source);
     }
     sdl().UpdateWindowSurface(m_window);

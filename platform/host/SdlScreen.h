@@ -66,9 +66,16 @@ private:
 
     double m_scale = 2;
     SDL_Window* m_window = nullptr;
-    // The surface frameTarget() was made on, and its pixels then.
-    SDL_Surface* m_surface = nullptr;
-    void* m_surfacePixels = nullptr;
+    // The surface frameTarget() was made on, and what it was then.
+    struct Shape {
+        SDL_Surface* surface = nullptr;
+        void* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+    Shape m_shape;
     std::shared_ptr<Image> m_target;
     bool m_holdsLastFrame = false;
     // The frame's box in the surface, and the surface's pixels per unit of mouse positions.
