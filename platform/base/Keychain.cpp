@@ -3,9 +3,11 @@
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/SharedLibrary.h"
 
 #include <libsecret/secret.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,34 @@
 namespace platform {
 
 namespace {
+
+// libsecret is opened once a Secret Service has answered: a start that keeps its secrets in
+// the file store never maps it.
+struct SecretApi {
+    static constexpr std::array<const char*, 2> names { "libsecret-1.so.0", "libsecret-1.so" };
+    static constexpr const char* missing = "libsecret is not installed (the libsecret-1-0 package reaches the Secret Service)";
+    explicit SecretApi(SharedLibrary& library)
+    {
+        library.resolve(storeSync, "secret_password_store_sync");
+        library.resolve(lookupSync, "secret_password_lookup_sync");
+        library.resolve(clearSync, "secret_password_clear_sync");
+        library.resolve(free, "secret_password_free");
+    }
+
+    decltype(&::secret_password_store_sync) storeSync = nullptr;
+    decltype(&::secret_password_lookup_sync) lookupSync = nullptr;
+    decltype(&::secret_password_clear_sync) clearSync = nullptr;
+    decltype(&::secret_password_free) free = nullptr;
+};
+
+// The functions, or null (logged) when libsecret cannot be opened.
+const SecretApi* secretLibrary()
+{
+    const SecretApi* api = LibraryFunctions<SecretApi>::get();
+    if (!api)
+        Log::error("the Secret Service cannot be reached: " + LibraryFunctions<SecretApi>::unavailable());
+    return api;
+}
 
 std::mutex g_mutex;
 Keychain::Store g_store = Keychain::Store::Automatic;
@@ -66,7 +96,7 @@ Keychain::Store resolvedStore()
     if (forced && std::strcmp(forced, "file") == 0)
         g_store = Keychain::Store::File;
     else
-        g_store = secretServiceAnswers() ? Keychain::Store::SecretService : Keychain::Store::File;
+        g_store = secretServiceAnswers() && secretLibrary() ? Keychain::Store::SecretService : Keychain::Store::File;
     return g_store;
 }
 
@@ -148,9 +178,12 @@ bool fileRemove(const std::string& name)
 
 bool serviceSet(const std::string& name, const std::string& secret)
 {
+    const SecretApi* api = secretLibrary();
+    if (!api)
+        return false;
     GError* error = nullptr;
     std::string label = "Velnor Baby: " + name;
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, &error,
+    gboolean ok = api->storeSync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, &error,
         "sandbox", sandbox().c_str(), "name", name.c_str(), nullptr);
     if (error) {
         Log::error(std::string("the Secret Service did not store an item: ") + error->message);
@@ -161,8 +194,11 @@ bool serviceSet(const std::string& name, const std::string& secret)
 
 std::optional<std::string> serviceGet(const std::string& name)
 {
+    const SecretApi* api = secretLibrary();
+    if (!api)
+        return std::nullopt;
     GError* error = nullptr;
-    gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "sandbox", sandbox().c_str(), "name", name.c_str(), nullptr);
+    gchar* value = api->lookupSync(schema(), nullptr, &error, "sandbox", sandbox().c_str(), "name", name.c_str(), nullptr);
     if (error) {
         Log::error(std::string("the Secret Service did not answer a lookup: ") + error->message);
         g_clear_error(&error);
@@ -170,14 +206,17 @@ std::optional<std::string> serviceGet(const std::string& name)
     if (!value)
         return std::nullopt;
     std::string secret = value;
-    secret_password_free(value);
+    api->free(value);
     return secret;
 }
 
 bool serviceRemove(const std::string& name)
 {
+    const SecretApi* api = secretLibrary();
+    if (!api)
+        return false;
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "sandbox", sandbox().c_str(), "name", name.c_str(), nullptr);
+    api->clearSync(schema(), nullptr, &error, "sandbox", sandbox().c_str(), "name", name.c_str(), nullptr);
     if (error) {
         Log::error(std::string("the Secret Service did not remove an item: ") + error->message);
         g_clear_error(&error);

@@ -1,9 +1,8 @@
 #include "platform/base/PropertyList.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "platform/base/XmlLibrary.h"
 
 #include <cerrno>
 #include <charconv>
@@ -346,7 +345,7 @@ std::optional<PropertyList> readValue(const xmlNode* node, int depth)
 }
 
 struct DocumentDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlDoc* doc) const { xml()->FreeDoc(doc); }
 };
 
 }
@@ -460,14 +459,18 @@ std::optional<PropertyList> PropertyList::parse(std::string_view bytes)
     if (bytes.empty() || bytes.size() > maximumBytes)
         return std::nullopt;
     // No network, no DTD loading, no entity expansion; errors are ours to report, not libxml2's.
+    if (!xml()) {
+        Log::error("property list not read: " + xmlUnavailable());
+        return std::nullopt;
+    }
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    std::unique_ptr<xmlDoc, DocumentDeleter> doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    std::unique_ptr<xmlDoc, DocumentDeleter> doc(xml()->ReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
     if (!doc)
         return std::nullopt;
     // A document that declares entities could expand them without bound; a property list never needs them.
     if (doc->intSubset && doc->intSubset->entities)
         return std::nullopt;
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    const xmlNode* root = xml()->DocGetRootElement(doc.get());
     if (!root || !isElement(root, "plist"))
         return std::nullopt;
     auto children = elementChildren(root);

@@ -313,6 +313,43 @@ void Canvas::drawImageUpright(const Image& image, const Rect& r, double alpha)
     drawPixels(image, r, alpha, true);
 }
 
+bool Canvas::drawPlaced(const Image& image, const Rect& r, double alpha)
+{
+    // The picture's matrix as drawPixels would set it, if it only scales and moves; not
+    // inside a layer, whose pixels are not the device's.
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || cairo_get_group_target(m_cr) != cairo_get_target(m_cr))
+        return false;
+    // The device pixels the drawing touches: the picture's box within the clip's.
+    double left = r.x, top = r.y, right = r.maxX(), bottom = r.maxY();
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(m_cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    cairo_user_to_device(m_cr, &left, &top);
+    cairo_user_to_device(m_cr, &right, &bottom);
+    cairo_user_to_device(m_cr, &clipLeft, &clipTop);
+    cairo_user_to_device(m_cr, &clipRight, &clipBottom);
+    auto outward = [](double v, bool up) { return static_cast<int>(up ? std::ceil(v - 1e-6) : std::floor(v + 1e-6)); };
+    cairo_matrix_translate(&m, r.x, r.y);
+    cairo_matrix_scale(&m, r.width / image.pixelWidth(), r.height / image.pixelHeight());
+    auto placed = image.drawnAt({ m.xx, m.yy, m.x0, m.y0, outward(std::max(left, clipLeft), false), outward(std::max(top, clipTop), false),
+        outward(std::min(right, clipRight), true), outward(std::min(bottom, clipBottom), true) });
+    if (!placed)
+        return false;
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+    cairo_clip(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_set_source_surface(m_cr, placed->surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_FAST);
+    if (alpha >= 1)
+        cairo_paint(m_cr);
+    else
+        cairo_paint_with_alpha(m_cr, alpha);
+    cairo_restore(m_cr);
+    return true;
+}
+
 void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool upright)
 {
     if (r.isEmpty() || alpha <= 0 || original.pixelWidth() <= 0 || original.pixelHeight() <= 0)
@@ -327,6 +364,8 @@ void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool
     int wantH = static_cast<int>(std::ceil(r.height * std::abs(uy)));
     bool storedTurned = static_cast<int>(original.orientation()) >= 5;
     auto reduced = (storedTurned && !upright) ? original.reducedFor(wantH, wantW) : original.reducedFor(wantW, wantH);
+    if (!reduced && !turn && drawPlaced(original, r, alpha))
+        return;
     const Image& image = reduced ? *reduced : original;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);

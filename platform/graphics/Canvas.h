@@ -81,6 +81,9 @@ public:
 
 private:
     void roundedPath(const Rect& rect, double radius);
+    // Draws a picture from its copy made for where it lands (Image::drawnAt); false when it
+    // has none there.
+    bool drawPlaced(const Image& image, const Rect& rect, double alpha);
     void drawPixels(const Image& image, const Rect& rect, double alpha, bool upright);
 
     cairo_t* m_cr = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/SharedLibrary.h"
 
 #include <cairo.h>
 #include <libexif/exif-data.h>
@@ -9,6 +10,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,23 @@ bool pngSizeAcceptable(const std::vector<std::uint8_t>& b)
     return w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<long long>(w) * h <= maxPixels;
 }
 
+// Whether a PNG has no transparency: grey or RGB without a transparent colour (tRNS).
+bool pngOpaque(const std::vector<std::uint8_t>& b)
+{
+    if (b.size() < 26 || (b[25] != 0 && b[25] != 2))
+        return false;
+    for (std::size_t at = 8; at + 8 <= b.size();) {
+        const std::uint32_t length = bigEndian32(b, at);
+        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type == "IDAT")
+            return true;
+        if (type == "tRNS")
+            return false;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 cairo_surface_t* decodePNG(const std::vector<std::uint8_t>& bytes)
 {
     if (!pngSizeAcceptable(bytes))
@@ -151,40 +170,124 @@ cairo_surface_t* decodePNG(const std::vector<std::uint8_t>& bytes)
     return s;
 }
 
+// libturbojpeg and libexif are opened when the first JPEG is read or written: the app's start
+// reads only PNGs.
+struct JpegApi {
+    static constexpr std::array<const char*, 2> names { "libturbojpeg.so.0", "libturbojpeg.so" };
+    static constexpr const char* missing = "libturbojpeg is not installed (the libturbojpeg0 package reads and writes photos)";
+    explicit JpegApi(SharedLibrary& library)
+    {
+        library.resolve(initDecompress, "tjInitDecompress");
+        library.resolve(decompressHeader3, "tjDecompressHeader3");
+        library.resolve(decompress2, "tjDecompress2");
+        library.resolve(getErrorCode, "tjGetErrorCode");
+        library.resolve(destroy, "tjDestroy");
+        library.resolve(initCompress, "tjInitCompress");
+        library.resolve(compress2, "tjCompress2");
+        library.resolve(getErrorStr2, "tjGetErrorStr2");
+        library.resolve(free, "tjFree");
+    }
+
+    decltype(&::tjInitDecompress) initDecompress = nullptr;
+    decltype(&::tjDecompressHeader3) decompressHeader3 = nullptr;
+    decltype(&::tjDecompress2) decompress2 = nullptr;
+    decltype(&::tjGetErrorCode) getErrorCode = nullptr;
+    decltype(&::tjDestroy) destroy = nullptr;
+    decltype(&::tjInitCompress) initCompress = nullptr;
+    decltype(&::tjCompress2) compress2 = nullptr;
+    decltype(&::tjGetErrorStr2) getErrorStr2 = nullptr;
+    decltype(&::tjFree) free = nullptr;
+};
+
+struct ExifApi {
+    static constexpr std::array<const char*, 2> names { "libexif.so.12", "libexif.so" };
+    static constexpr const char* missing = "libexif is not installed (the libexif12 package keeps photos the right way up)";
+    explicit ExifApi(SharedLibrary& library)
+    {
+        library.resolve(dataNewFromData, "exif_data_new_from_data");
+        library.resolve(contentGetEntry, "exif_content_get_entry");
+        library.resolve(getShort, "exif_get_short");
+        library.resolve(dataGetByteOrder, "exif_data_get_byte_order");
+        library.resolve(dataUnref, "exif_data_unref");
+        library.resolve(dataNew, "exif_data_new");
+        library.resolve(dataSetByteOrder, "exif_data_set_byte_order");
+        library.resolve(entryNew, "exif_entry_new");
+        library.resolve(contentAddEntry, "exif_content_add_entry");
+        library.resolve(entryInitialize, "exif_entry_initialize");
+        library.resolve(setShort, "exif_set_short");
+        library.resolve(dataSaveData, "exif_data_save_data");
+        library.resolve(entryUnref, "exif_entry_unref");
+    }
+
+    decltype(&::exif_data_new_from_data) dataNewFromData = nullptr;
+    decltype(&::exif_content_get_entry) contentGetEntry = nullptr;
+    decltype(&::exif_get_short) getShort = nullptr;
+    decltype(&::exif_data_get_byte_order) dataGetByteOrder = nullptr;
+    decltype(&::exif_data_unref) dataUnref = nullptr;
+    decltype(&::exif_data_new) dataNew = nullptr;
+    decltype(&::exif_data_set_byte_order) dataSetByteOrder = nullptr;
+    decltype(&::exif_entry_new) entryNew = nullptr;
+    decltype(&::exif_content_add_entry) contentAddEntry = nullptr;
+    decltype(&::exif_entry_initialize) entryInitialize = nullptr;
+    decltype(&::exif_set_short) setShort = nullptr;
+    decltype(&::exif_data_save_data) dataSaveData = nullptr;
+    decltype(&::exif_entry_unref) entryUnref = nullptr;
+};
+
+// The functions of one of them, or null with the reason logged once.
+template<typename Api>
+const Api* opened()
+{
+    const Api* api = LibraryFunctions<Api>::get();
+    if (!api) {
+        static std::once_flag logged;
+        std::call_once(logged, [] { Log::error("photos: " + LibraryFunctions<Api>::unavailable()); });
+    }
+    return api;
+}
+
 ImageOrientation exifOrientation(const std::vector<std::uint8_t>& bytes)
 {
-    ExifData* data = exif_data_new_from_data(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    const ExifApi* exif = opened<ExifApi>();
+    if (!exif)
+        return ImageOrientation::Up;
+    ExifData* data = exif->dataNewFromData(bytes.data(), static_cast<unsigned int>(bytes.size()));
     if (!data)
         return ImageOrientation::Up;
     ImageOrientation result = ImageOrientation::Up;
-    if (ExifEntry* e = exif_data_get_entry(data, EXIF_TAG_ORIENTATION)) {
+    // The first folder (IFD) that has the tag, in libexif's order.
+    ExifEntry* e = nullptr;
+    for (int ifd = EXIF_IFD_0; ifd < EXIF_IFD_COUNT && !e; ++ifd)
+        e = exif->contentGetEntry(data->ifd[ifd], EXIF_TAG_ORIENTATION);
+    if (e) {
         if (e->format == EXIF_FORMAT_SHORT && e->components >= 1 && e->data) {
-            int v = exif_get_short(e->data, exif_data_get_byte_order(data));
+            int v = exif->getShort(e->data, exif->dataGetByteOrder(data));
             if (v >= 1 && v <= 8)
                 result = static_cast<ImageOrientation>(v);
         }
     }
-    exif_data_unref(data);
+    exif->dataUnref(data);
     return result;
 }
 
 cairo_surface_t* decodeJPEG(const std::vector<std::uint8_t>& bytes)
 {
-    tjhandle tj = tjInitDecompress();
+    const JpegApi* jpeg = opened<JpegApi>();
+    tjhandle tj = jpeg ? jpeg->initDecompress() : nullptr;
     if (!tj)
         return nullptr;
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     cairo_surface_t* s = nullptr;
-    if (tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsamp, &colorspace) == 0
+    if (jpeg->decompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsamp, &colorspace) == 0
         && w > 0 && h > 0 && w <= maxSide && h <= maxSide && static_cast<long long>(w) * h <= maxPixels) {
         s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
             cairo_surface_flush(s);
             // BGRA bytes with alpha 255 are cairo's ARGB32 on a little-endian machine.
-            int rc = tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()),
+            int rc = jpeg->decompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()),
                 cairo_image_surface_get_data(s), w, cairo_image_surface_get_stride(s), h, TJPF_BGRA, TJFLAG_ACCURATEDCT);
             // A warning (a truncated tail) still gives a usable picture; an error does not.
-            if (rc != 0 && tjGetErrorCode(tj) != TJERR_WARNING) {
+            if (rc != 0 && jpeg->getErrorCode(tj) != TJERR_WARNING) {
                 cairo_surface_destroy(s);
                 s = nullptr;
             } else {
@@ -195,7 +298,7 @@ cairo_surface_t* decodeJPEG(const std::vector<std::uint8_t>& bytes)
             s = nullptr;
         }
     }
-    tjDestroy(tj);
+    jpeg->destroy(tj);
     return s;
 }
 
@@ -209,27 +312,28 @@ std::vector<std::uint8_t> withOrientation(const std::vector<std::uint8_t>& jpeg,
 {
     if (jpeg.size() < 2 || orientation == ImageOrientation::Up)
         return jpeg;
-    ExifData* exif = exif_data_new();
+    const ExifApi* lib = opened<ExifApi>();
+    ExifData* exif = lib ? lib->dataNew() : nullptr;
     if (!exif)
         return jpeg;
-    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_MOTOROLA);
+    lib->dataSetByteOrder(exif, EXIF_BYTE_ORDER_MOTOROLA);
     std::vector<std::uint8_t> out = jpeg;
-    if (ExifEntry* entry = exif_entry_new()) {
-        exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
-        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-        exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, static_cast<ExifShort>(orientation));
+    if (ExifEntry* entry = lib->entryNew()) {
+        lib->contentAddEntry(exif->ifd[EXIF_IFD_0], entry);
+        lib->entryInitialize(entry, EXIF_TAG_ORIENTATION);
+        lib->setShort(entry->data, EXIF_BYTE_ORDER_MOTOROLA, static_cast<ExifShort>(orientation));
         unsigned char* data = nullptr;
         unsigned int size = 0;
-        exif_data_save_data(exif, &data, &size);
+        lib->dataSaveData(exif, &data, &size);
         if (data && size > 0 && size + 2 <= 0xFFFF) {
             std::vector<std::uint8_t> app1 { 0xFF, 0xE1, static_cast<std::uint8_t>((size + 2) >> 8), static_cast<std::uint8_t>((size + 2) & 0xFF) };
             app1.insert(app1.end(), data, data + size);
             out.insert(out.begin() + 2, app1.begin(), app1.end());
         }
         std::free(data);
-        exif_entry_unref(entry);
+        lib->entryUnref(entry);
     }
-    exif_data_unref(exif);
+    lib->dataUnref(exif);
     return out;
 }
 
@@ -260,6 +364,7 @@ Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientatio
     , m_pixelHeight(cairo_image_surface_get_height(surface))
     , m_scale(scale > 0 ? scale : 1)
     , m_orientation(orientation)
+    , m_decoded(true)
 {
 }
 
@@ -269,6 +374,7 @@ Image::Image(std::vector<std::uint8_t> png, int pixelWidth, int pixelHeight, dou
     , m_scale(scale > 0 ? scale : 1)
     , m_pendingPNG(std::move(png))
     , m_source(std::move(source))
+    , m_opaquePNG(pngOpaque(m_pendingPNG))
 {
 }
 
@@ -283,7 +389,10 @@ cairo_surface_t* Image::pixels() const
             Log::error("picture cannot be decoded: " + m_source);
             m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight);
         }
+        std::lock_guard lock(m_pendingMutex);
         m_pendingPNG = {};
+        m_decoded = true;
+        m_drawn.reset();
     });
     return m_surface;
 }
@@ -407,20 +516,21 @@ std::vector<std::uint8_t> Image::encodeJPEG(double quality) const
             out[x * 3 + 2] = static_cast<unsigned char>(std::min(255u, (p & 0xFF) + 255 - a));
         }
     }
-    tjhandle tj = tjInitCompress();
+    const JpegApi* lib = opened<JpegApi>();
+    tjhandle tj = lib ? lib->initCompress() : nullptr;
     if (!tj)
         return {};
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     int subsamp = q >= 90 ? TJSAMP_444 : TJSAMP_420;
     std::vector<std::uint8_t> result;
-    if (tjCompress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &jpeg, &size, subsamp, q, TJFLAG_ACCURATEDCT) == 0)
+    if (lib->compress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &jpeg, &size, subsamp, q, TJFLAG_ACCURATEDCT) == 0)
         result = withOrientation(std::vector<std::uint8_t>(jpeg, jpeg + size), m_orientation);
     else
-        Log::error(std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj));
+        Log::error(std::string("JPEG encoding failed: ") + lib->getErrorStr2(tj));
     if (jpeg)
-        tjFree(jpeg);
-    tjDestroy(tj);
+        lib->free(jpeg);
+    lib->destroy(tj);
     return result;
 }
 
@@ -517,6 +627,42 @@ std::shared_ptr<const Image> Image::reducedFor(int wantW, int wantH) const
         return m_reduced;
     m_reduced = scaled(w, h);
     return m_reduced;
+}
+
+std::shared_ptr<const Image> Image::drawnAt(const Placement& placement) const
+{
+    // Only an opaque picture, drawn on the same pixels with the same matrix and bounds as
+    // Canvas would draw it: the copy then holds exactly those pixels.
+    if (!m_opaquePNG || m_orientation != ImageOrientation::Up || placement.scaleX >= 1 || placement.scaleY >= 1
+        || placement.scaleX <= 0 || placement.scaleY <= 0 || placement.left < 0 || placement.top < 0
+        || placement.right <= placement.left || placement.bottom <= placement.top
+        || static_cast<long long>(placement.right) * placement.bottom >= static_cast<long long>(m_pixelWidth) * m_pixelHeight)
+        return nullptr;
+    std::lock_guard lock(m_pendingMutex);
+    if (m_decoded || m_drawn)
+        return m_drawn && m_drawnAt == placement ? m_drawn : nullptr;
+    cairo_surface_t* full = decodePNG(m_pendingPNG);
+    if (!full)
+        return nullptr;
+    auto copy = create(placement.right, placement.bottom, m_scale);
+    if (copy) {
+        cairo_t* cr = cairo_create(copy->m_surface);
+        cairo_rectangle(cr, placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+        cairo_clip(cr);
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, placement.scaleX, 0, 0, placement.scaleY, placement.x, placement.y);
+        cairo_set_matrix(cr, &matrix);
+        cairo_set_source_surface(cr, full, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        m_drawn = copy;
+        m_drawnAt = placement;
+    }
+    cairo_surface_destroy(full);
+    return copy;
 }
 
 void Image::pixelsChanged()

@@ -78,6 +78,26 @@ public:
     // next call: drawing a large photo small every frame would otherwise filter all of its
     // pixels every time.
     std::shared_ptr<const Image> reducedFor(int pixelWidth, int pixelHeight) const;
+    // Where a picture is drawn on a device: the matrix from its pixels to the device's
+    // (a scale and a move) and the device pixels the drawing touches, which bound it.
+    struct Placement {
+        double scaleX = 1;
+        double scaleY = 1;
+        double x = 0;
+        double y = 0;
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+    // For a PNG decoded on first use, opaque, that is drawn smaller than it is: the device's
+    // pixels from its origin to the placement's bottom right, with the picture drawn as Canvas
+    // draws it within the placement's pixels; made from the PNG without keeping the full
+    // pixels, when that is the smaller. Null once they are decoded and for another placement
+    // than the first (whoever draws the picture there decodes them).
+    std::shared_ptr<const Image> drawnAt(const Placement& placement) const;
+
     // Forgets the reduced copy; whoever changes the pixels calls it (a Canvas does on creation).
     void pixelsChanged();
 
@@ -99,7 +119,14 @@ private:
     ImageOrientation m_orientation = ImageOrientation::Up;
     mutable std::once_flag m_decodeOnce;
     mutable std::vector<std::uint8_t> m_pendingPNG;
+    // Guards the pending PNG's release, the copy drawn at a placement and its placement.
+    mutable std::mutex m_pendingMutex;
+    mutable bool m_decoded = false;
+    mutable std::shared_ptr<Image> m_drawn;
+    mutable Placement m_drawnAt;
     std::string m_source;
+    // A PNG decoded on first use that has no transparency.
+    bool m_opaquePNG = false;
     mutable std::mutex m_reducedMutex;
     mutable std::shared_ptr<Image> m_reduced;
 };

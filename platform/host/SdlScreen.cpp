@@ -4,9 +4,20 @@
 
 #include "platform/graphics/Image.h"
 
+#include <algorithm>
 #include <cairo.h>
 
 namespace platform::host {
+
+namespace {
+
+// Surfaces whose pixels Cairo's ARGB32 lays out the same way (the top byte of RGB888 unused).
+bool takesCairoPixels(const SDL_Surface& surface)
+{
+    return surface.format->format == SDL_PIXELFORMAT_RGB888 || surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}
 
 std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string& error, std::optional<double> scale)
 {
@@ -14,7 +25,8 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string
         error = "cannot start the display: " + LibraryFunctions<SdlApi>::unavailable();
         return nullptr;
     }
-    // The framebuffer of the window is the one we draw into; SDL need not make a GL one.
+    // The window's own pixels are the ones we draw into; SDL need not put a GL texture
+    // behind them.
     sdl().SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + sdl().GetError();
@@ -34,17 +46,10 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const std::string& title, std::string
         error = std::string("cannot open a window: ") + sdl().GetError();
         return nullptr;
     }
-    // One picture copied to the window per frame needs no GPU; the software renderer also
-    // runs the same under Xvfb. SDL_RENDER_DRIVER in the environment still picks another.
-    sdl().SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    screen->m_renderer = sdl().CreateRenderer(screen->m_window, -1, 0);
-    if (!screen->m_renderer) {
+    if (!screen->attach()) {
         error = std::string("cannot draw into the window: ") + sdl().GetError();
         return nullptr;
     }
-    sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!screen->makeTexture(error))
-        return nullptr;
     sdl().SetWindowMinimumSize(screen->m_window, pointWidth / 2, pointHeight / 2);
     return screen;
 }
@@ -59,46 +64,62 @@ int SdlScreen::pixelHeight() const
     return WindowScale::pixels(pointHeight, m_scale);
 }
 
-bool SdlScreen::makeTexture(std::string& error)
+bool SdlScreen::attach()
 {
-    if (m_texture)
-        sdl().DestroyTexture(m_texture);
-    // The logical size letterboxes the picture and maps mouse positions back into it.
-    sdl().RenderSetLogicalSize(m_renderer, pixelWidth(), pixelHeight());
-    m_texture = sdl().CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth(), pixelHeight());
-    if (!m_texture) {
-        error = std::string("cannot make the screen texture: ") + sdl().GetError();
+    // SDL makes the surface anew after the window changed size, and frees the old one then.
+    SDL_Surface* surface = sdl().GetWindowSurface(m_window);
+    if (!surface)
         return false;
+    // A new surface may come back at the old one's addresses; its size tells it apart.
+    const Shape shape { surface, surface->pixels, surface->w, surface->h, surface->pitch };
+    if (shape == m_shape)
+        return true;
+    m_target.reset();
+    m_holdsLastFrame = false;
+    m_shape = shape;
+    // The frame keeps its aspect, centred; it is only shrunk for a window smaller than it.
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    const double fit = std::min({ 1.0, static_cast<double>(surface->w) / width, static_cast<double>(surface->h) / height });
+    m_boxWidth = std::max(1, static_cast<int>(width * fit));
+    m_boxHeight = std::max(1, static_cast<int>(height * fit));
+    m_boxX = (surface->w - m_boxWidth) / 2;
+    m_boxY = (surface->h - m_boxHeight) / 2;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    sdl().GetWindowSize(m_window, &windowWidth, &windowHeight);
+    m_pixelsPerUnit = windowWidth > 0 ? static_cast<double>(surface->w) / windowWidth : 1;
+    // Black around the frame, where nothing else draws.
+    sdl().FillRect(surface, nullptr, 0);
+    if (takesCairoPixels(*surface) && fit == 1.0) {
+        auto* origin = static_cast<unsigned char*>(surface->pixels) + m_boxY * surface->pitch + m_boxX * 4;
+        m_target = Image::adopt(cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, width, height, surface->pitch), m_scale);
     }
     return true;
+}
+
+Image* SdlScreen::frameTarget()
+{
+    return attach() ? m_target.get() : nullptr;
 }
 
 bool SdlScreen::followWindowSize()
 {
-    int width = 0;
-    int height = 0;
-    if (sdl().GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+    SDL_Surface* surface = sdl().GetWindowSurface(m_window);
+    if (!surface || surface->w <= 0 || surface->h <= 0)
         return false;
-    const double fitting = WindowScale::filling(width, height);
+    const double fitting = WindowScale::filling(surface->w, surface->h);
     if (fitting == m_scale)
         return false;
-    const double previous = m_scale;
     m_scale = fitting;
-    std::string error;
-    if (!makeTexture(error)) {
-        m_scale = previous;
-        makeTexture(error);
-        return false;
-    }
-    return true;
+    // The frame's box and target follow the new size.
+    m_shape = {};
+    return attach();
 }
 
 SdlScreen::~SdlScreen()
 {
-    if (m_texture)
-        sdl().DestroyTexture(m_texture);
-    if (m_renderer)
-        sdl().DestroyRenderer(m_renderer);
+    m_target.reset();
     if (m_window)
         sdl().DestroyWindow(m_window);
     sdl().QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,35 +130,48 @@ std::uint32_t SdlScreen::windowId() const
     return sdl().GetWindowID(m_window);
 }
 
+Point SdlScreen::toPoints(int x, int y) const
+{
+    const double perPoint = m_scale * m_boxWidth / pixelWidth();
+    return { (x * m_pixelsPerUnit - m_boxX) / perPoint, (y * m_pixelsPerUnit - m_boxY) / perPoint };
+}
+
+void SdlScreen::present()
+{
+    if (!m_target)
+        return;
+    cairo_surface_flush(m_target->surface());
+    sdl().UpdateWindowSurface(m_window);
+    m_holdsLastFrame = true;
+}
+
 void SdlScreen::present(const Image& frame)
 {
-    cairo_surface_t* surface = frame.surface();
-    cairo_surface_flush(surface);
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    int textureWidth = pixelWidth();
-    int textureHeight = pixelHeight();
-    if (pixels && width == textureWidth && height == textureHeight) {
-        sdl().UpdateTexture(m_texture, nullptr, pixels, stride);
-    } else if (pixels) {
-        // A frame of another size is copied into a texture of its own size and stretched.
-        SDL_Texture* other = sdl().CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-        if (other) {
-            sdl().UpdateTexture(other, nullptr, pixels, stride);
-            sdl().SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-            sdl().RenderClear(m_renderer);
-            sdl().RenderCopy(m_renderer, other, nullptr, nullptr);
-            sdl().RenderPresent(m_renderer);
-            sdl().DestroyTexture(other);
-        }
+    if (!attach())
         return;
+    cairo_surface_t* pixels = frame.surface();
+    cairo_surface_flush(pixels);
+    const int width = cairo_image_surface_get_width(pixels);
+    const int height = cairo_image_surface_get_height(pixels);
+    if (m_target) {
+        cairo_t* cr = cairo_create(m_target->surface());
+        cairo_scale(cr, static_cast<double>(pixelWidth()) / width, static_cast<double>(pixelHeight()) / height);
+        cairo_set_source_surface(cr, pixels, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(m_target->surface());
+    } else if (SDL_Surface* source = sdl().CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(pixels), width, height, 32,
+                   cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_ARGB8888)) {
+        // Converted into the window's format; the frame is opaque, so it is copied, not blended.
+        sdl().SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect box { m_boxX, m_boxY, m_boxWidth, m_boxHeight };
+        sdl().UpperBlitScaled(source, nullptr, m_shape.surface, &box);
+        sdl().FreeSurface(source);
     }
-    sdl().SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    sdl().RenderClear(m_renderer);
-    sdl().RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    sdl().RenderPresent(m_renderer);
+    sdl().UpdateWindowSurface(m_window);
+    m_holdsLastFrame = false;
 }
 
 }

@@ -243,12 +243,21 @@ bool WindowHost::handleMovieKey(const SDL_Event& event)
 
 void WindowHost::draw()
 {
-    // A playing movie fills the window; the app's screen waits under it.
-    std::shared_ptr<Image> frame;
+    // A playing movie fills the window; the app's screen waits under it. The app's frame is
+    // drawn on the window's own pixels where the screen has them, else apart.
+    std::shared_ptr<Image> apart;
+    Image* frame = nullptr;
     if (moviePresented() && m_playback->hasFrame())
-        frame = m_playback->renderFrame(m_screen->pixelWidth(), m_screen->pixelHeight());
-    if (!frame)
-        frame = m_renderer->render(*m_window);
+        apart = m_playback->renderFrame(m_screen->pixelWidth(), m_screen->pixelHeight());
+    if (!apart) {
+        frame = m_screen->frameTarget();
+        if (frame)
+            m_renderer->render(*m_window, *frame, m_screen->holdsLastFrame());
+        else
+            apart = m_renderer->render(*m_window);
+    }
+    if (apart)
+        frame = apart.get();
     if (!frame)
         return;
     double now = HostOverlay::steadyNow();
@@ -256,7 +265,10 @@ void WindowHost::draw()
         m_panel->draw(*frame);
     if (m_overlay.isActive(now))
         m_overlay.draw(*frame, now);
-    m_screen->present(*frame);
+    if (apart)
+        m_screen->present(*apart);
+    else
+        m_screen->present();
     if (m_frames == 0)
         reportFirstFrame();
     m_lastFrame = now;
@@ -271,7 +283,8 @@ bool WindowHost::handlePanel(const SDL_Event& event)
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
-            auto line = m_panel->lineAt(m_screen->toPoints(event.button.x), m_screen->toPoints(event.button.y));
+            const Point at = m_screen->toPoints(event.button.x, event.button.y);
+            auto line = m_panel->lineAt(at.x, at.y);
             if (line) {
                 CommandResult result = m_panel->choose(*line);
                 if (!result)
@@ -310,7 +323,7 @@ bool WindowHost::handleHelpClick(const SDL_Event& event)
 {
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && m_overlay.isHelpShown()) {
         // The help card is a menu: a click on a line runs it, any other click closes it.
-        auto key = m_overlay.menuKeyAt({ m_screen->toPoints(event.button.x), m_screen->toPoints(event.button.y) });
+        auto key = m_overlay.menuKeyAt(m_screen->toPoints(event.button.x, event.button.y));
         m_overlay.hideHelp();
         if (key && *key != 1)
             menuAction(*key);
@@ -359,25 +372,23 @@ void WindowHost::handle(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        m_lastX = m_screen->toPoints(event.button.x);
-        m_lastY = m_screen->toPoints(event.button.y);
+        m_last = m_screen->toPoints(event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_LEFT) {
             m_mouseDown = true;
-            m_window->touchDown({ m_lastX, m_lastY });
+            m_window->touchDown(m_last);
         } else if (event.button.button == SDL_BUTTON_RIGHT) {
             m_overlay.toggleHelp();
         }
         break;
     case SDL_MOUSEMOTION:
-        m_lastX = m_screen->toPoints(event.motion.x);
-        m_lastY = m_screen->toPoints(event.motion.y);
+        m_last = m_screen->toPoints(event.motion.x, event.motion.y);
         if (m_mouseDown)
-            m_window->touchMove({ m_lastX, m_lastY });
+            m_window->touchMove(m_last);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
-            m_window->touchUp({ m_screen->toPoints(event.button.x), m_screen->toPoints(event.button.y) });
+            m_window->touchUp(m_screen->toPoints(event.button.x, event.button.y));
         }
         break;
     case SDL_MOUSEWHEEL: {
@@ -389,7 +400,7 @@ void WindowHost::handle(const SDL_Event& event)
         }
         // A notch up shows what is above (the offset shrinks); a push to the right shows
         // what is to the right (the offset grows).
-        m_window->wheel({ m_lastX, m_lastY }, dx * wheelStep, -dy * wheelStep);
+        m_window->wheel(m_last, dx * wheelStep, -dy * wheelStep);
         break;
     }
     case SDL_TEXTINPUT:

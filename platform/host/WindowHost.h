@@ -101,8 +101,8 @@ private:
     bool m_textInput = false;
     const void* m_textInputTarget = nullptr;
     bool m_cameraOn = true;
-    double m_lastX = 0;
-    double m_lastY = 0;
+    // Where the mouse was last, in points.
+    Point m_last;
     // Steady seconds: of the last frame, and until when frames keep coming after a change
     // (the renderer may be animating it).
     double m_lastFrame = -1;

@@ -1,5 +1,8 @@
 #include "platform/services/OAuthSigner.h"
 
+#include "platform/base/Log.h"
+#include "platform/base/SharedLibrary.h"
+
 #include "common/Hex.h"
 #include "common/PercentEncoding.h"
 
@@ -18,16 +21,44 @@ namespace platform {
 
 namespace {
 
+// libcrypto is opened when the first request is signed: a start of the app that signs
+// nothing does not map it.
+struct CryptoApi {
+    static constexpr std::array<const char*, 2> names { "libcrypto.so.3", "libcrypto.so" };
+    static constexpr const char* missing = "libcrypto is not installed (the libssl3 package signs Weibo requests)";
+    explicit CryptoApi(SharedLibrary& library)
+    {
+        library.resolve(encodeBlock, "EVP_EncodeBlock");
+        library.resolve(sha1, "EVP_sha1");
+        library.resolve(hmac, "HMAC");
+        library.resolve(randomBytes, "RAND_bytes");
+    }
+
+    decltype(&::EVP_EncodeBlock) encodeBlock = nullptr;
+    decltype(&::EVP_sha1) sha1 = nullptr;
+    decltype(&::HMAC) hmac = nullptr;
+    decltype(&::RAND_bytes) randomBytes = nullptr;
+};
+
+// The functions, or null (logged) when libcrypto cannot be used: nothing is signed then.
+const CryptoApi* crypto()
+{
+    const CryptoApi* api = LibraryFunctions<CryptoApi>::get();
+    if (!api)
+        Log::error("OAuth: " + LibraryFunctions<CryptoApi>::unavailable());
+    return api;
+}
+
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-std::string base64(const unsigned char* bytes, std::size_t size)
+std::string base64(const CryptoApi& api, const unsigned char* bytes, std::size_t size)
 {
     std::string out(4 * ((size + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(size));
+    const int written = api.encodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(size));
     out.resize(static_cast<std::size_t>(std::max(written, 0)));
     return out;
 }
@@ -135,10 +166,12 @@ std::string OAuthSigner::signature(const std::string& baseString, const std::str
     const std::string key = percentEncode(consumerSecret) + "&" + percentEncode(tokenSecret);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
     unsigned int length = 0;
-    if (!HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(baseString.data()),
+    const CryptoApi* api = crypto();
+    if (!api
+        || !api->hmac(api->sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(baseString.data()),
             baseString.size(), digest.data(), &length))
         return {};
-    return base64(digest.data(), length);
+    return base64(*api, digest.data(), length);
 }
 
 std::string OAuthSigner::authorizationHeader(const std::string& method, const std::string& url, const Credentials& credentials,
@@ -173,7 +206,8 @@ std::string OAuthSigner::authorizationHeader(const std::string& method, const st
 std::string OAuthSigner::nonce()
 {
     std::array<unsigned char, 16> bytes {};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+    const CryptoApi* api = crypto();
+    if (!api || api->randomBytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
         return {};
     return hex::encoded(bytes, hex::Case::Lower);
 }

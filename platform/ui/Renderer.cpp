@@ -117,6 +117,19 @@ std::shared_ptr<platform::Image> snapshotFor(platform::Canvas& canvas, const Vie
     return image;
 }
 
+// Whether a transition on `view` or below it has not yet had its picture taken and has not
+// ended: the frame before must then be kept for it (a superset of what snapshotFor takes).
+bool awaitsSnapshot(const View& view, double now, const std::map<std::pair<const View*, double>, Renderer::Snapshot>& taken)
+{
+    for (const auto& [key, t] : view.transitions())
+        if (t.duration > 0 && now < t.startTime + t.duration && !taken.contains({ &view, t.startTime }))
+            return true;
+    for (const auto& child : view.subviews())
+        if (awaitsSnapshot(*child, now, taken))
+            return true;
+    return false;
+}
+
 // The view's frame and alpha in the frame being drawn; false while it is hidden or a
 // transition plays on it.
 bool standsStill(const View& view, Rect& frame, double& alpha)
@@ -233,21 +246,37 @@ std::shared_ptr<platform::Image> Renderer::render(const Window& window)
     if (!target || target->pixelWidth() != pw || target->pixelHeight() != ph)
         target = platform::Image::create(pw, ph, m_scale);
     const auto& previous = m_frames[static_cast<std::size_t>(1 - m_current)];
+    drawPass(window, *target, previous && previous->pixelWidth() == pw ? previous.get() : nullptr);
+    return target;
+}
+
+void Renderer::render(const Window& window, platform::Image& target, bool holdsLastFrame)
+{
+    VELNOR_ASSERT_MAIN_THREAD(this);
+    // The target is drawn over, so the picture a transition starts from is copied first.
+    std::shared_ptr<platform::Image> previous;
+    const double now = animationTime();
+    if (holdsLastFrame && now >= 0 && awaitsSnapshot(*window.view(), now, m_snapshots))
+        previous = target.cropped(0, 0, target.pixelWidth(), target.pixelHeight());
+    drawPass(window, target, previous.get());
+}
+
+void Renderer::drawPass(const Window& window, platform::Image& target, const platform::Image* previous)
+{
     m_cache.beginFrame();
     double now = animationTime();
-    t_pass = { now, previous && previous->pixelWidth() == pw ? previous.get() : nullptr, m_previousTime, &m_snapshots };
+    t_pass = { now, previous, m_previousTime, &m_snapshots };
     if (now >= 0)
         Animator::shared().prune(now);
     for (auto it = m_snapshots.begin(); it != m_snapshots.end();)
         it = (now < 0 || now >= it->second.end) ? m_snapshots.erase(it) : std::next(it);
     {
-        platform::Canvas canvas(*target, &m_cache);
+        platform::Canvas canvas(target, &m_cache);
         drawFrame(canvas, window);
     }
     m_cache.endFrame();
     t_pass = {};
     m_previousTime = now;
-    return target;
 }
 
 void Renderer::drawFrame(platform::Canvas& canvas, const Window& window)

@@ -29,6 +29,10 @@ public:
     // The frame as an image of width x scale by height x scale pixels. Two images take turns:
     // the one returned stays as it is until the call after next.
     std::shared_ptr<platform::Image> render(const Window& window);
+    // The frame drawn on `target`, an image of the same size that the caller keeps (such as a
+    // window's own pixels). `holdsLastFrame`: the target still shows the frame this renderer
+    // drew last, which a transition starting now is played from; only then is it copied.
+    void render(const Window& window, platform::Image& target, bool holdsLastFrame);
     // What render() draws into its image, on `canvas` (any Cairo surface, such as a recording
     // of the frame's drawing). Called on its own it draws the window as it stands, with no
     // transition playing.
@@ -49,6 +53,8 @@ public:
     };
 
 private:
+    // Draws the frame on `target`; `previous` is the frame before it, or null.
+    void drawPass(const Window& window, platform::Image& target, const platform::Image* previous);
     void drawStatusBar(platform::Canvas& canvas, const Window& window);
     void drawKeyboard(platform::Canvas& canvas, const Window& window);
     void drawFocusRing(platform::Canvas& canvas, const Window& window);

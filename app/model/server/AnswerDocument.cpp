@@ -1,9 +1,8 @@
 #include "app/model/server/AnswerDocument.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/XmlLibrary.h"
 
-#include <libxml/parser.h>
-#include <libxml/globals.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -15,10 +14,12 @@
 
 namespace {
 
+using platform::xml;
+
 void initLibxml()
 {
     static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    std::call_once(once, [] { xml()->InitParser(); });
 }
 
 struct ParseGuard {
@@ -31,7 +32,7 @@ void refuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     static_cast<ParseGuard*>(ctxt->_private)->refused = true;
-    xmlStopParser(ctxt);
+    xml()->StopParser(ctxt);
 }
 
 void refuseEntity(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
@@ -51,8 +52,8 @@ public:
     static xmlParserCtxtPtr forThisThread()
     {
         thread_local ReusedParser parser;
-        if (parser.m_ctxt && xmlDictSize(parser.m_ctxt->dict) > maxNames) {
-            xmlFreeParserCtxt(parser.m_ctxt);
+        if (parser.m_ctxt && xml()->DictSize(parser.m_ctxt->dict) > maxNames) {
+            xml()->FreeParserCtxt(parser.m_ctxt);
             parser.m_ctxt = nullptr;
         }
         if (!parser.m_ctxt)
@@ -62,7 +63,7 @@ public:
     ~ReusedParser()
     {
         if (m_ctxt)
-            xmlFreeParserCtxt(m_ctxt);
+            xml()->FreeParserCtxt(m_ctxt);
     }
 
 private:
@@ -70,7 +71,7 @@ private:
 
     static xmlParserCtxtPtr made()
     {
-        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+        xmlParserCtxtPtr ctxt = xml()->NewParserCtxt();
         if (!ctxt)
             return nullptr;
         ctxt->sax->internalSubset = refuseDoctype;
@@ -93,11 +94,11 @@ std::string contentOf(xmlNodePtr node)
         if (!only->next && only->type == XML_TEXT_NODE)
             return only->content ? std::string(reinterpret_cast<const char*>(only->content)) : std::string();
     }
-    xmlChar* content = xmlNodeGetContent(node);
+    xmlChar* content = xml()->NodeGetContent(node);
     if (!content)
         return {};
     std::string s(reinterpret_cast<const char*>(content));
-    xmlFree(content);
+    (*xml()->Free)(content);
     return s;
 }
 
@@ -142,7 +143,7 @@ bool isElementNamed(xmlNodePtr node, std::string_view name)
 std::vector<xmlNodePtr> walk(xmlDoc* doc, const std::vector<std::string_view>& steps)
 {
     std::vector<xmlNodePtr> current;
-    xmlNodePtr root = xmlDocGetRootElement(doc);
+    xmlNodePtr root = xml()->DocGetRootElement(doc);
     if (root && isElementNamed(root, steps[0]))
         current.push_back(root);
     for (std::size_t i = 1; i < steps.size() && !current.empty(); ++i) {
@@ -164,22 +165,22 @@ struct XPathResult {
     {
         if (!doc)
             return;
-        context = xmlXPathNewContext(doc);
+        context = xml()->XPathNewContext(doc);
         if (!context)
             return;
         // A path that does not compile gives nothing, without a line on stderr.
-        xmlStructuredErrorFunc previous = xmlStructuredError;
-        void* previousContext = xmlStructuredErrorContext;
-        xmlSetStructuredErrorFunc(nullptr, ignoreError);
-        object = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path.c_str()), context);
-        xmlSetStructuredErrorFunc(previousContext, previous);
+        xmlStructuredErrorFunc previous = (*xml()->StructuredError());
+        void* previousContext = (*xml()->StructuredErrorContext());
+        xml()->SetStructuredErrorFunc(nullptr, ignoreError);
+        object = xml()->XPathEvalExpression(reinterpret_cast<const xmlChar*>(path.c_str()), context);
+        xml()->SetStructuredErrorFunc(previousContext, previous);
     }
     ~XPathResult()
     {
         if (object)
-            xmlXPathFreeObject(object);
+            xml()->XPathFreeObject(object);
         if (context)
-            xmlXPathFreeContext(context);
+            xml()->XPathFreeContext(context);
     }
     XPathResult(const XPathResult&) = delete;
     XPathResult& operator=(const XPathResult&) = delete;
@@ -192,7 +193,7 @@ struct XPathResult {
 
 void AnswerDocument::DocFree::operator()(xmlDoc* doc) const
 {
-    xmlFreeDoc(doc);
+    xml()->FreeDoc(doc);
 }
 
 AnswerDocument::AnswerDocument(xmlDoc* doc)
@@ -219,6 +220,10 @@ AnswerDocument AnswerDocument::parse(std::string_view bytes)
         platform::Log::debug("answer refused: " + std::to_string(bytes.size()) + " bytes");
         return AnswerDocument(nullptr);
     }
+    if (!xml()) {
+        platform::Log::error("answer not read: " + platform::xmlUnavailable());
+        return AnswerDocument(nullptr);
+    }
     initLibxml();
     xmlParserCtxtPtr ctxt = ReusedParser::forThisThread();
     if (!ctxt)
@@ -228,15 +233,15 @@ AnswerDocument AnswerDocument::parse(std::string_view bytes)
     // No XML_PARSE_NOENT (entities stay unexpanded), no DTD loading, no network, and
     // libxml2's own limits on depth and text size (no XML_PARSE_HUGE). A document that is not
     // well-formed gives none.
-    xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+    xmlDoc* doc = xml()->CtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     ctxt->_private = nullptr;
-    bool ok = doc && !guard.refused && xmlDocGetRootElement(doc);
+    bool ok = doc && !guard.refused && xml()->DocGetRootElement(doc);
     if (!ok) {
         if (guard.refused)
             platform::Log::debug("answer refused: it declares a document type");
         if (doc)
-            xmlFreeDoc(doc);
+            xml()->FreeDoc(doc);
         return AnswerDocument(nullptr);
     }
     return AnswerDocument(doc);
@@ -254,9 +259,9 @@ std::string AnswerDocument::value(const std::string& path) const
     if (!result.object)
         return {};
     if (result.object->type != XPATH_NODESET) {
-        xmlChar* s = xmlXPathCastToString(result.object);
+        xmlChar* s = xml()->XPathCastToString(result.object);
         std::string text = s ? reinterpret_cast<const char*>(s) : "";
-        xmlFree(s);
+        (*xml()->Free)(s);
         return text;
     }
     return result.count() ? contentOf(result.node(0)) : std::string();
@@ -360,18 +365,18 @@ std::vector<std::vector<std::string>> AnswerDocument::records(const std::vector<
 
 int AnswerDocument::dataServerCode() const
 {
-    xmlNodePtr root = m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
+    xmlNodePtr root = m_doc ? xml()->DocGetRootElement(m_doc.get()) : nullptr;
     if (!root)
         return 0;
     for (xmlNodePtr child = root->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, BAD_CAST "Result"))
+        if (child->type == XML_ELEMENT_NODE && xml()->StrEqual(child->name, BAD_CAST "Result"))
             return readInteger(contentOf(child));
     return 0;
 }
 
 int AnswerDocument::accountServerCode() const
 {
-    xmlNodePtr root = m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
+    xmlNodePtr root = m_doc ? xml()->DocGetRootElement(m_doc.get()) : nullptr;
     if (!root || !root->properties)
         return 0;
     return readInteger(contentOf(reinterpret_cast<xmlNodePtr>(root->properties)));

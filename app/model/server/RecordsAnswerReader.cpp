@@ -3,7 +3,9 @@
 #include "app/model/records/RecordKind.h"
 #include "app/model/server/AnswerDocument.h"
 
-#include <libxml/parser.h>
+#include "platform/base/Log.h"
+#include "platform/base/XmlLibrary.h"
+
 #include <libxml/parserInternals.h>
 
 #include <array>
@@ -11,6 +13,8 @@
 #include <mutex>
 
 namespace {
+
+using platform::xml;
 
 constexpr int recordIdField = -1;
 constexpr int otherField = -2;
@@ -287,7 +291,7 @@ void onCharacters(void* ctx, const xmlChar* text, int length)
 void onDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     stateOf(ctx).refused = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    xml()->StopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
 void onEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
@@ -336,7 +340,8 @@ RecordsAnswerReader::RecordsAnswerReader(RecordSink sink, std::size_t maxRecordB
     : m_state(std::make_unique<State>())
 {
     static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    if (xml())
+        std::call_once(once, [] { xml()->InitParser(); });
     m_state->sink = std::move(sink);
     m_state->maxRecordBytes = maxRecordBytes;
 }
@@ -344,7 +349,7 @@ RecordsAnswerReader::RecordsAnswerReader(RecordSink sink, std::size_t maxRecordB
 RecordsAnswerReader::~RecordsAnswerReader()
 {
     if (m_state->ctxt)
-        xmlFreeParserCtxt(m_state->ctxt);
+        xml()->FreeParserCtxt(m_state->ctxt);
 }
 
 bool RecordsAnswerReader::feed(std::string_view chunk)
@@ -355,9 +360,14 @@ bool RecordsAnswerReader::feed(std::string_view chunk)
     if (chunk.empty())
         return true;
     if (!s.ctxt) {
+        if (!xml()) {
+            platform::Log::error("records answer not read: " + platform::xmlUnavailable());
+            s.failed = true;
+            return false;
+        }
         static xmlSAXHandler handler = makeHandler();
         // The first bytes go with the context, so the encoding is seen in the declaration.
-        s.ctxt = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+        s.ctxt = xml()->CreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
         if (!s.ctxt) {
             s.failed = true;
             return false;
@@ -365,13 +375,13 @@ bool RecordsAnswerReader::feed(std::string_view chunk)
         s.ctxt->_private = &s;
         // No entity expansion, no DTD loading, no network, and libxml2's own limits on depth
         // and text size; but no limit on the whole answer.
-        xmlCtxtUseOptions(s.ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        xml()->CtxtUseOptions(s.ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     }
     // Large chunks go in pieces: the parser takes an int length.
     constexpr std::size_t piece = std::size_t(1) << 20;
     for (std::size_t at = 0; at < chunk.size() && !s.failed && !s.refused; at += piece) {
         const std::size_t n = std::min(piece, chunk.size() - at);
-        if (xmlParseChunk(s.ctxt, chunk.data() + at, static_cast<int>(n), 0) != 0 || !s.ctxt->wellFormed)
+        if (xml()->ParseChunk(s.ctxt, chunk.data() + at, static_cast<int>(n), 0) != 0 || !s.ctxt->wellFormed)
             s.failed = true;
     }
     return !s.failed && !s.refused;
@@ -384,7 +394,7 @@ RecordsAnswerReader::Outcome RecordsAnswerReader::finish()
     outcome.skippedOversized = s.skippedOversized;
     if (!s.ctxt || s.failed || s.refused)
         return outcome;
-    if (xmlParseChunk(s.ctxt, nullptr, 0, 1) != 0 || !s.ctxt->wellFormed || s.refused || s.depth != 0)
+    if (xml()->ParseChunk(s.ctxt, nullptr, 0, 1) != 0 || !s.ctxt->wellFormed || s.refused || s.depth != 0)
         return outcome;
     outcome.complete = true;
     outcome.code = code();

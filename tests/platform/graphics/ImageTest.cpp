@@ -225,4 +225,73 @@ TEST(Image, ALargePictureDrawnSmallIsDrawnFromOneReducedCopy)
     EXPECT_GT(channel(fresh->pixel(60, 40), 8), 240);
 }
 
+// An opaque PNG (RGB, no alpha channel) of noise, where any filtering difference shows.
+std::filesystem::path opaqueNoise(const std::filesystem::path& folder, int w, int h)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    auto* data = cairo_image_surface_get_data(surface);
+    std::mt19937 rng(11);
+    for (int i = 0; i < cairo_image_surface_get_stride(surface) * h; ++i)
+        data[i] = static_cast<unsigned char>(rng());
+    cairo_surface_mark_dirty(surface);
+    auto path = folder / "noise.png";
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    return path;
+}
+
+TEST(Image, APictureDrawnSmallerBeforeItIsDecodedLooksAsTheDecodedOne)
+{
+    velnor::test::TempDir dir("velnor-image");
+    const auto file = opaqueNoise(dir.path(), 64, 92);
+    // A fractional window scale, a picture at a fraction of a pixel, a parent's clip, a layer.
+    struct Case {
+        double scale;
+        platform::Rect place;
+        platform::Rect clip;
+        bool inLayer;
+    };
+    const Case cases[] = {
+        { 1.5125, { 0, 20, 32, 46 }, { 0, 0, 80, 80 }, false },
+        { 1.25, { 3.3, 7.7, 30, 40 }, { 5, 10, 20, 30 }, false },
+        { 1.25, { 3.3, 7.7, 30, 40 }, { 5, 10, 20, 30 }, true },
+        { 2, { 1, 1, 24, 30 }, { 0, 0, 80, 80 }, false },
+    };
+    for (const Case& c : cases) {
+        auto lazy = Image::loadOnFirstUse(file, 2);
+        auto decoded = Image::load(file, 2);
+        ASSERT_TRUE(lazy && decoded);
+        auto drawn = [&](const Image& picture, const platform::Rect& place) {
+            auto target = Image::create(121, 121, c.scale);
+            Canvas canvas(*target);
+            canvas.clearAll(Color::black());
+            canvas.clip(c.clip);
+            if (c.inLayer)
+                canvas.beginLayer();
+            canvas.drawImage(picture, place);
+            if (c.inLayer)
+                canvas.endLayer(0.8);
+            return target;
+        };
+        // The first place, again there (from the copy kept), then somewhere else (the full
+        // pixels decoded then).
+        for (const platform::Rect& place : { c.place, c.place, c.place.offsetBy(0.4, 1) }) {
+            auto a = drawn(*lazy, place);
+            auto b = drawn(*decoded, place);
+            for (int y = 0; y < 121; ++y)
+                for (int x = 0; x < 121; ++x)
+                    ASSERT_EQ(a->pixel(x, y), b->pixel(x, y)) << "scale " << c.scale << " at " << x << "," << y;
+        }
+    }
+    // The copy is made for the first place only, and only for an opaque picture.
+    const Image::Placement first { 0.5, 0.5, 0.25, 30.25, 0, 30, 32, 77 };
+    auto lazy = Image::loadOnFirstUse(file, 2);
+    EXPECT_NE(lazy->drawnAt(first), nullptr);
+    EXPECT_EQ(lazy->drawnAt(first), lazy->drawnAt(first));
+    EXPECT_EQ(lazy->drawnAt({ 0.5, 0.5, 1.25, 30.25, 1, 30, 33, 77 }), nullptr);
+    const auto withAlpha = dir.path() / "alpha.png";
+    ASSERT_TRUE(sample(64, 92, false)->writePNG(withAlpha));
+    EXPECT_EQ(Image::loadOnFirstUse(withAlpha, 2)->drawnAt(first), nullptr);
+}
+
 }

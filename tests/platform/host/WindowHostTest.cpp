@@ -215,6 +215,66 @@ TEST(WindowHost, OnASmallDisplayTheWindowFitsAtAFractionalScaleAndTapsLandWhereT
         unsetenv("DISPLAY");
 }
 
+// The window SDL opened for the host (the only one there is).
+SDL_Window* hostWindow()
+{
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id))
+            return window;
+    return nullptr;
+}
+
+TEST(WindowHost, AResizedWindowIsDrawnAtTheScaleThatFillsItOnBlackAndTapsLandThroughTheBars)
+{
+    XvfbServer server("1024x768x24");
+    if (!server.ready())
+        GTEST_SKIP() << "Xvfb is not available";
+    velnor::test::TempHome home;
+    const char* previous = std::getenv("DISPLAY");
+    std::string saved = previous ? previous : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    {
+        auto app = std::make_shared<TapApp>();
+        platform::host::WindowHost host(app, {}, 1.0);
+        std::string error;
+        ASSERT_TRUE(host.open(error)) << error;
+        SDL_Window* window = hostWindow();
+        ASSERT_NE(window, nullptr);
+        // Wider than the picture: it is drawn at 1.25 (400 x 600), 100 pixels of black each side.
+        SDL_SetWindowSize(window, 600, 600);
+        for (int i = 0; i < 40 && host.scale() != 1.25; ++i)
+            host.step(0.05);
+        ASSERT_DOUBLE_EQ(host.scale(), 1.25);
+        host.step(0.05);
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_NE(shown, nullptr);
+        auto pixel = [&](int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch)[x] & 0xFFFFFF;
+        };
+        EXPECT_EQ(pixel(50, 300), 0u);
+        EXPECT_EQ(pixel(560, 300), 0u);
+        EXPECT_NE(pixel(300, 300), 0u) << "the screen's white is drawn in the middle";
+        SDL_Event event {};
+        for (Uint32 type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP }) {
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            // Near the button's right end: a tap not mapped through the bar would miss it.
+            event.button.x = 100 + static_cast<int>(250 * 1.25);
+            event.button.y = static_cast<int>(230 * 1.25);
+            SDL_PushEvent(&event);
+        }
+        for (int i = 0; i < 20 && app->label->text() != "点过"; ++i)
+            host.step(0.05);
+        EXPECT_EQ(app->label->text(), "点过");
+        host.close();
+    }
+    if (previous)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
 TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
 {
     XvfbServer server;

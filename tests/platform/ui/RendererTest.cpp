@@ -200,29 +200,43 @@ public:
 
 TEST(Renderer, AnAnimatedPushSlidesTheNewScreenOverTheOldOneOnTheRealClock)
 {
-    auto clock = std::make_shared<SteppedClock>();
-    platform::Clock::setShared(clock);
-    auto window = Window::create();
-    auto root = ViewController::create();
-    root->view()->setBackgroundColor(Color::rgb(1, 0, 0));
-    auto nav = NavigationController::create(root);
-    window->setRootViewController(nav);
-    Renderer renderer;
-    renderer.render(*window);
-    clock->at += 0.01;
-    auto next = ViewController::create();
-    next->view()->setBackgroundColor(Color::rgb(0, 0, 1));
-    nav->pushViewController(next, true);
-    auto red = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 50; };
-    auto blue = [](std::uint32_t p) { return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 50; };
-    clock->at += 0.175; // half way
-    auto mid = renderer.render(*window);
-    EXPECT_TRUE(red(mid->pixel(2 * 60, 2 * 300)));
-    EXPECT_TRUE(blue(mid->pixel(2 * 260, 2 * 300)));
-    clock->at += 0.5;
-    auto end = renderer.render(*window);
-    EXPECT_TRUE(blue(end->pixel(2 * 60, 2 * 300)));
-    platform::Clock::setShared(std::make_shared<platform::RealClock>());
+    // Into images of its own, and into one target kept by the caller (a window's pixels),
+    // where the old screen's picture must be taken before the frame is drawn over it.
+    for (const bool intoKeptTarget : { false, true }) {
+        auto clock = std::make_shared<SteppedClock>();
+        platform::Clock::setShared(clock);
+        auto window = Window::create();
+        auto root = ViewController::create();
+        root->view()->setBackgroundColor(Color::rgb(1, 0, 0));
+        auto nav = NavigationController::create(root);
+        window->setRootViewController(nav);
+        Renderer renderer;
+        auto kept = platform::Image::create(640, 960, 2);
+        auto render = [&]() -> std::shared_ptr<platform::Image> {
+            if (!intoKeptTarget)
+                return renderer.render(*window);
+            renderer.render(*window, *kept, true);
+            return kept;
+        };
+        render();
+        clock->at += 0.01;
+        auto next = ViewController::create();
+        next->view()->setBackgroundColor(Color::rgb(0, 0, 1));
+        nav->pushViewController(next, true);
+        auto red = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 50; };
+        auto blue = [](std::uint32_t p) { return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 50; };
+        clock->at += 0.175; // half way
+        auto mid = render();
+        EXPECT_TRUE(red(mid->pixel(2 * 60, 2 * 300))) << intoKeptTarget;
+        EXPECT_TRUE(blue(mid->pixel(2 * 260, 2 * 300))) << intoKeptTarget;
+        // Later frames of the same push still show the old screen's picture, taken once.
+        clock->at += 0.05;
+        EXPECT_TRUE(red(render()->pixel(2 * 20, 2 * 300))) << intoKeptTarget;
+        clock->at += 0.5;
+        auto end = render();
+        EXPECT_TRUE(blue(end->pixel(2 * 60, 2 * 300))) << intoKeptTarget;
+        platform::Clock::setShared(std::make_shared<platform::RealClock>());
+    }
 }
 
 TEST(Renderer, OnAVirtualClockAFrameAlwaysShowsTheEndState)
