@@ -1,12 +1,15 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelTarget.h"
 #include "platform/graphics/TextLayoutCache.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -149,6 +152,13 @@ void Canvas::fillRects(const std::vector<Rect>& rects, const Color& c)
 {
     if (c.isClear() || rects.empty())
         return;
+    // On pixels that take them straight, the boxes are written without Cairo.
+    if (auto pixels = PixelTarget::of(m_cr)) {
+        for (const Rect& r : rects)
+            if (!r.isEmpty())
+                pixels->fill(pixels->snapped(r), c);
+        return;
+    }
     // Edges on whole device pixels: Cairo fills pixel-aligned boxes without its scan converter.
     // A vector target (a PDF) has no pixels and keeps the shapes as they are.
     const bool snap = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
@@ -237,6 +247,20 @@ void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const 
         cairo_fill(cr);
         cairo_destroy(cr);
     }
+    if (auto pixels = PixelTarget::of(m_cr)) {
+        cairo_surface_flush(dot);
+        const unsigned char* data = cairo_image_surface_get_data(dot);
+        const int stride = cairo_image_surface_get_stride(dot);
+        std::vector<std::uint32_t> stamp(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+        for (int row = 0; row < side; ++row)
+            std::memcpy(stamp.data() + static_cast<std::ptrdiff_t>(row) * side, data + static_cast<std::ptrdiff_t>(row) * stride, static_cast<std::size_t>(side) * 4);
+        cairo_surface_destroy(dot);
+        for (const Point& p : centres) {
+            const Point device = pixels->devicePoint(p);
+            pixels->stamp(static_cast<int>(std::round(device.x - side / 2.0)), static_cast<int>(std::round(device.y - side / 2.0)), stamp.data(), side);
+        }
+        return;
+    }
     std::vector<Point> places;
     places.reserve(centres.size());
     for (const Point& p : centres) {
@@ -262,6 +286,19 @@ void Canvas::drawLine(Point from, Point to, const Color& c, double lineWidth)
     cairo_set_line_width(m_cr, lineWidth);
     cairo_move_to(m_cr, from.x, from.y);
     cairo_line_to(m_cr, to.x, to.y);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::drawLines(const std::vector<std::pair<Point, Point>>& lines, const Color& c, double lineWidth)
+{
+    if (lines.empty())
+        return;
+    setColor(m_cr, c);
+    cairo_set_line_width(m_cr, lineWidth);
+    for (const auto& [from, to] : lines) {
+        cairo_move_to(m_cr, from.x, from.y);
+        cairo_line_to(m_cr, to.x, to.y);
+    }
     cairo_stroke(m_cr);
 }
 
