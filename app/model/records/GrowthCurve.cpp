@@ -32,9 +32,9 @@ std::string text(const RecordTables::SourceArray& rows, std::size_t column, std:
 
 }
 
-std::optional<double> GrowthCurve::number(const std::string& text)
+std::optional<double> GrowthCurve::number(std::string_view text)
 {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
         return std::nullopt;
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
