@@ -154,9 +154,7 @@ void Canvas::fillRects(const std::vector<Rect>& rects, const Color& c)
         return;
     // On pixels that take them straight, the boxes are written without Cairo.
     if (auto pixels = PixelTarget::of(m_cr)) {
-        for (const Rect& r : rects)
-            if (!r.isEmpty())
-                pixels->fill(pixels->snapped(r), c);
+        pixels->fill(rects, c);
         return;
     }
     // Edges on whole device pixels: Cairo fills pixel-aligned boxes without its scan converter.
@@ -247,6 +245,13 @@ void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const 
         cairo_fill(cr);
         cairo_destroy(cr);
     }
+    std::vector<Point> places;
+    places.reserve(centres.size());
+    for (const Point& p : centres) {
+        double x = p.x, y = p.y;
+        cairo_user_to_device(m_cr, &x, &y);
+        places.push_back({ std::round(x - side / 2.0), std::round(y - side / 2.0) });
+    }
     if (auto pixels = PixelTarget::of(m_cr)) {
         cairo_surface_flush(dot);
         const unsigned char* data = cairo_image_surface_get_data(dot);
@@ -255,18 +260,8 @@ void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const 
         for (int row = 0; row < side; ++row)
             std::memcpy(stamp.data() + static_cast<std::ptrdiff_t>(row) * side, data + static_cast<std::ptrdiff_t>(row) * stride, static_cast<std::size_t>(side) * 4);
         cairo_surface_destroy(dot);
-        for (const Point& p : centres) {
-            const Point device = pixels->devicePoint(p);
-            pixels->stamp(static_cast<int>(std::round(device.x - side / 2.0)), static_cast<int>(std::round(device.y - side / 2.0)), stamp.data(), side);
-        }
+        pixels->stamp(stamp.data(), side, places);
         return;
-    }
-    std::vector<Point> places;
-    places.reserve(centres.size());
-    for (const Point& p : centres) {
-        double x = p.x, y = p.y;
-        cairo_user_to_device(m_cr, &x, &y);
-        places.push_back({ std::round(x - side / 2.0), std::round(y - side / 2.0) });
     }
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);

@@ -143,15 +143,10 @@ PixelTarget::~PixelTarget()
     cairo_surface_destroy(m_surface);
 }
 
-Point PixelTarget::devicePoint(Point user) const
-{
-    return { user.x * m_matrix[0] + m_matrix[1], user.y * m_matrix[2] + m_matrix[3] };
-}
-
 PixelTarget::Box PixelTarget::snapped(const Rect& r) const
 {
-    const Point from = devicePoint(r.origin());
-    const Point to = devicePoint({ r.maxX(), r.maxY() });
+    const Point from { r.x * m_matrix[0] + m_matrix[1], r.y * m_matrix[2] + m_matrix[3] };
+    const Point to { r.maxX() * m_matrix[0] + m_matrix[1], r.maxY() * m_matrix[2] + m_matrix[3] };
     Box box { static_cast<int>(std::lround(from.x)), static_cast<int>(std::lround(from.y)), static_cast<int>(std::lround(to.x)),
         static_cast<int>(std::lround(to.y)) };
     if (box.x1 == box.x0)
@@ -172,9 +167,16 @@ void PixelTarget::touch(const Box& b)
     m_touched = { std::min(m_touched.x0, b.x0), std::min(m_touched.y0, b.y0), std::max(m_touched.x1, b.x1), std::max(m_touched.y1, b.y1) };
 }
 
-void PixelTarget::fill(const Box& deviceBox, const Color& color)
+void PixelTarget::fill(const std::vector<Rect>& rects, const Color& color)
 {
     const std::uint32_t pixel = premultiplied(color);
+    for (const Rect& r : rects)
+        if (!r.isEmpty())
+            fill(snapped(r), pixel);
+}
+
+void PixelTarget::fill(const Box& deviceBox, std::uint32_t pixel)
+{
     if (pixel == 0)
         return;
     const int dx = static_cast<int>(m_offsetX), dy = static_cast<int>(m_offsetY);
@@ -196,23 +198,34 @@ void PixelTarget::fill(const Box& deviceBox, const Color& color)
     }
 }
 
-void PixelTarget::stamp(int x, int y, const std::uint32_t* pixels, int side)
+void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& places)
 {
-    const int left = x + static_cast<int>(m_offsetX), top = y + static_cast<int>(m_offsetY);
-    const Box box { left, top, left + side, top + side };
-    for (const Box& clip : m_clip) {
-        const Box part = intersection(box, clip);
-        if (part.isEmpty())
-            continue;
-        touch(part);
-        for (int py = part.y0; py < part.y1; ++py) {
-            const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(py - top) * side + (part.x0 - left);
-            std::uint32_t* p = row(py) + part.x0;
-            for (int px = part.x0; px < part.x1; ++px, ++p, ++source) {
-                if (*source >> 24 == 255)
-                    *p = *source;
-                else if (*source)
-                    *p = over(*source, *p);
+    // Per row of the stamp, the pixels that are not clear: a round dot leaves its corners out.
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(side), { 0, 0 });
+    for (int y = 0; y < side; ++y) {
+        const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * side;
+        int begin = 0, end = side;
+        while (begin < end && line[begin] == 0)
+            ++begin;
+        while (end > begin && line[end - 1] == 0)
+            --end;
+        spans[static_cast<std::size_t>(y)] = { begin, end };
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const int left = static_cast<int>(places[i].x) + static_cast<int>(m_offsetX), top = static_cast<int>(places[i].y) + static_cast<int>(m_offsetY);
+        const Box box { left, top, left + side, top + side };
+        for (const Box& clip : m_clip) {
+            const Box part = intersection(box, clip);
+            if (part.isEmpty())
+                continue;
+            touch(part);
+            for (int py = part.y0; py < part.y1; ++py) {
+                const auto [begin, end] = spans[static_cast<std::size_t>(py - top)];
+                const int x0 = std::max(part.x0, left + begin), x1 = std::min(part.x1, left + end);
+                const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(py - top) * side + (x0 - left);
+                std::uint32_t* p = row(py) + x0;
+                for (int px = x0; px < x1; ++px, ++p, ++source)
+                    *p = *source >> 24 == 255 ? *source : over(*source, *p);
             }
         }
     }

@@ -34,16 +34,12 @@ public:
     PixelTarget& operator=(const PixelTarget&) = delete;
     PixelTarget& operator=(PixelTarget&&) = delete;
 
-    // The whole pixels `rect` (user space) covers, its edges rounded to the nearest pixel
-    // edge and at least one pixel wide and high.
-    Box snapped(const Rect& rect) const;
-    // The device pixel a user point falls on, in the coordinates stamp() takes.
-    Point devicePoint(Point user) const;
-
-    void fill(const Box& box, const Color& color);
-    // `side` x `side` premultiplied ARGB pixels composed with their top-left corner on the
-    // device pixel (x, y).
-    void stamp(int x, int y, const std::uint32_t* pixels, int side);
+    // The boxes of whole pixels `rects` (user space) cover, each edge rounded to the nearest
+    // pixel edge and at least one pixel wide and high, filled with one colour.
+    void fill(const std::vector<Rect>& rects, const Color& color);
+    // `side` x `side` premultiplied ARGB pixels composed with their top-left corner on each
+    // of the device pixels `places`.
+    void stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& places);
 
     // The premultiplied pixel Cairo makes of a colour.
     static std::uint32_t premultiplied(const Color& color);
@@ -51,7 +47,9 @@ public:
 private:
     PixelTarget() = default;
     std::uint32_t* row(int y) const { return m_pixels + static_cast<std::ptrdiff_t>(y) * m_stride; }
+    Box snapped(const Rect& rect) const;
     void touch(const Box& box);
+    void fill(const Box& box, std::uint32_t pixel);
 
     cairo_surface_t* m_surface = nullptr;
     std::uint32_t* m_pixels = nullptr;
