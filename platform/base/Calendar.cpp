@@ -14,10 +14,14 @@ bool readDigits(std::string_view text, std::size_t pos, std::size_t digits, std:
 {
     if (pos + digits > text.size())
         return false;
-    for (std::size_t i = pos; i < pos + digits; ++i)
+    // At most a year's four digits: the number is made as they are checked.
+    std::int32_t number = 0;
+    for (std::size_t i = pos; i < pos + digits; ++i) {
         if (text[i] < '0' || text[i] > '9')
             return false;
-    std::from_chars(text.data() + pos, text.data() + pos + digits, value);
+        number = number * 10 + (text[i] - '0');
+    }
+    value = number;
     return true;
 }
 

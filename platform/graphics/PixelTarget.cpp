@@ -39,6 +39,12 @@ std::uint32_t over(std::uint32_t source, std::uint32_t dest)
 
 bool whole(double value) { return value == std::floor(value); }
 
+// The nearest whole number, halves away from zero (std::lround without its library call).
+int nearest(double value)
+{
+    return value >= 0 ? static_cast<int>(value + 0.5) : -static_cast<int>(-value + 0.5);
+}
+
 PixelTarget::Box intersection(const PixelTarget::Box& a, const PixelTarget::Box& b)
 {
     return { std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1) };
@@ -147,8 +153,7 @@ PixelTarget::Box PixelTarget::snapped(const Rect& r) const
 {
     const Point from { r.x * m_matrix[0] + m_matrix[1], r.y * m_matrix[2] + m_matrix[3] };
     const Point to { r.maxX() * m_matrix[0] + m_matrix[1], r.maxY() * m_matrix[2] + m_matrix[3] };
-    Box box { static_cast<int>(std::lround(from.x)), static_cast<int>(std::lround(from.y)), static_cast<int>(std::lround(to.x)),
-        static_cast<int>(std::lround(to.y)) };
+    Box box { nearest(from.x), nearest(from.y), nearest(to.x), nearest(to.y) };
     if (box.x1 == box.x0)
         box.x1 += 1;
     if (box.y1 == box.y0)
