@@ -34,19 +34,27 @@ int NightJoin::Period::minutes() const
 std::vector<std::vector<std::size_t>> NightJoin::chains(const std::vector<Link>& links)
 {
     const std::size_t n = links.size();
+    // The pieces that start at 00:00, by day and then in the given order: a piece that ends at
+    // 23:59 takes the first of the next day's that no other piece took.
+    std::vector<std::pair<std::int64_t, std::size_t>> starts;
+    for (std::size_t j = 0; j < n; ++j)
+        if (links[j].startsAtMidnight)
+            starts.push_back({ links[j].day, j });
+    std::sort(starts.begin(), starts.end());
     // next[i]: the piece that goes on from piece i; taken[j]: whether j goes on from another.
     std::vector<std::optional<std::size_t>> next(n);
     std::vector<bool> taken(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         if (!links[i].endsAtMidnight)
             continue;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j == i || taken[j] || !links[j].startsAtMidnight || links[j].day != links[i].day + 1)
-                continue;
-            next[i] = j;
-            taken[j] = true;
-            break;
-        }
+        const std::int64_t day = links[i].day + 1;
+        auto it = std::lower_bound(starts.begin(), starts.end(), std::pair<std::int64_t, std::size_t>(day, 0));
+        while (it != starts.end() && it->first == day && taken[it->second])
+            ++it;
+        if (it == starts.end() || it->first != day)
+            continue;
+        next[i] = it->second;
+        taken[it->second] = true;
     }
     std::vector<std::vector<std::size_t>> out;
     std::vector<bool> used(n, false);
