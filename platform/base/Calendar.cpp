@@ -190,11 +190,11 @@ std::optional<DateFields> parseLenientDay(std::string_view text)
 
 std::optional<DateFields> parseTime(std::string_view text)
 {
-    DateFields f { 2000, 1, 1, 0, 0 };
-    if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, f.hour) || !readDigits(text, 3, 2, f.minute)
-        || !isValid(f))
+    DateFields f { 0, 0, 0, 0, 0 };
+    if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, f.hour) || !readDigits(text, 3, 2, f.minute) || f.hour > 23
+        || f.minute > 59)
         return std::nullopt;
-    return DateFields { 0, 0, 0, f.hour, f.minute };
+    return f;
 }
 
 }
