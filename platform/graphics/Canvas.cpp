@@ -300,19 +300,6 @@ void Canvas::drawLine(Point from, Point to, const Color& c, double lineWidth)
     cairo_stroke(m_cr);
 }
 
-void Canvas::drawLines(const std::vector<std::pair<Point, Point>>& lines, const Color& c, double lineWidth)
-{
-    if (lines.empty())
-        return;
-    setColor(m_cr, c);
-    cairo_set_line_width(m_cr, lineWidth);
-    for (const auto& [from, to] : lines) {
-        cairo_move_to(m_cr, from.x, from.y);
-        cairo_line_to(m_cr, to.x, to.y);
-    }
-    cairo_stroke(m_cr);
-}
-
 void Canvas::fillPolygon(const std::vector<Point>& points, const Color& c)
 {
     if (points.size() < 3)

@@ -5,7 +5,6 @@
 #include "platform/graphics/TextLayout.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -62,9 +61,6 @@ public:
     // stamped at each place (whole pixels); a PDF gets each as a vector circle.
     void fillDots(const std::vector<Point>& centres, double diameter, const Color& color);
     void drawLine(Point from, Point to, const Color& color, double lineWidth = 1);
-    // Many lines of one colour and width stroked as one path (a chart's grid): the same
-    // pixels as one call each, where no two of them cross.
-    void drawLines(const std::vector<std::pair<Point, Point>>& lines, const Color& color, double lineWidth = 1);
     // A closed shape through the points, filled; and an open line through them.
     void fillPolygon(const std::vector<Point>& points, const Color& color);
     void strokePolyline(const std::vector<Point>& points, const Color& color, double lineWidth = 1);

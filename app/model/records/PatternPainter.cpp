@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 #include <string>
 
@@ -41,26 +40,18 @@ void PatternPainter::draw(platform::Canvas& canvas, const platform::Rect& bounds
     auto yOf = [&](double minute) { return area.y + area.height * minute / minutesPerDay; };
 
     canvas.fillRect(area, platform::Color::white(0.98));
-    // The grid goes as one stroke per colour (midnight and noon darker); no two lines of one
-    // stroke cross.
-    std::vector<std::pair<platform::Point, platform::Point>> strong, faint, days;
     for (int hour = 0; hour <= 24; hour += 3) {
         const double y = yOf(hour * 60);
-        (hour % 12 == 0 ? strong : faint).push_back({ { area.x, y }, { area.maxX(), y } });
+        canvas.drawLine({ area.x, y }, { area.maxX(), y }, hour % 12 == 0 ? ChartLook::grid.withAlpha(1) : ChartLook::grid.withAlpha(0.6), 0.5);
         canvas.drawText({ std::to_string(hour) + ":00", font, 22, 0, 1, TextAlignment::Right }, { bounds.x, y - 5, 22, 10 }, ChartLook::axisText, true);
     }
-    canvas.drawLines(strong, ChartLook::grid.withAlpha(1), 0.5);
-    canvas.drawLines(faint, ChartLook::grid.withAlpha(0.6), 0.5);
     const int columns = static_cast<int>(m_pattern.days.size());
     // With many narrow columns every other day is named; a new month always shows its number.
     const int labelEvery = columns > 16 ? 2 : 1;
-    for (int c = 1; c < columns; ++c) {
-        const double x = columnRect(bounds, c).x;
-        days.push_back({ { x, area.y }, { x, area.maxY() } });
-    }
-    canvas.drawLines(days, ChartLook::grid.withAlpha(0.5), 0.5);
     for (int c = 0; c < columns; ++c) {
         const platform::Rect column = columnRect(bounds, c);
+        if (c > 0)
+            canvas.drawLine({ column.x, area.y }, { column.x, area.maxY() }, ChartLook::grid.withAlpha(0.5), 0.5);
         const DateFields& day = m_pattern.days[static_cast<std::size_t>(c)];
         const bool newMonth = c == 0 || day.day == 1;
         if (c % labelEvery == 0 || newMonth)
