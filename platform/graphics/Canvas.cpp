@@ -266,16 +266,16 @@ void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const 
     const double pixels = diameter * ux;
     const int side = static_cast<int>(std::ceil(pixels)) + 2;
     const std::vector<std::uint32_t>& stamp = dotStamp(side, pixels, c);
+    if (auto pixels = PixelTarget::of(m_cr)) {
+        pixels->stamp(stamp.data(), side, centres);
+        return;
+    }
     std::vector<Point> places;
     places.reserve(centres.size());
     for (const Point& p : centres) {
         double x = p.x, y = p.y;
         cairo_user_to_device(m_cr, &x, &y);
         places.push_back({ std::round(x - side / 2.0), std::round(y - side / 2.0) });
-    }
-    if (auto pixels = PixelTarget::of(m_cr)) {
-        pixels->stamp(stamp.data(), side, places);
-        return;
     }
     // Cairo only reads the stamp here.
     cairo_surface_t* dot = cairo_image_surface_create_for_data(const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(stamp.data())), CAIRO_FORMAT_ARGB32, side, side, side * 4);

@@ -203,7 +203,7 @@ void PixelTarget::fill(const Box& deviceBox, std::uint32_t pixel)
     }
 }
 
-void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& places)
+void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& centres)
 {
     // Per row of the stamp, the pixels that are not clear: a round dot leaves its corners out.
     std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(side), { 0, 0 });
@@ -216,8 +216,9 @@ void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector
             --end;
         spans[static_cast<std::size_t>(y)] = { begin, end };
     }
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const int left = static_cast<int>(places[i].x) + static_cast<int>(m_offsetX), top = static_cast<int>(places[i].y) + static_cast<int>(m_offsetY);
+    for (const Point& centre : centres) {
+        const int left = nearest(centre.x * m_matrix[0] + m_matrix[1] - side / 2.0) + static_cast<int>(m_offsetX);
+        const int top = nearest(centre.y * m_matrix[2] + m_matrix[3] - side / 2.0) + static_cast<int>(m_offsetY);
         const Box box { left, top, left + side, top + side };
         for (const Box& clip : m_clip) {
             const Box part = intersection(box, clip);

@@ -37,9 +37,9 @@ public:
     // The boxes of whole pixels `rects` (user space) cover, each edge rounded to the nearest
     // pixel edge and at least one pixel wide and high, filled with one colour.
     void fill(const std::vector<Rect>& rects, const Color& color);
-    // `side` x `side` premultiplied ARGB pixels composed with their top-left corner on each
-    // of the device pixels `places`.
-    void stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& places);
+    // `side` x `side` premultiplied ARGB pixels composed around each of the user-space points
+    // `centres`, on whole pixels: the top-left corner on the pixel nearest to where it would lie.
+    void stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& centres);
 
     // The premultiplied pixel Cairo makes of a colour.
     static std::uint32_t premultiplied(const Color& color);
