@@ -167,6 +167,18 @@ std::uint32_t PixelTarget::premultiplied(const Color& c)
     return channel(a) << 24 | channel(c.red * a) << 16 | channel(c.green * a) << 8 | channel(c.blue * a);
 }
 
+template<class Draw>
+void PixelTarget::forEachVisible(const Box& box, Draw draw)
+{
+    for (const Box& clip : m_clip) {
+        const Box part = intersection(box, clip);
+        if (part.isEmpty())
+            continue;
+        touch(part);
+        draw(part);
+    }
+}
+
 void PixelTarget::touch(const Box& b)
 {
     m_touched = { std::min(m_touched.x0, b.x0), std::min(m_touched.y0, b.y0), std::max(m_touched.x1, b.x1), std::max(m_touched.y1, b.y1) };
@@ -187,11 +199,7 @@ void PixelTarget::fill(const Box& deviceBox, std::uint32_t pixel)
     const int dx = static_cast<int>(m_offsetX), dy = static_cast<int>(m_offsetY);
     const Box box { deviceBox.x0 + dx, deviceBox.y0 + dy, deviceBox.x1 + dx, deviceBox.y1 + dy };
     const bool opaque = pixel >> 24 == 255;
-    for (const Box& clip : m_clip) {
-        const Box part = intersection(box, clip);
-        if (part.isEmpty())
-            continue;
-        touch(part);
+    forEachVisible(box, [&](const Box& part) {
         for (int y = part.y0; y < part.y1; ++y) {
             std::uint32_t* p = row(y) + part.x0;
             if (opaque)
@@ -200,7 +208,7 @@ void PixelTarget::fill(const Box& deviceBox, std::uint32_t pixel)
                 for (int x = part.x0; x < part.x1; ++x, ++p)
                     *p = over(pixel, *p);
         }
-    }
+    });
 }
 
 void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& centres)
@@ -219,12 +227,7 @@ void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector
     for (const Point& centre : centres) {
         const int left = nearest(centre.x * m_matrix[0] + m_matrix[1] - side / 2.0) + static_cast<int>(m_offsetX);
         const int top = nearest(centre.y * m_matrix[2] + m_matrix[3] - side / 2.0) + static_cast<int>(m_offsetY);
-        const Box box { left, top, left + side, top + side };
-        for (const Box& clip : m_clip) {
-            const Box part = intersection(box, clip);
-            if (part.isEmpty())
-                continue;
-            touch(part);
+        forEachVisible({ left, top, left + side, top + side }, [&](const Box& part) {
             for (int py = part.y0; py < part.y1; ++py) {
                 const auto [begin, end] = spans[static_cast<std::size_t>(py - top)];
                 const int x0 = std::max(part.x0, left + begin), x1 = std::min(part.x1, left + end);
@@ -233,7 +236,7 @@ void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector
                 for (int px = x0; px < x1; ++px, ++p, ++source)
                     *p = *source >> 24 == 255 ? *source : over(*source, *p);
             }
-        }
+        });
     }
 }
 

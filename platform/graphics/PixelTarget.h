@@ -49,6 +49,9 @@ private:
     std::uint32_t* row(int y) const { return m_pixels + static_cast<std::ptrdiff_t>(y) * m_stride; }
     Box snapped(const Rect& rect) const;
     void touch(const Box& box);
+    // Hands `draw` each part of `box` (the surface's pixels) inside the clip, marked as written.
+    template<class Draw>
+    void forEachVisible(const Box& box, Draw draw);
     void fill(const Box& box, std::uint32_t pixel);
 
     cairo_surface_t* m_surface = nullptr;
