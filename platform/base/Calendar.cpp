@@ -14,10 +14,14 @@ bool readDigits(std::string_view text, std::size_t pos, std::size_t digits, std:
 {
     if (pos + digits > text.size())
         return false;
-    for (std::size_t i = pos; i < pos + digits; ++i)
+    // At most a year's four digits: the number is made as they are checked.
+    std::int32_t number = 0;
+    for (std::size_t i = pos; i < pos + digits; ++i) {
         if (text[i] < '0' || text[i] > '9')
             return false;
-    std::from_chars(text.data() + pos, text.data() + pos + digits, value);
+        number = number * 10 + (text[i] - '0');
+    }
+    value = number;
     return true;
 }
 
@@ -186,11 +190,11 @@ std::optional<DateFields> parseLenientDay(std::string_view text)
 
 std::optional<DateFields> parseTime(std::string_view text)
 {
-    DateFields f { 2000, 1, 1, 0, 0 };
-    if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, f.hour) || !readDigits(text, 3, 2, f.minute)
-        || !isValid(f))
+    DateFields f { 0, 0, 0, 0, 0 };
+    if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, f.hour) || !readDigits(text, 3, 2, f.minute) || f.hour > 23
+        || f.minute > 59)
         return std::nullopt;
-    return DateFields { 0, 0, 0, f.hour, f.minute };
+    return f;
 }
 
 }

@@ -1,12 +1,14 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelTarget.h"
 #include "platform/graphics/TextLayoutCache.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -15,6 +17,35 @@ namespace {
 void setColor(cairo_t* cr, const Color& c)
 {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+// A round dot `pixels` across in the middle of `side` x `side` premultiplied pixels, drawn
+// once per size and colour: a chart stamps the same few dots at every draw.
+const std::vector<std::uint32_t>& dotStamp(int side, double pixels, const Color& c)
+{
+    struct Stamp {
+        int side;
+        double pixels;
+        Color color;
+        std::vector<std::uint32_t> data;
+    };
+    thread_local std::vector<Stamp> kept;
+    for (const Stamp& stamp : kept)
+        if (stamp.side == side && stamp.pixels == pixels && stamp.color == c)
+            return stamp.data;
+    constexpr std::size_t mostKept = 16;
+    if (kept.size() >= mostKept)
+        kept.erase(kept.begin());
+    Stamp& stamp = kept.emplace_back(Stamp { side, pixels, c, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * static_cast<std::size_t>(side)) });
+    cairo_surface_t* dot = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(stamp.data.data()), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+    cairo_t* cr = cairo_create(dot);
+    cairo_arc(cr, side / 2.0, side / 2.0, pixels / 2, 0, 2 * M_PI);
+    setColor(cr, c);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(dot);
+    cairo_surface_destroy(dot);
+    return stamp.data;
 }
 
 }
@@ -149,6 +180,11 @@ void Canvas::fillRects(const std::vector<Rect>& rects, const Color& c)
 {
     if (c.isClear() || rects.empty())
         return;
+    // On pixels that take them straight, the boxes are written without Cairo.
+    if (auto pixels = PixelTarget::of(m_cr)) {
+        pixels->fill(rects, c);
+        return;
+    }
     // Edges on whole device pixels: Cairo fills pixel-aligned boxes without its scan converter.
     // A vector target (a PDF) has no pixels and keeps the shapes as they are.
     const bool snap = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
@@ -229,13 +265,10 @@ void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const 
     }
     const double pixels = diameter * ux;
     const int side = static_cast<int>(std::ceil(pixels)) + 2;
-    cairo_surface_t* dot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    {
-        cairo_t* cr = cairo_create(dot);
-        cairo_arc(cr, side / 2.0, side / 2.0, pixels / 2, 0, 2 * M_PI);
-        setColor(cr, c);
-        cairo_fill(cr);
-        cairo_destroy(cr);
+    const std::vector<std::uint32_t>& stamp = dotStamp(side, pixels, c);
+    if (auto pixels = PixelTarget::of(m_cr)) {
+        pixels->stamp(stamp.data(), side, centres);
+        return;
     }
     std::vector<Point> places;
     places.reserve(centres.size());
@@ -244,6 +277,8 @@ void Canvas::fillDots(const std::vector<Point>& centres, double diameter, const 
         cairo_user_to_device(m_cr, &x, &y);
         places.push_back({ std::round(x - side / 2.0), std::round(y - side / 2.0) });
     }
+    // Cairo only reads the stamp here.
+    cairo_surface_t* dot = cairo_image_surface_create_for_data(const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(stamp.data())), CAIRO_FORMAT_ARGB32, side, side, side * 4);
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     for (const Point& place : places) {

@@ -32,9 +32,18 @@ std::string text(const RecordTables::SourceArray& rows, std::size_t column, std:
 
 }
 
-std::optional<double> GrowthCurve::number(const std::string& text)
+std::optional<double> GrowthCurve::number(std::string_view text)
 {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+    // Most stored numbers are whole (a feeding's 120 ml): their digits make the value exactly.
+    bool whole = !text.empty() && text.size() <= 9;
+    long digits = 0;
+    for (std::size_t i = 0; whole && i < text.size(); ++i) {
+        whole = text[i] >= '0' && text[i] <= '9';
+        digits = digits * 10 + (text[i] - '0');
+    }
+    if (whole)
+        return digits > 0 ? std::optional<double>(static_cast<double>(digits)) : std::nullopt;
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
         return std::nullopt;
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The baby's growth records as points on the WHO charts: age in days from the birthday, weight
@@ -33,7 +34,7 @@ public:
     static std::optional<int> ageInDays(const std::string& birthday, const DateFields& day);
 
     // A plain decimal number greater than 0 ("14", "62.5"), else nothing.
-    static std::optional<double> number(const std::string& text);
+    static std::optional<double> number(std::string_view text);
 
     // "体重 第62百分位" / "身高 第3百分位" for the latest point, or empty without one. The
     // ends read "低于第1百分位" and "高于第99百分位".

@@ -2,6 +2,7 @@
 
 #include "app/model/core/DateFields.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,18 @@ public:
     // Every period of the pieces, in the order of the piece each starts with. A piece whose
     // times are unreadable is a period of its own, with the start and end at 00:00.
     static std::vector<Period> join(const std::vector<Piece>& pieces);
+
+    // The rule on what it looks at of a piece: its day as a number (the next day one more),
+    // and whether it starts at 00:00 and ends at 23:59. Callers that count in minutes give it
+    // these without making the stored texts.
+    struct Link {
+        std::int64_t day = 0;
+        bool startsAtMidnight = false;
+        bool endsAtMidnight = false;
+    };
+    // The periods as the indexes of their pieces in `links` (first day first), in the order of
+    // the piece each starts with.
+    static std::vector<std::vector<std::size_t>> chains(const std::vector<Link>& links);
 
     // Whether a stored piece may go on into the next day, or go on from the day before.
     static bool endsAtMidnight(const std::string& end);

@@ -103,8 +103,9 @@ std::vector<std::vector<int>> RecordFigures::feedingIntervals(const std::vector<
     std::vector<std::vector<int>> out(days.size());
     bool chained = false; // whether `previous` is a feeding of this day or the day before
     int previous = 0;     // minutes from the midnight of the first day
+    std::vector<int> times;
     for (std::size_t d = 0; d < days.size(); ++d) {
-        std::vector<int> times;
+        times.clear();
         for (const auto& feeding : days[d].feedings)
             if (feeding.time)
                 times.push_back(static_cast<int>(d) * minutesPerDay + *feeding.time);
@@ -113,6 +114,7 @@ std::vector<std::vector<int>> RecordFigures::feedingIntervals(const std::vector<
             continue;
         }
         std::sort(times.begin(), times.end());
+        out[d].reserve(times.size());
         for (int t : times) {
             if (chained)
                 out[d].push_back(t - previous);

@@ -17,6 +17,7 @@ SleepPattern SleepPattern::of(const std::vector<RecordRange::Day>& range, int co
     const int total = static_cast<int>(range.size());
     const int shown = std::clamp(columns, 0, total);
     const int first = total - shown; // the range's index of column 0
+    pattern.days.reserve(static_cast<std::size_t>(shown));
     for (int d = first; d < total; ++d)
         pattern.days.push_back(range[static_cast<std::size_t>(d)].date);
 
@@ -38,6 +39,13 @@ SleepPattern SleepPattern::of(const std::vector<RecordRange::Day>& range, int co
                 pattern.sleeps.push_back({ d - first, from - dayStart, to - dayStart, period.start < dayStart, period.end > dayStart + minutesPerDay });
         }
     }
+    std::size_t feedings = 0, diapers = 0;
+    for (int d = first; d < total; ++d) {
+        feedings += range[static_cast<std::size_t>(d)].feedings.size();
+        diapers += range[static_cast<std::size_t>(d)].diapers.size();
+    }
+    pattern.feedings.reserve(feedings);
+    pattern.diapers.reserve(diapers);
     for (int d = first; d < total; ++d) {
         const auto& day = range[static_cast<std::size_t>(d)];
         for (const auto& feeding : day.feedings)

@@ -48,6 +48,16 @@ TEST(GrowthCurve, PoundsBecomeKilogramsAndWhatIsNoMeasurementIsLeftOut)
     EXPECT_TRUE(GrowthCurve::fromRows("", rows({ { "2011-07-02", "09:00", "67.6", "17.5" } })).weight.empty());
 }
 
+TEST(GrowthCurve, ANumberIsAPlainDecimalAboveZero)
+{
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        { "120", 120.0 }, { "007", 7.0 }, { "62.5", 62.5 }, { "1234567890", 1234567890.0 }, { "0", std::nullopt }, { "00", std::nullopt },
+        { "0.0", std::nullopt }, { "", std::nullopt }, { "80ml", std::nullopt }, { "-5", std::nullopt }, { "1.2.3", std::nullopt }, { " 90", std::nullopt },
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(GrowthCurve::number(text), value) << text;
+}
+
 TEST(GrowthCurve, TheLatestMeasurementIsWrittenAsAPercentile)
 {
     // 17.5 lbs = 7.94 kg, the median of a boy at six months; 9.72 kg is his 97th percentile.

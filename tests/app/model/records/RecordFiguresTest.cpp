@@ -61,7 +61,7 @@ TEST_F(RecordFigures_, ADayAddsUpItsRecordsAndANightCountsOnEachOfItsDays)
     sql("INSERT INTO Sleeping (Date, StartTime, EndTime) VALUES ('2011-06-08', '21:00', '23:59'), ('2011-06-09', '00:00', '06:30'),"
         " ('2011-06-09', '13:00', '12:00'), ('2011-06-09', 'x', '14:00'), ('2011-6-9', '01:00', '02:00');"
         "INSERT INTO feeding (Date, Time, Volume) VALUES ('2011-06-08', '22:00', '100'), ('2011-06-09', '03:00', '90.5'),"
-        " ('2011-06-09', '07:00', '80ml'), ('2011-06-09', 'later', '');"
+        " ('2011-06-09', '07:00', '80ml'), ('2011-06-09', 'later', ''), ('2011-06-08 ', '23:00', '60');"
         "INSERT INTO feeding (Date, Time, Volume, Action) VALUES ('2011-06-09', '08:00', '500', 'D');"
         "INSERT INTO Diapers (Date, Time, Color) VALUES ('2011-06-09', '07:00', '4'), ('2011-06-09', '08:00', '7'), ('2011-06-09', '09:00', '');");
     const auto range = RecordRange::read({ 2011, 6, 8, 0, 0 }, 3);
@@ -69,13 +69,14 @@ TEST_F(RecordFigures_, ADayAddsUpItsRecordsAndANightCountsOnEachOfItsDays)
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0].sleepMinutes, 180);
     // An end before its start runs to midnight, as the record home draws it (660 minutes); no time
-    // adds nothing; "2011-6-9" is no day of the list.
+    // adds nothing; "2011-6-9" and "2011-06-08 " are no days of the list.
     EXPECT_EQ(days[1].sleepMinutes, 390 + 660);
     EXPECT_EQ(days[1].feedings, 3);       // the deleted one is gone, the one without a time still counts
     EXPECT_EQ(days[1].measuredFeedings, 1);
     EXPECT_DOUBLE_EQ(days[1].volume, 90.5);
     EXPECT_EQ(days[1].diapers, (std::array<int, 5> { 0, 0, 0, 0, 1 }));
     EXPECT_EQ(days[1].otherDiapers, 2);
+    EXPECT_EQ(days[0].feedings, 1);
     EXPECT_FALSE(days[2].hasRecords());
 
     // The week reads the same figures.
