@@ -93,7 +93,7 @@ void BM_QuickLog_BareQueries(benchmark::State& state)
 {
     prepare();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         failLoudly("the database does not open");
     const std::string today = dayText(days - 1);
     const std::string yesterday = dayText(days - 2);

@@ -94,13 +94,14 @@ const DateFields& dayOf(std::int64_t iteration)
     return benchDays[static_cast<std::size_t>(iteration % 2)];
 }
 
-// The floor: one connection kept open for the whole benchmark, each query prepared once and
+// The floor: one connection kept open for the whole benchmark (used by one thread, as the app's
+// kept read connection is, so without SQLite's locks), each query prepared once and
 // run with its day bound, every column of every row copied out.
 class BareQueries {
 public:
     explicit BareQueries(const std::vector<const char*>& queries)
     {
-        sqlite3_open_v2(Database::path().c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(Database::path().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         for (const char* sql : queries) {
             sqlite3_stmt* statement = nullptr;
             sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);

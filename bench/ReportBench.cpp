@@ -206,7 +206,7 @@ void BM_Pattern30_BareQueries(benchmark::State& state)
 {
     prepare();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(Database::path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const char* queries[] = {
         "SELECT Date, StartTime, EndTime FROM Sleeping WHERE Date BETWEEN ?1 AND ?2 AND Action <> 'D'",
         "SELECT Date, Time, Volume FROM feeding WHERE Date BETWEEN ?1 AND ?2 AND Action <> 'D'",
