@@ -185,6 +185,11 @@ bool SqliteStatement::hasColumn(int column) const
 
 std::string SqliteStatement::text(int column) const
 {
+    return std::string(textView(column));
+}
+
+std::string_view SqliteStatement::textView(int column) const
+{
     if (!hasColumn(column))
         return {};
     // The blob form gives text and blob values alike, with no terminator added.
@@ -192,7 +197,7 @@ std::string SqliteStatement::text(int column) const
     const int size = sqlite3_column_bytes(m_stmt, column);
     if (!data || size <= 0)
         return {};
-    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    return { static_cast<const char*>(data), static_cast<std::size_t>(size) };
 }
 
 std::int64_t SqliteStatement::integer(int column) const
