@@ -4,9 +4,11 @@
 #include "platform/graphics/TextLayoutCache.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -328,6 +330,8 @@ void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool
     bool storedTurned = static_cast<int>(original.orientation()) >= 5;
     auto reduced = (storedTurned && !upright) ? original.reducedFor(wantH, wantW) : original.reducedFor(wantW, wantH);
     const Image& image = reduced ? *reduced : original;
+    if (!turn && alpha >= 1 && copyPixelsOver(image, r))
+        return;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     cairo_clip(m_cr);
@@ -355,6 +359,92 @@ void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool
     else
         cairo_paint_with_alpha(m_cr, alpha);
     cairo_restore(m_cr);
+}
+
+namespace {
+
+// A whole number of device pixels, as a coordinate that is one (within rounding) gives it.
+bool wholePixels(double value, int& out)
+{
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) > 1e-6 || std::abs(rounded) > 1e7)
+        return false;
+    out = static_cast<int>(rounded);
+    return true;
+}
+
+pixman_image_t* pixmanImageOf(cairo_surface_t* surface)
+{
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return nullptr;
+    return pixman_image_create_bits_no_clear(format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
+        cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)), cairo_image_surface_get_stride(surface));
+}
+
+}
+
+bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
+{
+    // Only the plain case: no layer pushed (its surface lies elsewhere), an image target, a
+    // transform that only scales and moves, and the picture's pixels on whole device pixels.
+    cairo_surface_t* target = cairo_get_target(m_cr);
+    if (cairo_get_group_target(m_cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(m_cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(m_cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!wholePixels(m.xx * r.x + m.x0, x) || !wholePixels(m.yy * r.y + m.y0, y) || !wholePixels(m.xx * r.width, w)
+        || !wholePixels(m.yy * r.height, h) || w != image.pixelWidth() || h != image.pixelHeight())
+        return false;
+    // The clip as pixel rectangles; a clip that is not (a rounded corner, say) goes to Cairo.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(m_cr);
+    if (clip->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    bool whole = true;
+    for (int i = 0; i < clip->num_rectangles && whole; ++i) {
+        const cairo_rectangle_t& c = clip->rectangles[i];
+        int cx = 0, cy = 0, cw = 0, ch = 0;
+        whole = wholePixels(m.xx * c.x + m.x0, cx) && wholePixels(m.yy * c.y + m.y0, cy) && wholePixels(m.xx * c.width, cw)
+            && wholePixels(m.yy * c.height, ch);
+        const Box box { std::max(cx, x), std::max(cy, y), std::min(cx + cw, x + w), std::min(cy + ch, y + h) };
+        if (box.x0 < box.x1 && box.y0 < box.y1)
+            boxes.push_back(box);
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!whole)
+        return false;
+    cairo_surface_t* source = image.surface();
+    pixman_image_t* from = pixmanImageOf(source);
+    pixman_image_t* to = pixmanImageOf(target);
+    if (from && to) {
+        cairo_surface_flush(source);
+        cairo_surface_flush(target);
+        for (const Box& b : boxes) {
+            pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, b.x0 - x, b.y0 - y, 0, 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        }
+    }
+    if (from)
+        pixman_image_unref(from);
+    if (to)
+        pixman_image_unref(to);
+    return from && to;
 }
 
 std::shared_ptr<TextLayout> Canvas::layoutFor(const TextSpec& spec)

@@ -82,6 +82,10 @@ public:
 private:
     void roundedPath(const Rect& rect, double radius);
     void drawPixels(const Image& image, const Rect& rect, double alpha, bool upright);
+    // Draws `image` over `rect` when its pixels fall one on one onto whole device pixels and
+    // the clip is a set of pixel rectangles: the same compositing Cairo would do, without
+    // the cost of Cairo's general path around it. False when that is not so (nothing drawn).
+    bool copyPixelsOver(const Image& image, const Rect& rect);
 
     cairo_t* m_cr = nullptr;
     TextLayoutCache* m_cache = nullptr;
