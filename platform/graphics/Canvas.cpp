@@ -1,6 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PixelOver.h"
 #include "platform/graphics/TextLayoutCache.h"
 
 #include <cairo.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -430,6 +432,24 @@ bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
     if (!whole)
         return false;
     cairo_surface_t* source = image.surface();
+    if (cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(source);
+        cairo_surface_flush(target);
+        const unsigned char* from = cairo_image_surface_get_data(source);
+        unsigned char* to = cairo_image_surface_get_data(target);
+        const int fromStride = cairo_image_surface_get_stride(source), toStride = cairo_image_surface_get_stride(target);
+        const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+        for (Box b : boxes) {
+            b = { std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, targetWidth), std::min(b.y1, targetHeight) };
+            if (b.x0 >= b.x1 || b.y0 >= b.y1)
+                continue;
+            for (int row = b.y0; row < b.y1; ++row)
+                pixels::over(reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(row - y) * fromStride) + (b.x0 - x),
+                    reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(row) * toStride) + b.x0, static_cast<std::size_t>(b.x1 - b.x0));
+            cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        }
+        return true;
+    }
     pixman_image_t* from = pixmanImageOf(source);
     pixman_image_t* to = pixmanImageOf(target);
     if (from && to) {
