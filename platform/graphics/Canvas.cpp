@@ -8,9 +8,9 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 
@@ -417,8 +417,10 @@ bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
     struct Box {
         int x0, y0, x1, y1;
     };
-    std::vector<Box> boxes;
-    bool whole = true;
+    // A clip of a few rectangles, as views make, needs no allocation.
+    std::array<Box, 8> boxes {};
+    std::size_t count = 0;
+    bool whole = clip->num_rectangles <= static_cast<int>(boxes.size());
     for (int i = 0; i < clip->num_rectangles && whole; ++i) {
         const cairo_rectangle_t& c = clip->rectangles[i];
         int cx = 0, cy = 0, cw = 0, ch = 0;
@@ -426,7 +428,7 @@ bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
             && wholePixels(m.yy * c.height, ch);
         const Box box { std::max(cx, x), std::max(cy, y), std::min(cx + cw, x + w), std::min(cy + ch, y + h) };
         if (box.x0 < box.x1 && box.y0 < box.y1)
-            boxes.push_back(box);
+            boxes[count++] = box;
     }
     cairo_rectangle_list_destroy(clip);
     if (!whole)
@@ -439,8 +441,9 @@ bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
         unsigned char* to = cairo_image_surface_get_data(target);
         const int fromStride = cairo_image_surface_get_stride(source), toStride = cairo_image_surface_get_stride(target);
         const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
-        for (Box b : boxes) {
-            b = { std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, targetWidth), std::min(b.y1, targetHeight) };
+        for (std::size_t i = 0; i < count; ++i) {
+            const Box& c = boxes[i];
+            const Box b = { std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, targetWidth), std::min(c.y1, targetHeight) };
             if (b.x0 >= b.x1 || b.y0 >= b.y1)
                 continue;
             for (int row = b.y0; row < b.y1; ++row)
@@ -455,7 +458,8 @@ bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
     if (from && to) {
         cairo_surface_flush(source);
         cairo_surface_flush(target);
-        for (const Box& b : boxes) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Box& b = boxes[i];
             pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, b.x0 - x, b.y0 - y, 0, 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
             cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         }

@@ -24,12 +24,13 @@ MarkColumn::MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std
     setUserInteractionEnabled(false);
 }
 
-void MarkColumn::setMarks(std::vector<Span> marks)
+void MarkColumn::setMarks(const std::vector<Span>& marks)
 {
-    m_marks = std::move(marks);
+    m_marks.assign(marks.begin(), marks.end());
     // The marks in span order, the last of equal spans first; each span's first entry is the
     // one drawn, and the drawn ones keep the order they were given in.
-    std::vector<std::size_t> order(m_marks.size());
+    std::vector<std::size_t>& order = m_order;
+    order.resize(m_marks.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
@@ -39,13 +40,15 @@ void MarkColumn::setMarks(std::vector<Span> marks)
             return x.y < y.y || (x.y == y.y && x.height < y.height);
         return a > b;
     });
-    std::vector<std::size_t> shown;
+    // The first of each run of equal spans, then back in the order given.
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < order.size(); ++k)
         if (k == 0 || !(m_marks[order[k]] == m_marks[order[k - 1]]))
-            shown.push_back(order[k]);
-    std::sort(shown.begin(), shown.end());
+            order[kept++] = order[k];
+    order.resize(kept);
+    std::sort(order.begin(), order.end());
     m_shown.clear();
-    for (std::size_t i : shown)
+    for (std::size_t i : order)
         m_shown.push_back(m_marks[i]);
 }
 
@@ -60,10 +63,16 @@ void MarkColumn::draw(platform::Canvas& canvas) const
 
 void MarkColumn::drawMark(platform::Canvas& canvas, const Span& mark) const
 {
+    const platform::Image* composed = stamp(mark.height, canvas.scale());
+    // A composed mark as large as its span (on whole pixels) needs no clip of its own.
+    if (composed && composed->width() == bodyWidth && composed->height() == mark.height) {
+        canvas.drawImage(*composed, { 0, mark.y, bodyWidth, mark.height });
+        return;
+    }
     canvas.save();
     canvas.clip({ 0, mark.y, bodyWidth, mark.height });
     canvas.translate(0, mark.y);
-    if (const platform::Image* composed = stamp(mark.height, canvas.scale()))
+    if (composed)
         canvas.drawImage(*composed, { 0, 0, composed->width(), composed->height() });
     else
         compose(canvas, mark.height);

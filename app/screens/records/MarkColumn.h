@@ -29,7 +29,7 @@ public:
 
     static std::shared_ptr<MarkColumn> create(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
 
-    void setMarks(std::vector<Span> marks);
+    void setMarks(const std::vector<Span>& marks);
     const std::vector<Span>& marks() const { return m_marks; }
     const std::string& bodyPicture() const { return m_bodyName; }
     const std::string& headPicture() const { return m_headName; }
@@ -54,6 +54,8 @@ private:
     std::vector<Span> m_marks;
     // The marks drawn, in order: the last of each span.
     std::vector<Span> m_shown;
+    // The order setMarks sorts in, kept for the next day.
+    std::vector<std::size_t> m_order;
     // Composed marks by height and scale.
     mutable std::map<std::pair<double, double>, std::shared_ptr<platform::Image>> m_stamps;
 };

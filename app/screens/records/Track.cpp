@@ -297,15 +297,17 @@ void Track::getSqliteSource()
 
 void Track::updateNote()
 {
-    auto bars = [](const std::vector<std::string>& starts, const std::vector<std::string>& ends) {
-        std::vector<MarkColumn::Span> spans;
+    // The spans of each column, their lists reused from one day to the next.
+    thread_local std::vector<MarkColumn::Span> spans;
+    auto bars = [](const std::vector<std::string>& starts, const std::vector<std::string>& ends) -> std::vector<MarkColumn::Span>& {
+        spans.clear();
         for (std::size_t i = 0; i < starts.size() && i < ends.size(); ++i)
             if (auto span = TimelineGeometry::barSpan(starts[i], ends[i]))
                 spans.push_back(*span);
         return spans;
     };
-    auto marks = [](const std::vector<std::string>& times) {
-        std::vector<MarkColumn::Span> spans;
+    auto marks = [](const std::vector<std::string>& times) -> std::vector<MarkColumn::Span>& {
+        spans.clear();
         for (const auto& time : times)
             if (auto span = TimelineGeometry::markSpan(time))
                 spans.push_back(*span);
