@@ -9,6 +9,9 @@ std::shared_ptr<RecordRowCell> RecordRowCell::create(Buttons buttons)
     auto cell = std::shared_ptr<RecordRowCell>(new RecordRowCell());
     cell->buildContent();
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    // The row lies on the list's table, whose plain white shows where a cell's own white
+    // would: painting that white again under every row would change no pixel.
+    cell->setBackgroundColor(ui::Color::clear());
     cell->m_picture = ui::ImageView::create({});
     cell->m_edit = ui::Button::create(buttons.edit);
     cell->m_edit->setTag(buttons.editTag);
