@@ -8,8 +8,8 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 
 namespace platform {
@@ -332,7 +332,7 @@ void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool
     bool storedTurned = static_cast<int>(original.orientation()) >= 5;
     auto reduced = (storedTurned && !upright) ? original.reducedFor(wantH, wantW) : original.reducedFor(wantW, wantH);
     const Image& image = reduced ? *reduced : original;
-    if (!turn && alpha >= 1 && copyPixelsOver(image, r))
+    if (!turn && alpha >= 1 && PictureRun(*this).lay(image, r))
         return;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
@@ -387,88 +387,96 @@ pixman_image_t* pixmanImageOf(cairo_surface_t* surface)
 
 }
 
-bool Canvas::copyPixelsOver(const Image& image, const Rect& r)
+Canvas::PictureRun::PictureRun(Canvas& canvas)
+    : m_canvas(canvas)
 {
-    // Only the plain case: no layer pushed (its surface lies elsewhere), an image target, a
-    // transform that only scales and moves, and the picture's pixels on whole device pixels.
-    cairo_surface_t* target = cairo_get_target(m_cr);
-    if (cairo_get_group_target(m_cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
-        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(m_cr) != CAIRO_OPERATOR_OVER)
-        return false;
+    // Only the plain case: no layer pushed (its surface lies elsewhere), an image target with
+    // no device offset, a transform that only scales and moves, and a clip of pixel
+    // rectangles (a rounded corner, say, is not).
+    cairo_t* cr = canvas.m_cr;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return;
     double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
     if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
-        return false;
+        return;
     cairo_matrix_t m;
-    cairo_get_matrix(m_cr, &m);
+    cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
-        return false;
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!wholePixels(m.xx * r.x + m.x0, x) || !wholePixels(m.yy * r.y + m.y0, y) || !wholePixels(m.xx * r.width, w)
-        || !wholePixels(m.yy * r.height, h) || w != image.pixelWidth() || h != image.pixelHeight())
-        return false;
-    // The clip as pixel rectangles; a clip that is not (a rounded corner, say) goes to Cairo.
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(m_cr);
-    if (clip->status != CAIRO_STATUS_SUCCESS) {
-        cairo_rectangle_list_destroy(clip);
-        return false;
-    }
-    struct Box {
-        int x0, y0, x1, y1;
-    };
-    // A clip of a few rectangles, as views make, needs no allocation.
-    std::array<Box, 8> boxes {};
-    std::size_t count = 0;
-    bool whole = clip->num_rectangles <= static_cast<int>(boxes.size());
-    for (int i = 0; i < clip->num_rectangles && whole; ++i) {
+        return;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles <= static_cast<int>(std::size(m_clip));
+    const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
         const cairo_rectangle_t& c = clip->rectangles[i];
-        int cx = 0, cy = 0, cw = 0, ch = 0;
-        whole = wholePixels(m.xx * c.x + m.x0, cx) && wholePixels(m.yy * c.y + m.y0, cy) && wholePixels(m.xx * c.width, cw)
-            && wholePixels(m.yy * c.height, ch);
-        const Box box { std::max(cx, x), std::max(cy, y), std::min(cx + cw, x + w), std::min(cy + ch, y + h) };
+        int x = 0, y = 0, w = 0, h = 0;
+        whole = wholePixels(m.xx * c.x + m.x0, x) && wholePixels(m.yy * c.y + m.y0, y) && wholePixels(m.xx * c.width, w)
+            && wholePixels(m.yy * c.height, h);
+        const Box box { std::max(x, 0), std::max(y, 0), std::min(x + w, targetWidth), std::min(y + h, targetHeight) };
         if (box.x0 < box.x1 && box.y0 < box.y1)
-            boxes[count++] = box;
+            m_clip[m_clipCount++] = box;
     }
     cairo_rectangle_list_destroy(clip);
     if (!whole)
+        return;
+    m_target = target;
+    m_xx = m.xx;
+    m_yy = m.yy;
+    m_x0 = m.x0;
+    m_y0 = m.y0;
+    cairo_surface_flush(target);
+}
+
+void Canvas::PictureRun::draw(const Image& image, const Rect& rect)
+{
+    if (!lay(image, rect))
+        m_canvas.drawImage(image, rect);
+}
+
+bool Canvas::PictureRun::lay(const Image& image, const Rect& r)
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!m_target || r.isEmpty() || !wholePixels(m_xx * r.x + m_x0, x) || !wholePixels(m_yy * r.y + m_y0, y)
+        || !wholePixels(m_xx * r.width, w) || !wholePixels(m_yy * r.height, h) || w != image.pixelWidth() || h != image.pixelHeight())
         return false;
     cairo_surface_t* source = image.surface();
-    if (cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(source);
-        cairo_surface_flush(target);
-        const unsigned char* from = cairo_image_surface_get_data(source);
-        unsigned char* to = cairo_image_surface_get_data(target);
-        const int fromStride = cairo_image_surface_get_stride(source), toStride = cairo_image_surface_get_stride(target);
-        const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Box& c = boxes[i];
-            const Box b = { std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, targetWidth), std::min(c.y1, targetHeight) };
-            if (b.x0 >= b.x1 || b.y0 >= b.y1)
-                continue;
-            for (int row = b.y0; row < b.y1; ++row)
-                pixels::over(reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(row - y) * fromStride) + (b.x0 - x),
-                    reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(row) * toStride) + b.x0, static_cast<std::size_t>(b.x1 - b.x0));
-            cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        }
-        return true;
+    const bool alpha = cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32;
+    pixman_image_t* from = alpha ? nullptr : pixmanImageOf(source);
+    pixman_image_t* to = alpha ? nullptr : pixmanImageOf(m_target);
+    if (!alpha && (!from || !to)) {
+        if (from)
+            pixman_image_unref(from);
+        if (to)
+            pixman_image_unref(to);
+        return false;
     }
-    pixman_image_t* from = pixmanImageOf(source);
-    pixman_image_t* to = pixmanImageOf(target);
-    if (from && to) {
-        cairo_surface_flush(source);
-        cairo_surface_flush(target);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Box& b = boxes[i];
+    cairo_surface_flush(source);
+    const unsigned char* fromData = cairo_image_surface_get_data(source);
+    unsigned char* toData = cairo_image_surface_get_data(m_target);
+    const int fromStride = cairo_image_surface_get_stride(source), toStride = cairo_image_surface_get_stride(m_target);
+    for (std::size_t i = 0; i < m_clipCount; ++i) {
+        const Box& c = m_clip[i];
+        const Box b { std::max(c.x0, x), std::max(c.y0, y), std::min(c.x1, x + w), std::min(c.y1, y + h) };
+        if (b.x0 >= b.x1 || b.y0 >= b.y1)
+            continue;
+        if (alpha) {
+            for (int row = b.y0; row < b.y1; ++row)
+                pixels::over(reinterpret_cast<const std::uint32_t*>(fromData + static_cast<std::ptrdiff_t>(row - y) * fromStride) + (b.x0 - x),
+                    reinterpret_cast<std::uint32_t*>(toData + static_cast<std::ptrdiff_t>(row) * toStride) + b.x0, static_cast<std::size_t>(b.x1 - b.x0));
+        } else {
+            // A picture without alpha (RGB24) is pixman's to lay.
             pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, b.x0 - x, b.y0 - y, 0, 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-            cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         }
+        cairo_surface_mark_dirty_rectangle(m_target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
     if (from)
         pixman_image_unref(from);
     if (to)
         pixman_image_unref(to);
-    return from && to;
+    return true;
 }
 
 std::shared_ptr<TextLayout> Canvas::layoutFor(const TextSpec& spec)

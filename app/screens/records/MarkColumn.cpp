@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 std::shared_ptr<MarkColumn> MarkColumn::create(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture)
@@ -56,19 +57,27 @@ void MarkColumn::draw(platform::Canvas& canvas) const
 {
     View::draw(canvas);
     const ui::Rect sight = canvas.clipBounds();
-    for (const Span& mark : m_shown)
-        if (mark.height > 0 && mark.y + mark.height > sight.y && mark.y < sight.maxY())
-            drawMark(canvas, mark);
+    // The marks in sight under one transform and clip: one run of pictures.
+    std::optional<platform::Canvas::PictureRun> run;
+    for (const Span& mark : m_shown) {
+        if (!(mark.height > 0 && mark.y + mark.height > sight.y && mark.y < sight.maxY()))
+            continue;
+        const platform::Image* composed = stamp(mark.height, canvas.scale());
+        // A composed mark as large as its span (on whole pixels) needs no clip of its own.
+        if (composed && composed->width() == bodyWidth && composed->height() == mark.height) {
+            if (!run)
+                run.emplace(canvas);
+            run->draw(*composed, { 0, mark.y, bodyWidth, mark.height });
+            continue;
+        }
+        // Drawing outside the run changes what it read of the canvas.
+        run.reset();
+        drawMark(canvas, mark, composed);
+    }
 }
 
-void MarkColumn::drawMark(platform::Canvas& canvas, const Span& mark) const
+void MarkColumn::drawMark(platform::Canvas& canvas, const Span& mark, const platform::Image* composed) const
 {
-    const platform::Image* composed = stamp(mark.height, canvas.scale());
-    // A composed mark as large as its span (on whole pixels) needs no clip of its own.
-    if (composed && composed->width() == bodyWidth && composed->height() == mark.height) {
-        canvas.drawImage(*composed, { 0, mark.y, bodyWidth, mark.height });
-        return;
-    }
     canvas.save();
     canvas.clip({ 0, mark.y, bodyWidth, mark.height });
     canvas.translate(0, mark.y);

@@ -40,8 +40,8 @@ public:
 
 private:
     MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
-    // Draws one mark of `span`'s height at its place.
-    void drawMark(platform::Canvas& canvas, const Span& span) const;
+    // Draws one mark of `span`'s height at its place, from its composed picture if any.
+    void drawMark(platform::Canvas& canvas, const Span& span, const platform::Image* composed) const;
     // The mark of `height` points composed at `scale`; none for a tall bar, which is drawn
     // from its pictures each time.
     const platform::Image* stamp(double height, double scale) const;
