@@ -6,6 +6,7 @@
 #include "platform/ui/ImageView.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -28,29 +29,26 @@ MarkColumn::MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std
 void MarkColumn::setMarks(const std::vector<Span>& marks)
 {
     m_marks.assign(marks.begin(), marks.end());
-    // The marks in span order, the last of equal spans first; each span's first entry is the
-    // one drawn, and the drawn ones keep the order they were given in.
-    std::vector<std::size_t>& order = m_order;
-    order.resize(m_marks.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        const Span& x = m_marks[a];
-        const Span& y = m_marks[b];
-        if (x.y != y.y || x.height != y.height)
-            return x.y < y.y || (x.y == y.y && x.height < y.height);
-        return a > b;
-    });
-    // The first of each run of equal spans, then back in the order given.
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < order.size(); ++k)
-        if (k == 0 || !(m_marks[order[k]] == m_marks[order[k - 1]]))
-            order[kept++] = order[k];
-    order.resize(kept);
-    std::sort(order.begin(), order.end());
+    // Each span is drawn once, by the last of its marks, the drawn ones in the order given:
+    // a table of the spans (open addressing, twice as many places as marks) holds the last
+    // mark of each.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t places = 16;
+    while (places < 2 * m_marks.size())
+        places *= 2;
+    m_last.assign(places, none);
+    auto placeOf = [&](const Span& span) {
+        std::size_t at = (std::hash<double> {}(span.y) * 31 + std::hash<double> {}(span.height)) & (places - 1);
+        while (m_last[at] != none && !(m_marks[m_last[at]] == span))
+            at = (at + 1) & (places - 1);
+        return at;
+    };
+    for (std::size_t i = 0; i < m_marks.size(); ++i)
+        m_last[placeOf(m_marks[i])] = i;
     m_shown.clear();
-    for (std::size_t i : order)
-        m_shown.push_back(m_marks[i]);
+    for (std::size_t i = 0; i < m_marks.size(); ++i)
+        if (m_last[placeOf(m_marks[i])] == i)
+            m_shown.push_back(m_marks[i]);
 }
 
 void MarkColumn::draw(platform::Canvas& canvas) const

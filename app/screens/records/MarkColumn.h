@@ -54,8 +54,8 @@ private:
     std::vector<Span> m_marks;
     // The marks drawn, in order: the last of each span.
     std::vector<Span> m_shown;
-    // The order setMarks sorts in, kept for the next day.
-    std::vector<std::size_t> m_order;
+    // setMarks's table of the last mark of each span, kept for the next day.
+    std::vector<std::size_t> m_last;
     // Composed marks by height and scale.
     mutable std::map<std::pair<double, double>, std::shared_ptr<platform::Image>> m_stamps;
 };
