@@ -61,7 +61,7 @@ const std::string& RecordDayList::Row::value(std::string_view column) const
 void RecordDayList::Row::setValue(std::string_view column, std::string text)
 {
     if (const std::string* found = find(column))
-        *const_cast<std::string*>(found) = std::move(text);
+        texts[static_cast<std::size_t>(found - texts.data())] = std::move(text);
 }
 
 std::vector<std::int64_t> RecordDayList::Row::ids() const

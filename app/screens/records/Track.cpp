@@ -48,7 +48,7 @@ constexpr double columnWidth = 55;
 constexpr double columnLeft = 29;
 constexpr double hourHeight = 34;
 
-// The first `columns` day-view columns of a kind's day into `lists`, one text per row, their
+// The first N day-view columns of a kind's day into `lists`, one text per row, their
 // strings reused; none at all when the day could not be read whole.
 template <std::size_t N>
 void readTimes(const std::string& day, RecordKind kind, const std::array<std::vector<std::string>*, N>& lists)
