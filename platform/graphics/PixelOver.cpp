@@ -65,10 +65,44 @@ __attribute__((target("avx2"))) void overWide(const std::uint32_t* source, std::
     overEach(source + i, target + i, count - i);
 }
 
-bool hasWide()
+// The same sixteen pixels at a time.
+__attribute__((target("avx512f,avx512bw"))) void overWider(const std::uint32_t* source, std::uint32_t* target, std::size_t count)
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    const __m512i lowBytes = _mm512_set1_epi16(0xff);
+    const __m512i half = _mm512_set1_epi16(0x80);
+    const __m512i rounding = _mm512_set1_epi16(0x0101);
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i s = _mm512_loadu_si512(source + i);
+        if (_mm512_test_epi32_mask(s, s) == 0)
+            continue;
+        std::uint32_t* at = target + i;
+        if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha) == 0xffff) {
+            _mm512_storeu_si512(at, s);
+            continue;
+        }
+        const __m512i d = _mm512_loadu_si512(at);
+        const __m512i sLow = _mm512_unpacklo_epi8(s, zero);
+        const __m512i sHigh = _mm512_unpackhi_epi8(s, zero);
+        const __m512i inverseLow = _mm512_xor_si512(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sLow, 0xff), 0xff), lowBytes);
+        const __m512i inverseHigh = _mm512_xor_si512(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sHigh, 0xff), 0xff), lowBytes);
+        const __m512i low = _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), inverseLow), half), rounding);
+        const __m512i high = _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), inverseHigh), half), rounding);
+        _mm512_storeu_si512(at, _mm512_adds_epu8(_mm512_packus_epi16(low, high), s));
+    }
+    overWide(source + i, target + i, count - i);
+}
+
+enum class Width { One, Eight, Sixteen };
+
+Width widest()
+{
+    static const Width width = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f") ? Width::Sixteen
+        : __builtin_cpu_supports("avx2")                                                                 ? Width::Eight
+                                                                                                         : Width::One;
+    return width;
 }
 #endif
 
@@ -77,9 +111,15 @@ bool hasWide()
 void over(const std::uint32_t* source, std::uint32_t* target, std::size_t count)
 {
 #if defined(__x86_64__)
-    if (hasWide()) {
+    switch (widest()) {
+    case Width::Sixteen:
+        overWider(source, target, count);
+        return;
+    case Width::Eight:
         overWide(source, target, count);
         return;
+    case Width::One:
+        break;
     }
 #endif
     overEach(source, target, count);
