@@ -14,4 +14,10 @@ void over(const std::uint32_t* source, std::uint32_t* target, std::size_t count)
 // The same for one pixel, the reference of the rounding.
 std::uint32_t over(std::uint32_t source, std::uint32_t target);
 
+// The widths the pixels are taken at: `over` takes the widest the processor has; tests run
+// each one it has.
+enum class Width { One, Eight, Sixteen };
+bool has(Width width);
+void overAt(Width width, const std::uint32_t* source, std::uint32_t* target, std::size_t count);
+
 }

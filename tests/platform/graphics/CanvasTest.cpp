@@ -38,21 +38,27 @@ std::vector<std::uint32_t> pictureLike(std::size_t count, std::mt19937& rng)
 
 TEST(PixelOver, AgreesWithPixmanToTheBit)
 {
+    using platform::pixels::Width;
     std::mt19937 rng(11);
-    // Counts around the width of a wide step, so that the tails are covered too.
-    for (std::size_t count : { 1u, 7u, 8u, 9u, 31u, 1000u }) {
-        const std::vector<std::uint32_t> source = pictureLike(count, rng);
-        std::vector<std::uint32_t> ours(count), theirs(count);
-        for (std::size_t i = 0; i < count; ++i)
-            ours[i] = theirs[i] = premultiplied(rng);
-        platform::pixels::over(source.data(), ours.data(), count);
-        const int stride = static_cast<int>(count * 4);
-        pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(count), 1, const_cast<std::uint32_t*>(source.data()), stride);
-        pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(count), 1, theirs.data(), stride);
-        pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, static_cast<int>(count), 1);
-        pixman_image_unref(from);
-        pixman_image_unref(to);
-        EXPECT_EQ(ours, theirs) << count << " pixels";
+    // Every width the processor has, at counts around the widths, so that the tails are
+    // covered too.
+    for (Width width : { Width::One, Width::Eight, Width::Sixteen }) {
+        if (!platform::pixels::has(width))
+            continue;
+        for (std::size_t count : { 1u, 7u, 8u, 9u, 17u, 31u, 1000u }) {
+            const std::vector<std::uint32_t> source = pictureLike(count, rng);
+            std::vector<std::uint32_t> ours(count), theirs(count);
+            for (std::size_t i = 0; i < count; ++i)
+                ours[i] = theirs[i] = premultiplied(rng);
+            platform::pixels::overAt(width, source.data(), ours.data(), count);
+            const int stride = static_cast<int>(count * 4);
+            pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(count), 1, const_cast<std::uint32_t*>(source.data()), stride);
+            pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(count), 1, theirs.data(), stride);
+            pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, static_cast<int>(count), 1);
+            pixman_image_unref(from);
+            pixman_image_unref(to);
+            EXPECT_EQ(ours, theirs) << count << " pixels at width " << static_cast<int>(width);
+        }
     }
     // Every alpha over every target value, for the rounding.
     std::vector<std::uint32_t> source, ours, expected;
