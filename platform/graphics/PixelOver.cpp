@@ -65,36 +65,6 @@ __attribute__((target("avx2"))) void overWide(const std::uint32_t* source, std::
     overEach(source + i, target + i, count - i);
 }
 
-// The same sixteen pixels at a time, the last few of a row under a mask.
-__attribute__((target("avx512f,avx512bw"))) void overWider(const std::uint32_t* source, std::uint32_t* target, std::size_t count)
-{
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xff000000u));
-    const __m512i lowBytes = _mm512_set1_epi16(0xff);
-    const __m512i half = _mm512_set1_epi16(0x80);
-    const __m512i rounding = _mm512_set1_epi16(0x0101);
-    for (std::size_t i = 0; i < count; i += 16) {
-        const std::size_t left = count - i;
-        const __mmask16 lanes = left >= 16 ? __mmask16(0xffff) : static_cast<__mmask16>((1u << left) - 1);
-        const __m512i s = _mm512_maskz_loadu_epi32(lanes, source + i);
-        if (_mm512_test_epi32_mask(s, s) == 0)
-            continue;
-        std::uint32_t* at = target + i;
-        if (_mm512_mask_cmpeq_epi32_mask(lanes, _mm512_and_si512(s, alpha), alpha) == lanes) {
-            _mm512_mask_storeu_epi32(at, lanes, s);
-            continue;
-        }
-        const __m512i d = _mm512_maskz_loadu_epi32(lanes, at);
-        const __m512i sLow = _mm512_unpacklo_epi8(s, zero);
-        const __m512i sHigh = _mm512_unpackhi_epi8(s, zero);
-        const __m512i inverseLow = _mm512_xor_si512(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sLow, 0xff), 0xff), lowBytes);
-        const __m512i inverseHigh = _mm512_xor_si512(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sHigh, 0xff), 0xff), lowBytes);
-        const __m512i low = _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), inverseLow), half), rounding);
-        const __m512i high = _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), inverseHigh), half), rounding);
-        _mm512_mask_storeu_epi32(at, lanes, _mm512_adds_epu8(_mm512_packus_epi16(low, high), s));
-    }
-}
-
 #endif
 
 }
@@ -103,8 +73,7 @@ bool has(Width width)
 {
 #if defined(__x86_64__)
     static const bool eight = __builtin_cpu_supports("avx2");
-    static const bool sixteen = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return width == Width::One || (width == Width::Eight && eight) || (width == Width::Sixteen && sixteen);
+    return width == Width::One || (width == Width::Eight && eight);
 #else
     return width == Width::One;
 #endif
@@ -113,10 +82,6 @@ bool has(Width width)
 void overAt(Width width, const std::uint32_t* source, std::uint32_t* target, std::size_t count)
 {
 #if defined(__x86_64__)
-    if (width == Width::Sixteen) {
-        overWider(source, target, count);
-        return;
-    }
     if (width == Width::Eight) {
         overWide(source, target, count);
         return;
@@ -128,7 +93,7 @@ void overAt(Width width, const std::uint32_t* source, std::uint32_t* target, std
 
 void over(const std::uint32_t* source, std::uint32_t* target, std::size_t count)
 {
-    static const Width widest = has(Width::Sixteen) ? Width::Sixteen : has(Width::Eight) ? Width::Eight : Width::One;
+    static const Width widest = has(Width::Eight) ? Width::Eight : Width::One;
     overAt(widest, source, target, count);
 }
 

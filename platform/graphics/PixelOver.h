@@ -16,7 +16,7 @@ std::uint32_t over(std::uint32_t source, std::uint32_t target);
 
 // The widths the pixels are taken at: `over` takes the widest the processor has; tests run
 // each one it has.
-enum class Width { One, Eight, Sixteen };
+enum class Width { One, Eight };
 bool has(Width width);
 void overAt(Width width, const std::uint32_t* source, std::uint32_t* target, std::size_t count);
 
