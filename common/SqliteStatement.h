@@ -76,8 +76,7 @@ public:
     int columnCount() const;
     // Column text (or blob bytes); NULL and a missing column read as the empty string.
     std::string text(int column) const;
-    // The same without a copy: valid until the next step or reset (the rows of a long read,
-    // looked at and dropped).
+    // The same without a copy: valid until the next step, reset or column read of the row.
     std::string_view textView(int column) const;
     std::int64_t integer(int column) const;
     double real(int column) const;

@@ -2,7 +2,6 @@
 
 #include <pango/pango.h>
 
-#include <cstdio>
 
 namespace platform {
 
@@ -25,9 +24,13 @@ PangoFontDescription* Font::createDescription() const
 
 std::string Font::key() const
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "|%.3f|%c", m_size, m_weight == FontWeight::Bold ? 'b' : 'r');
-    return m_family + buf;
+    // The size's own bytes: a key is built for every text drawn, and formatting a number
+    // costs more than finding the layout it names.
+    std::string key = m_family;
+    key += '|';
+    key.append(reinterpret_cast<const char*>(&m_size), sizeof m_size);
+    key += m_weight == FontWeight::Bold ? 'b' : 'r';
+    return key;
 }
 
 }

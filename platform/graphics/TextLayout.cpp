@@ -128,18 +128,39 @@ Size logicalSize(PangoLayout* layout, const TextSpec& s)
 
 }
 
+namespace {
+
+// Where the layout's glyphs put ink, relative to its top-left, in points.
+Rect inkRect(PangoLayout* layout)
+{
+    PangoRectangle ink {};
+    pango_layout_get_extents(layout, &ink, nullptr);
+    const double unit = PANGO_SCALE;
+    return { ink.x / unit, ink.y / unit, ink.width / unit, ink.height / unit };
+}
+
+}
+
 std::string TextSpec::key() const
 {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "\x1f%.3f|%.3f|%d|%d|%d\x1f", width, heightLimit, maxLines,
-        static_cast<int>(alignment), static_cast<int>(lineBreak));
-    return font.key() + buf + text;
+    // The numbers as their bytes, as Font::key has its size.
+    const int shape[] = { maxLines, static_cast<int>(alignment), static_cast<int>(lineBreak) };
+    std::string key = font.key();
+    key.reserve(key.size() + 2 * sizeof(double) + sizeof shape + 2 + text.size());
+    key += '\x1f';
+    key.append(reinterpret_cast<const char*>(&width), sizeof width);
+    key.append(reinterpret_cast<const char*>(&heightLimit), sizeof heightLimit);
+    key.append(reinterpret_cast<const char*>(shape), sizeof shape);
+    key += '\x1f';
+    key += text;
+    return key;
 }
 
 TextLayout::TextLayout(const TextSpec& spec, PangoLayout* layout)
     : m_spec(spec)
     , m_layout(layout)
     , m_size(logicalSize(layout, spec))
+    , m_ink(inkRect(layout))
 {
 }
 
@@ -208,6 +229,14 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const
         else if (m_spec.alignment == TextAlignment::Right)
             x += free;
     }
+    // Text wholly outside the clip (a label scrolled out of sight) draws nothing: its glyphs
+    // are not even looked at. The ink is widened by two points for the pixels its edges touch.
+    double clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    constexpr double edge = 2;
+    if (x + m_ink.x - edge >= clipX1 || x + m_ink.maxX() + edge <= clipX0 || origin.y + m_ink.y - edge >= clipY1
+        || origin.y + m_ink.maxY() + edge <= clipY0)
+        return;
     cairo_save(cr);
     bool limitLines = m_spec.maxLines > 0 && lineCount() > m_spec.maxLines;
     if (limitLines || m_spec.heightLimit > 0 || (!usesPangoWidth(m_spec) && m_spec.width > 0)) {

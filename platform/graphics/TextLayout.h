@@ -64,6 +64,7 @@ private:
     TextSpec m_spec;
     PangoLayout* m_layout = nullptr;
     Size m_size;
+    Rect m_ink;
 };
 
 }

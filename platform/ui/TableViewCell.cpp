@@ -31,19 +31,24 @@ constexpr double tapSlop = 10;
 std::shared_ptr<TableViewCell> TableViewCell::create(CellStyle style, const std::string& reuseIdentifier)
 {
     auto cell = std::shared_ptr<TableViewCell>(new TableViewCell(style, reuseIdentifier));
-    cell->m_content = CellContent::create({ 0, 0, 320, 44 });
-    cell->m_imageView = ImageView::create({});
-    cell->m_textLabel = Label::create({});
-    cell->m_textLabel->setFont(Font::boldSystemFont(17));
-    cell->m_detailLabel = Label::create({});
-    cell->m_detailLabel->setFont(Font::systemFont(style == CellStyle::Subtitle ? 13 : 17));
-    cell->m_detailLabel->setTextColor(style == CellStyle::Value1 ? Color::rgb(0.22, 0.33, 0.53) : Color::gray());
-    cell->m_content->addSubview(cell->m_imageView);
-    cell->m_content->addSubview(cell->m_textLabel);
-    cell->m_content->addSubview(cell->m_detailLabel);
-    cell->addSubview(cell->m_content);
-    cell->layoutSubviews();
+    cell->buildContent();
     return cell;
+}
+
+void TableViewCell::buildContent()
+{
+    m_content = CellContent::create({ 0, 0, 320, 44 });
+    m_imageView = ImageView::create({});
+    m_textLabel = Label::create({});
+    m_textLabel->setFont(Font::boldSystemFont(17));
+    m_detailLabel = Label::create({});
+    m_detailLabel->setFont(Font::systemFont(m_style == CellStyle::Subtitle ? 13 : 17));
+    m_detailLabel->setTextColor(m_style == CellStyle::Value1 ? Color::rgb(0.22, 0.33, 0.53) : Color::gray());
+    m_content->addSubview(m_imageView);
+    m_content->addSubview(m_textLabel);
+    m_content->addSubview(m_detailLabel);
+    addSubview(m_content);
+    layoutSubviews();
 }
 
 TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)

@@ -62,6 +62,9 @@ public:
 
 protected:
     TableViewCell(CellStyle style, std::string reuseIdentifier);
+    // Makes the content view and the built-in picture and labels; a subclass's create calls
+    // it once the cell is owned by a shared pointer, as create does.
+    void buildContent();
 
 private:
     friend class TableView;

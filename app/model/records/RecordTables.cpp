@@ -159,23 +159,32 @@ std::string readSql(const RecordKindInfo& kind, const std::vector<std::string>& 
     return sql + " FROM " + kind.table + (wholeTable ? " WHERE" : " WHERE Date = ?1 AND") + " Action <> 'D'";
 }
 
+// Steps the statement over the rows of `day` (every row without one); false when the table
+// could not be read, and the log says why.
+bool stepRows(SqliteStatement& statement, const RecordKindInfo& kind, const std::optional<std::string>& day, const RecordTables::RowReader& row)
+{
+    if (day)
+        statement.bind(1, *day);
+    while (statement.step())
+        row(statement);
+    return !Database::readFailed(statement, "the " + kind.table + " rows");
+}
+
 RecordTables::SourceArray readRows(SqliteStatement& statement, const RecordKindInfo& kind, RecordTables::Columns which,
     const std::optional<std::string>& day, std::size_t columnCount)
 {
     RecordTables::SourceArray result(columnCount);
-    if (day)
-        statement.bind(1, *day);
     const std::size_t idColumn = day ? 0 : 1;
-    while (statement.step()) {
+    const bool read = stepRows(statement, kind, day, [&](const SqliteStatement& row) {
         for (std::size_t c = 0; c < columnCount; ++c) {
             if (which == RecordTables::Columns::DayList && c == idColumn)
-                result[c].emplace_back(statement.integer(static_cast<int>(c)));
+                result[c].emplace_back(row.integer(static_cast<int>(c)));
             else
-                result[c].emplace_back(statement.text(static_cast<int>(c)));
+                result[c].emplace_back(row.text(static_cast<int>(c)));
         }
-    }
-    // A table that could not be read shows no rows, and the log says why.
-    if (Database::readFailed(statement, "the " + kind.table + " rows"))
+    });
+    // A table that could not be read shows no rows.
+    if (!read)
         return {};
     return result;
 }
@@ -190,6 +199,12 @@ RecordTables::SourceArray RecordTables::read(const std::filesystem::path& file, 
     if (!statement.connected())
         return {};
     return readRows(*statement, kind, which, day, columns.size());
+}
+
+bool RecordTables::eachRow(const std::filesystem::path& file, const RecordKindInfo& kind, Columns which, const std::string& day, const RowReader& row)
+{
+    ReadConnection::Read statement = ReadConnection::forThisThread().read(file, readSql(kind, readColumns(kind, which, false), false));
+    return statement.connected() && stepRows(*statement, kind, day, row);
 }
 
 RecordTables::SourceArray RecordTables::read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns which, const std::optional<std::string>& day)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ public:
     static SourceArray read(const std::filesystem::path& file, const RecordKindInfo& kind, Columns columns, const std::optional<std::string>& day);
     // The same on a connection of the caller's (inside its transaction, say).
     static SourceArray read(const SqliteDatabase& db, const RecordKindInfo& kind, Columns columns, const std::optional<std::string>& day);
+    // The rows of `day` that are not deleted handed one by one to `row`, with the statement on
+    // the row and its columns as read gives them (its texts valid until `row` returns): for a
+    // screen that keeps what it needs in its own form, with no copy of every value between.
+    // False when the database does not open or the table cannot be read: the rows handed
+    // over are then not the whole day.
+    using RowReader = std::function<void(const SqliteStatement&)>;
+    static bool eachRow(const std::filesystem::path& file, const RecordKindInfo& kind, Columns columns, const std::string& day, const RowReader& row);
 
     // The newest row that is not deleted on or before `lastDay` ("yyyy-MM-dd"), by its Date
     // and then its time of day (the start of a period, or its end with `byEnd`): Date, RecordID

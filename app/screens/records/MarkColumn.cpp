@@ -6,7 +6,9 @@
 #include "platform/ui/ImageView.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 std::shared_ptr<MarkColumn> MarkColumn::create(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture)
@@ -24,46 +26,60 @@ MarkColumn::MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std
     setUserInteractionEnabled(false);
 }
 
-void MarkColumn::setMarks(std::vector<Span> marks)
+void MarkColumn::setMarks(const std::vector<Span>& marks)
 {
-    m_marks = std::move(marks);
-    // The marks in span order, the last of equal spans first; each span's first entry is the
-    // one drawn, and the drawn ones keep the order they were given in.
-    std::vector<std::size_t> order(m_marks.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        const Span& x = m_marks[a];
-        const Span& y = m_marks[b];
-        if (x.y != y.y || x.height != y.height)
-            return x.y < y.y || (x.y == y.y && x.height < y.height);
-        return a > b;
-    });
-    std::vector<std::size_t> shown;
-    for (std::size_t k = 0; k < order.size(); ++k)
-        if (k == 0 || !(m_marks[order[k]] == m_marks[order[k - 1]]))
-            shown.push_back(order[k]);
-    std::sort(shown.begin(), shown.end());
+    m_marks.assign(marks.begin(), marks.end());
+    // Each span is drawn once, by the last of its marks, the drawn ones in the order given:
+    // a table of the spans (open addressing, twice as many places as marks) holds the last
+    // mark of each.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t places = 16;
+    while (places < 2 * m_marks.size())
+        places *= 2;
+    m_last.assign(places, none);
+    auto placeOf = [&](const Span& span) {
+        std::size_t at = (std::hash<double> {}(span.y) * 31 + std::hash<double> {}(span.height)) & (places - 1);
+        while (m_last[at] != none && !(m_marks[m_last[at]] == span))
+            at = (at + 1) & (places - 1);
+        return at;
+    };
+    for (std::size_t i = 0; i < m_marks.size(); ++i)
+        m_last[placeOf(m_marks[i])] = i;
     m_shown.clear();
-    for (std::size_t i : shown)
-        m_shown.push_back(m_marks[i]);
+    for (std::size_t i = 0; i < m_marks.size(); ++i)
+        if (m_last[placeOf(m_marks[i])] == i)
+            m_shown.push_back(m_marks[i]);
 }
 
 void MarkColumn::draw(platform::Canvas& canvas) const
 {
     View::draw(canvas);
     const ui::Rect sight = canvas.clipBounds();
-    for (const Span& mark : m_shown)
-        if (mark.height > 0 && mark.y + mark.height > sight.y && mark.y < sight.maxY())
-            drawMark(canvas, mark);
+    // The marks in sight under one transform and clip: one run of pictures.
+    std::optional<platform::Canvas::PictureRun> run;
+    for (const Span& mark : m_shown) {
+        if (!(mark.height > 0 && mark.y + mark.height > sight.y && mark.y < sight.maxY()))
+            continue;
+        const platform::Image* composed = stamp(mark.height, canvas.scale());
+        // A composed mark as large as its span (on whole pixels) needs no clip of its own.
+        if (composed && composed->width() == bodyWidth && composed->height() == mark.height) {
+            if (!run)
+                run.emplace(canvas);
+            run->draw(*composed, { 0, mark.y, bodyWidth, mark.height });
+            continue;
+        }
+        // Drawing outside the run changes what it read of the canvas.
+        run.reset();
+        drawMark(canvas, mark, composed);
+    }
 }
 
-void MarkColumn::drawMark(platform::Canvas& canvas, const Span& mark) const
+void MarkColumn::drawMark(platform::Canvas& canvas, const Span& mark, const platform::Image* composed) const
 {
     canvas.save();
     canvas.clip({ 0, mark.y, bodyWidth, mark.height });
     canvas.translate(0, mark.y);
-    if (const platform::Image* composed = stamp(mark.height, canvas.scale()))
+    if (composed)
         canvas.drawImage(*composed, { 0, 0, composed->width(), composed->height() });
     else
         compose(canvas, mark.height);

@@ -29,7 +29,7 @@ public:
 
     static std::shared_ptr<MarkColumn> create(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
 
-    void setMarks(std::vector<Span> marks);
+    void setMarks(const std::vector<Span>& marks);
     const std::vector<Span>& marks() const { return m_marks; }
     const std::string& bodyPicture() const { return m_bodyName; }
     const std::string& headPicture() const { return m_headName; }
@@ -40,8 +40,8 @@ public:
 
 private:
     MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
-    // Draws one mark of `span`'s height at its place.
-    void drawMark(platform::Canvas& canvas, const Span& span) const;
+    // Draws one mark of `span`'s height at its place, from its composed picture if any.
+    void drawMark(platform::Canvas& canvas, const Span& span, const platform::Image* composed) const;
     // The mark of `height` points composed at `scale`; none for a tall bar, which is drawn
     // from its pictures each time.
     const platform::Image* stamp(double height, double scale) const;
@@ -54,6 +54,8 @@ private:
     std::vector<Span> m_marks;
     // The marks drawn, in order: the last of each span.
     std::vector<Span> m_shown;
+    // setMarks's table of the last mark of each span, kept for the next day.
+    std::vector<std::size_t> m_last;
     // Composed marks by height and scale.
     mutable std::map<std::pair<double, double>, std::shared_ptr<platform::Image>> m_stamps;
 };

@@ -39,9 +39,29 @@ std::shared_ptr<ui::Button> barButton(const std::string& picture, int tag, std::
 
 }
 
-std::string RecordDayList::Row::value(const std::string& column) const
+const std::string* RecordDayList::Row::find(std::string_view column) const
 {
-    return valueOf(values, column);
+    if (column == "Content")
+        return texts.empty() ? nullptr : &texts.back();
+    if (!names)
+        return nullptr;
+    for (std::size_t c = 0; c < names->size() && c < texts.size(); ++c)
+        if ((*names)[c] == column)
+            return &texts[c];
+    return nullptr;
+}
+
+const std::string& RecordDayList::Row::value(std::string_view column) const
+{
+    static const std::string none;
+    const std::string* text = find(column);
+    return text ? *text : none;
+}
+
+void RecordDayList::Row::setValue(std::string_view column, std::string text)
+{
+    if (const std::string* found = find(column))
+        texts[static_cast<std::size_t>(found - texts.data())] = std::move(text);
 }
 
 std::vector<std::int64_t> RecordDayList::Row::ids() const
@@ -142,34 +162,44 @@ void RecordDayList::getTitle(const std::map<std::string, std::string>& baby, con
 
 std::vector<RecordDayList::Row> RecordDayList::readDay(const std::string& day) const
 {
-    const Track_SqliteObject::SourceArray& source = Track_SqliteObject::mySql().GetDateSource(day, m_kind.storeCode);
-    std::vector<std::string> columns { "RecordID" };
-    columns.insert(columns.end(), m_kind.columns.begin(), m_kind.columns.end());
-    columns.push_back("Content");
+    std::vector<Row> rows;
+    readDay(day, rows);
+    return rows;
+}
 
-    std::vector<Row> read;
-    if (source.size() == columns.size()) {
-        for (std::size_t r = 0; r < source[0].size(); ++r) {
-            Row row;
-            row.id = Track_SqliteObject::integerOf(source[0][r]);
-            for (std::size_t c = 1; c < columns.size(); ++c)
-                row.values[columns[c]] = Track_SqliteObject::textOf(source[c][r]);
-            read.push_back(std::move(row));
-        }
-    }
-    return read;
+bool RecordDayList::readDay(const std::string& day, std::vector<Row>& rows) const
+{
+    // RecordID, the kind's columns, Content.
+    const int columns = static_cast<int>(m_kind.columns.size()) + 2;
+    std::size_t count = 0;
+    const bool whole = Track_SqliteObject::mySql().eachDayRow(day, m_kind.storeCode, RecordTables::Columns::DayList, [&](const SqliteStatement& read) {
+        if (count == rows.size())
+            rows.emplace_back();
+        Row& row = rows[count++];
+        row.id = read.integer(0);
+        row.names = &m_kind.columns;
+        row.period.reset();
+        row.texts.resize(static_cast<std::size_t>(columns - 1));
+        for (int c = 1; c < columns; ++c)
+            row.texts[static_cast<std::size_t>(c - 1)].assign(read.textView(c));
+    });
+    rows.resize(whole ? count : 0);
+    return whole;
 }
 
 void RecordDayList::initDateSource()
 {
-    std::vector<Row> read = readDay(m_day.dayText());
+    readDay(m_day.dayText(), m_read);
     std::vector<std::string> times;
-    for (const Row& row : read)
+    times.reserve(m_read.size());
+    for (const Row& row : m_read)
         times.push_back(row.value(m_kind.timeColumn));
-    std::vector<Row> sorted;
-    for (std::size_t index : RecordTime::orderByTime(times))
-        sorted.push_back(std::move(read[index]));
-    m_rows = arrange(std::move(sorted));
+    // The rows change places between the two lists, so that their texts serve the next read.
+    const std::vector<std::size_t> order = RecordTime::orderByTime(times);
+    m_rows.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        std::swap(m_rows[k], m_read[order[k]]);
+    m_rows = arrange(std::move(m_rows));
 
     m_checkID.reset();
     reloadTable();
@@ -363,47 +393,18 @@ double RecordDayList::heightForRow(ui::TableView&, ui::IndexPath indexPath)
     return m_checkID == static_cast<std::size_t>(indexPath.row) ? m_kind.expandedRowHeight : m_kind.rowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell> RecordDayList::cellForRow(ui::TableView&, ui::IndexPath indexPath)
+std::shared_ptr<ui::TableViewCell> RecordDayList::cellForRow(ui::TableView& table, ui::IndexPath indexPath)
 {
     const auto index = static_cast<std::size_t>(indexPath.row);
     const bool expanded = m_checkID == index;
-    auto cell = ui::TableViewCell::create(ui::CellStyle::Default);
-    cell->setSelectionStyle(ui::CellSelectionStyle::None);
-    auto content = cell->contentView();
-
-    const platform::Size size = expanded ? m_kind.expandedRowPictureSize : m_kind.rowPictureSize;
-    auto picture = ui::ImageView::create({ 0, 0, size.width, size.height });
-    picture->setImageNamed(expanded ? m_kind.expandedRowPicture : m_kind.rowPicture);
-    content->addSubview(picture);
-
-    if (index < m_rows.size()) {
-        for (const RowItem& item : rowItems(m_rows[index])) {
-            if (!item.picture.empty()) {
-                auto image = ui::ImageView::create(item.frame);
-                image->setImageNamed(item.picture);
-                content->addSubview(image);
-                continue;
-            }
-            auto label = ui::Label::create(item.frame, item.text);
-            label->setFont(item.bold ? ui::Font::boldSystemFont(item.fontSize) : ui::Font::systemFont(item.fontSize));
-            label->setTextAlignment(item.alignment);
-            label->setTextColor(item.color);
-            label->setAdjustsFontSizeToFitWidth(true);
-            content->addSubview(label);
-        }
+    auto cell = std::dynamic_pointer_cast<RecordRowCell>(table.dequeueReusableCell(RecordRowCell::reuseIdentifier));
+    if (!cell) {
+        auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
+        cell = RecordRowCell::create({ m_kind.editButton, m_kind.deleteButton, EditRow, DeleteRow, ui::weakAction(self, &RecordDayList::changeButton),
+            ui::weakAction(self, &RecordDayList::deleteButton) });
     }
-
-    auto self = std::static_pointer_cast<RecordDayList>(shared_from_this());
-    auto edit = ui::Button::create(m_kind.editButton);
-    edit->setTag(EditRow);
-    edit->setEnabled(expanded);
-    edit->onTap = ui::weakAction(self, &RecordDayList::changeButton);
-    content->addSubview(edit);
-    auto remove = ui::Button::create(m_kind.deleteButton);
-    remove->setTag(DeleteRow);
-    remove->setEnabled(expanded);
-    remove->onTap = ui::weakAction(self, &RecordDayList::deleteButton);
-    content->addSubview(remove);
+    cell->show(expanded ? m_kind.expandedRowPicture : m_kind.rowPicture, expanded ? m_kind.expandedRowPictureSize : m_kind.rowPictureSize,
+        index < m_rows.size() ? rowItems(m_rows[index]) : std::vector<RowItem> {}, expanded);
     return cell;
 }
 

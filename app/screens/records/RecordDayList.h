@@ -4,6 +4,7 @@
 #include "app/screens/records/BabyHeader.h"
 #include "app/screens/records/BusyGuard.h"
 #include "app/screens/records/DayStepper.h"
+#include "app/screens/records/RecordRowCell.h"
 #include "app/screens/records/RecordScreenKind.h"
 #include "app/model/records/NightJoin.h"
 #include "app/model/records/store/Track_SqliteObject.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -39,13 +41,20 @@ public:
     // One record of the day: its id and its columns by name.
     struct Row {
         std::int64_t id = 0;
-        Fields values;
-        // A period the list shows joined over days: all of it (its ids, both ends). Its values
+        // The texts of the kind's columns (`names`, the kind's own) and then Content.
+        const std::vector<std::string>* names = nullptr;
+        std::vector<std::string> texts;
+        // A period the list shows joined over days: all of it (its ids, both ends). Its texts
         // then hold the whole period's start and end times.
         std::optional<NightJoin::Period> period;
-        std::string value(const std::string& column) const;
+        // The text of a column; empty for a column the row does not have.
+        const std::string& value(std::string_view column) const;
+        void setValue(std::string_view column, std::string text);
         // Every record the row stands for, its own first.
         std::vector<std::int64_t> ids() const;
+
+    private:
+        const std::string* find(std::string_view column) const;
     };
 
     enum Tag { PreviousDay = 20, NextDay = 21, Add = 22, Back = 23, EditRow = 24, DeleteRow = 25 };
@@ -102,15 +111,7 @@ protected:
     explicit RecordDayList(const RecordScreenKind& kind);
 
     // A label or picture of a row, in the row's coordinates.
-    struct RowItem {
-        platform::Rect frame;
-        std::string text;
-        std::string picture;
-        double fontSize = 12;
-        bool bold = true;
-        platform::TextAlignment alignment = platform::TextAlignment::Center;
-        platform::Color color = platform::Color::black();
-    };
+    using RowItem = RecordRowCell::Item;
     // What a row of this kind shows besides its picture and buttons.
     virtual std::vector<RowItem> rowItems(const Row& row) const = 0;
     // The editor of this kind, not yet set up.
@@ -122,6 +123,9 @@ protected:
     virtual std::vector<Row> arrange(std::vector<Row> sorted) const { return sorted; }
     // The rows of a day as the store lists them, unsorted.
     std::vector<Row> readDay(const std::string& day) const;
+    // The same into `rows`, whose rows and texts are reused; false when the day could not be
+    // read whole (`rows` is then empty).
+    bool readDay(const std::string& day, std::vector<Row>& rows) const;
 
 private:
     void stepDay(DayStepper::Direction direction);
@@ -136,6 +140,8 @@ private:
     DayStepper m_day;
     BusyGuard m_busy;
     std::vector<Row> m_rows;
+    // The rows of the last read before they were sorted: kept for the next read to fill again.
+    std::vector<Row> m_read;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::ActivityIndicator> m_wait;
     std::shared_ptr<RecordEditor> m_editor;

@@ -48,26 +48,36 @@ constexpr double columnWidth = 55;
 constexpr double columnLeft = 29;
 constexpr double hourHeight = 34;
 
-std::vector<std::string> column(const Track_SqliteObject::SourceArray& source, std::size_t index)
+// The first N day-view columns of a kind's day into `lists`, one text per row, their
+// strings reused; none at all when the day could not be read whole.
+template <std::size_t N>
+void readTimes(const std::string& day, RecordKind kind, const std::array<std::vector<std::string>*, N>& lists)
 {
-    std::vector<std::string> out;
-    if (index < source.size())
-        for (const auto& value : source[index])
-            out.push_back(Track_SqliteObject::textOf(value));
-    return out;
+    std::size_t rows = 0;
+    const bool whole = Track_SqliteObject::mySql().eachDayRow(day, static_cast<int>(kind), RecordTables::Columns::DayView, [&](const SqliteStatement& row) {
+        for (std::size_t c = 0; c < N; ++c) {
+            std::vector<std::string>& list = *lists[c];
+            if (rows == list.size())
+                list.emplace_back();
+            list[rows].assign(row.textView(static_cast<int>(c)));
+        }
+        ++rows;
+    });
+    for (std::vector<std::string>* list : lists)
+        list->resize(whole ? rows : 0);
 }
 
 // Start and end lists of a period kind, sorted by start, equal starts in the store's order.
 void readPeriods(const std::string& day, RecordKind kind, std::vector<std::string>& starts, std::vector<std::string>& ends)
 {
-    const auto& source = Track_SqliteObject::mySql().GetDate(day, static_cast<int>(kind));
-    const auto s = column(source, 0);
-    const auto e = column(source, 1);
-    starts.clear();
-    ends.clear();
-    for (std::size_t i : RecordTime::orderByTime(s)) {
-        starts.push_back(s[i]);
-        ends.push_back(i < e.size() ? e[i] : std::string());
+    thread_local std::vector<std::string> readStarts, readEnds;
+    readTimes<2>(day, kind, { &readStarts, &readEnds });
+    const std::vector<std::size_t> order = RecordTime::orderByTime(readStarts);
+    starts.resize(order.size());
+    ends.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        starts[k].swap(readStarts[order[k]]);
+        ends[k].swap(readEnds[order[k]]);
     }
 }
 
@@ -278,25 +288,26 @@ void Track::LoadDateSource()
 void Track::getSqliteSource()
 {
     const std::string day = m_day.dayText();
-    Track_SqliteObject& store = Track_SqliteObject::mySql();
     readPeriods(day, RecordKind::Sleeping, m_sleep_startTime, m_sleep_endTime);
-    m_feed_Time = column(store.GetDate(day, static_cast<int>(RecordKind::Feeding)), 0);
-    m_growth_Time = column(store.GetDate(day, static_cast<int>(RecordKind::Growth)), 0);
-    m_diaper_Time = column(store.GetDate(day, static_cast<int>(RecordKind::Diapers)), 0);
+    readTimes<1>(day, RecordKind::Feeding, { &m_feed_Time });
+    readTimes<1>(day, RecordKind::Growth, { &m_growth_Time });
+    readTimes<1>(day, RecordKind::Diapers, { &m_diaper_Time });
     readPeriods(day, RecordKind::Others, m_other_startTime, m_other_endTime);
 }
 
 void Track::updateNote()
 {
-    auto bars = [](const std::vector<std::string>& starts, const std::vector<std::string>& ends) {
-        std::vector<MarkColumn::Span> spans;
+    // The spans of each column, their lists reused from one day to the next.
+    thread_local std::vector<MarkColumn::Span> spans;
+    auto bars = [](const std::vector<std::string>& starts, const std::vector<std::string>& ends) -> std::vector<MarkColumn::Span>& {
+        spans.clear();
         for (std::size_t i = 0; i < starts.size() && i < ends.size(); ++i)
             if (auto span = TimelineGeometry::barSpan(starts[i], ends[i]))
                 spans.push_back(*span);
         return spans;
     };
-    auto marks = [](const std::vector<std::string>& times) {
-        std::vector<MarkColumn::Span> spans;
+    auto marks = [](const std::vector<std::string>& times) -> std::vector<MarkColumn::Span>& {
+        spans.clear();
         for (const auto& time : times)
             if (auto span = TimelineGeometry::markSpan(time))
                 spans.push_back(*span);

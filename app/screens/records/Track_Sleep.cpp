@@ -70,8 +70,8 @@ std::vector<RecordDayList::Row> Track_Sleep::arrange(std::vector<Row> sorted) co
             continue;
         shownPeriods.push_back(&*period);
         row.period = *period;
-        row.values["StartTime"] = calendar::timeText(period->start);
-        row.values["EndTime"] = calendar::timeText(period->end);
+        row.setValue("StartTime", calendar::timeText(period->start));
+        row.setValue("EndTime", calendar::timeText(period->end));
         out.push_back(std::move(row));
     }
     return out;

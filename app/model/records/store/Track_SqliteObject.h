@@ -47,6 +47,10 @@ public:
     // Every record of one kind that is not deleted, whatever its day: Date, then the columns
     // of the day list (the growth chart reads a whole history). Same result list as above.
     const SourceArray& GetKindSource(int kind);
+    // The rows of one kind's day handed one by one to `row`, in the columns of the day view
+    // or of the day list, with no result list between (RecordTables::eachRow). False when
+    // they could not all be read.
+    bool eachDayRow(const std::string& day, int kind, RecordTables::Columns columns, const RecordTables::RowReader& row) const;
 
     // What became of a save.
     enum class SaveOutcome {

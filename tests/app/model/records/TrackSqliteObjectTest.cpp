@@ -205,6 +205,48 @@ TEST_F(TrackSqliteObject, UnknownKindsAndAMissingDatabaseGiveEmptyDays)
     EXPECT_TRUE(day[0].empty());
 }
 
+TEST_F(TrackSqliteObject, ADaysRowsHandedOverOneByOneAreTheListsRowsAndAFailedReadSaysSo)
+{
+    auto& store = Track_SqliteObject::mySql();
+    store.addNewSource({ { "Date", "2011-06-10" }, { "Time", "08:00" }, { "Volume", "90ml" }, { "Content", "a" } }, 1);
+    store.addNewSource({ { "Date", "2011-06-10" }, { "Time", "09:30" }, { "Content", "gone" } }, 1);
+    store.addNewSource({ { "Date", "2011-06-11" }, { "Time", "10:00" } }, 1);
+    store.addNewSource({ { "Date", "2011-06-10" }, { "Time", "07:15" }, { "FoodType", "奶粉" } }, 1);
+    store.deleteSource(Track_SqliteObject::integerOf(store.GetDateSource("2011-06-10", 1)[0].at(1)), 1);
+    const auto list = store.GetDateSource("2011-06-10", 1);
+
+    using Rows = std::vector<std::vector<std::string>>;
+    auto handed = [&](RecordTables::Columns columns, int kind, bool& whole) {
+        Rows rows;
+        whole = store.eachDayRow("2011-06-10", kind, columns, [&](const SqliteStatement& row) {
+            rows.emplace_back();
+            for (int c = 0; c < row.columnCount(); ++c)
+                rows.back().emplace_back(row.textView(c));
+        });
+        return rows;
+    };
+    bool whole = false;
+    Rows expected;
+    for (std::size_t r = 0; r < list[0].size(); ++r) {
+        expected.emplace_back();
+        for (const auto& column : list)
+            expected.back().push_back(Track_SqliteObject::textOf(column[r]));
+    }
+    EXPECT_EQ(handed(RecordTables::Columns::DayList, 1, whole), expected);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(handed(RecordTables::Columns::DayView, 1, whole), (Rows { { "08:00" }, { "07:15" } }));
+    EXPECT_TRUE(whole);
+
+    EXPECT_TRUE(handed(RecordTables::Columns::DayView, 9, whole).empty());
+    EXPECT_FALSE(whole) << "no such kind";
+    {
+        SqliteDatabase db = Database::open();
+        ASSERT_TRUE(db.execute("DROP TABLE Growth"));
+    }
+    EXPECT_TRUE(handed(RecordTables::Columns::DayView, 2, whole).empty());
+    EXPECT_FALSE(whole) << "a table that cannot be read";
+}
+
 TEST_F(TrackSqliteObject, EveryWriteUploadsTheNewestUnsentRowOfItsKind)
 {
     velnor::test::CannedDataServer server;

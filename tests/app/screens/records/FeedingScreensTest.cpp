@@ -183,6 +183,26 @@ TEST_F(FeedingScreens, RowsSortByTimeAndDeletingTheLastLeavesAnEmptyList)
     EXPECT_EQ(rows("SELECT Action FROM feeding WHERE RecordID = 1"), (std::vector<std::vector<std::string>> { { "D" } }));
 }
 
+TEST_F(FeedingScreens, ADayShownAfterAnotherFillsTheSameRowsWithItsOwnRecords)
+{
+    launchWithBaby();
+    sql(std::string("INSERT INTO feeding (Date, Time, Volume, FoodType, Content) VALUES ('") + today
+        + "', '08:00', '90ml', '母乳', 'today'), ('2026-12-17', '21:15', '', '奶粉', 'yesterday');");
+    auto list = openFeeding();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(rowTexts(*list, 0), (std::vector<std::string> { "08:00am", "90ml", "母乳", "today" }));
+    const auto cell = tableOf(*list)->cellForRow({ 0, 0 });
+    ASSERT_TRUE(cell);
+
+    ASSERT_TRUE(host().tapTag(RecordDayList::PreviousDay));
+    host().advance(0.2);
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(rowTexts(*list, 0), (std::vector<std::string> { "9:15pm", "", "奶粉", "yesterday" })) << "nothing of the other day's row is left";
+    EXPECT_EQ(tableOf(*list)->cellForRow({ 0, 0 }), cell) << "the row's views are filled again, not made anew";
+    EXPECT_EQ(list->rows()[0].value("FoodType"), "奶粉");
+    EXPECT_EQ(list->rows()[0].value("NoSuchColumn"), "");
+}
+
 TEST_F(FeedingScreens, TheEditorKeepsUntouchedTimesAndSavesThePickersYear)
 {
     launchWithBaby();
