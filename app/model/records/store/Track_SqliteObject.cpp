@@ -87,7 +87,7 @@ const Track_SqliteObject::SourceArray& Track_SqliteObject::GetKindSource(int kin
 bool Track_SqliteObject::eachDayRow(const std::string& day, int kind, RecordTables::Columns columns, const RecordTables::RowReader& row) const
 {
     const RecordKindInfo* info = RecordKinds::forStoreCode(kind);
-    return info && RecordTables::eachRow(m_strPath, *info, columns, day, row);
+    return info && RecordTables::eachRow(path(), *info, columns, day, row);
 }
 
 const Track_SqliteObject::SourceArray& Track_SqliteObject::readRows(int kind, RecordTables::Columns columns, const std::optional<std::string>& day)
