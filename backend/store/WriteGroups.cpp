@@ -1,6 +1,16 @@
 #include "backend/store/WriteGroups.h"
 
+#include <chrono>
+#include <thread>
+
 namespace velnor::backend {
+
+namespace {
+
+// How long an idle committer looks for the next write before it sleeps.
+constexpr std::chrono::microseconds kLookingForWrites(100);
+
+}
 
 void WriteGroups::start(int committers, Committer commit)
 {
@@ -32,6 +42,7 @@ void WriteGroups::write(std::string_view key, const Work& work)
     {
         std::lock_guard lock(lane.mutex);
         lane.waiting.push_back(&mine);
+        lane.anyWaiting.store(true, std::memory_order_relaxed);
         if (lane.waiting.size() == 1)
             lane.arrived.notify_one();
     }
@@ -59,11 +70,22 @@ void WriteGroups::loop(Lane& lane)
 {
     std::unique_lock lock(lane.mutex);
     for (;;) {
+        if (lane.waiting.empty() && !lane.stopping) {
+            // Under load the next write comes within moments: this thread looks for it a while
+            // before it sleeps, so that its commit starts at once rather than once this thread
+            // has been woken, which on a busy machine takes longer than the commit itself.
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kLookingForWrites;
+            while (!lane.anyWaiting.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+        }
         lane.arrived.wait(lock, [&lane] { return lane.stopping || !lane.waiting.empty(); });
         if (lane.waiting.empty())
             return;
         std::vector<Pending*> group(lane.waiting.begin(), lane.waiting.end());
         lane.waiting.clear();
+        lane.anyWaiting.store(false, std::memory_order_relaxed);
         lock.unlock();
         m_commit(group);
         // The writers tell each other as a binary tree: the first tells the second and third,

@@ -2,6 +2,7 @@
 
 #include "backend/store/StoreEngine.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -58,6 +59,8 @@ private:
         std::mutex mutex;
         std::condition_variable arrived;
         std::deque<Pending*> waiting;
+        // Whether any write waits, for the committer to look at without the lock.
+        std::atomic<bool> anyWaiting = false;
         bool stopping = false;
         std::thread thread;
     };
