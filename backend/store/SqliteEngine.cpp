@@ -1,6 +1,7 @@
 #include "backend/store/SqliteEngine.h"
 
 #include "backend/store/Schema.h"
+#include "backend/store/WalBatching.h"
 
 #include <stdexcept>
 
@@ -28,7 +29,8 @@ struct ResetAfterUse {
 }
 
 SqliteSession::SqliteSession(const std::filesystem::path& file)
-    : m_db(file)
+    // Every connection opens its files through the layer that writes a commit's log in one call.
+    : m_db((WalBatching::install(), file))
 {
     if (!m_db.isOpen())
         throw std::runtime_error("sqlite: cannot open " + file.string() + ": " + m_db.failure().message);
