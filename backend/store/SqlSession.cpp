@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace velnor::backend {
 
 HeldStatement::HeldStatement(std::string_view text, SqlValues values)
@@ -18,17 +17,14 @@ HeldStatement::HeldStatement(std::string_view text, SqlValues values)
     }
 }
 
-std::vector<SqlValue> HeldStatement::values() const
+bool HeldStatement::is(std::string_view text, SqlValues values) const
 {
-    std::vector<SqlValue> out;
-    out.reserve(kinds.size());
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        SqlValue value(texts[i]);
-        value.kind = kinds[i];
-        value.integer = integers[i];
-        out.push_back(value);
-    }
-    return out;
+    if (text != sql || values.size() != kinds.size())
+        return false;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (values[i].kind != kinds[i] || values[i].integer != integers[i] || values[i].text != texts[i])
+            return false;
+    return true;
 }
 
 void SqlSession::once(std::string_view sql, std::initializer_list<SqlValue> values)
@@ -38,11 +34,10 @@ void SqlSession::once(std::string_view sql, std::initializer_list<SqlValue> valu
         run(sql, given);
         return;
     }
-    HeldStatement statement(sql, given);
-    if (std::find(m_ranOnce.begin(), m_ranOnce.end(), statement) != m_ranOnce.end())
+    if (std::any_of(m_ranOnce.begin(), m_ranOnce.end(), [&](const HeldStatement& ran) { return ran.is(sql, given); }))
         return;
     run(sql, given);
-    m_ranOnce.push_back(std::move(statement));
+    m_ranOnce.emplace_back(sql, given);
 }
 
 void SqlSession::forgetOnce(std::size_t from)

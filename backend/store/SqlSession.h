@@ -53,9 +53,8 @@ struct SqlTextHash {
 // A statement with copies of its values, to run later.
 struct HeldStatement {
     HeldStatement(std::string_view sql, SqlValues values);
-    // The values, pointing into this statement.
-    std::vector<SqlValue> values() const;
-    bool operator==(const HeldStatement&) const = default;
+    // Whether it is this text with these values.
+    bool is(std::string_view text, SqlValues values) const;
 
     std::string sql;
     std::vector<SqlValue::Kind> kinds;
