@@ -34,6 +34,23 @@ ActivityRecord readRecord(const SqlRow& s)
     return r;
 }
 
+// Keeps the record with the account's current number, unless the row holds a later change (by
+// `changed`): then only its number is new, so that readers get the row again.
+const std::string kUpsert = [] {
+    const char* fields[] = {"date", "time", "start_time", "end_time", "volume", "food_type", "color", "height", "weight", "title",
+        "content", "action", "received", "changed"};
+    std::string sql = "INSERT INTO activity (email, kind, record_id, date, time, start_time, end_time, volume, food_type, color, "
+                      "height, weight, title, content, action, received, changed, sync_key, seq) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+                      "(SELECT seq FROM activity_seq WHERE email = ?1)) "
+                      "ON CONFLICT (email, kind, record_id) DO UPDATE SET ";
+    const std::string later = "activity.changed <= excluded.changed";
+    for (const char* field : fields)
+        sql += std::string(field) + " = CASE WHEN " + later + " THEN excluded." + field + " ELSE activity." + field + " END, ";
+    return sql + "sync_key = CASE WHEN " + later + " AND excluded.sync_key <> '' THEN excluded.sync_key ELSE activity.sync_key END, "
+        "seq = excluded.seq";
+}();
+
 // The id a record is kept under (see ActivityStore::store).
 std::int64_t placeRecord(SqlSession& session, const std::string& email, std::string_view kind, const ActivityRecord& r,
     const ActivityPlacement& placement)
@@ -60,33 +77,15 @@ std::int64_t ActivityStore::store(const std::string& email, const ActivityRecord
     std::int64_t id = r.recordId;
     // Uploads come one row per request from many clients at once: their writes share commits.
     // The record's key decides between two uploads of it, whichever processes carry them.
-    m_db.writeGrouped([&](SqlSession& session) {
+    m_db.writeGrouped(email, [&](SqlSession& session) {
         id = placeRecord(session, email, kindText, r, placement);
-        // The account's counter row is held until the commit, so an account's records take
-        // their numbers in the order their writes commit.
-        const std::int64_t seq = session.integer(
-            "INSERT INTO activity_seq (email, seq) VALUES (?1, 1) ON CONFLICT (email) DO UPDATE SET seq = activity_seq.seq + 1 "
-            "RETURNING seq",
-            {email}, 0);
-        const std::int64_t stored = session.integer(
-            "SELECT changed FROM activity WHERE email = ?1 AND kind = ?2 AND record_id = ?3", {email, kindText, id}, -1);
-        if (stored > r.changed) {
-            // An older change than the one kept: the record stays, and readers get it again.
-            session.run("UPDATE activity SET seq = ?4 WHERE email = ?1 AND kind = ?2 AND record_id = ?3", {email, kindText, id, seq});
-            return;
-        }
-        session.run(
-            "INSERT INTO activity (email, kind, record_id, date, time, start_time, end_time, volume, "
-            "food_type, color, height, weight, title, content, action, received, changed, sync_key, seq) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19) "
-            "ON CONFLICT (email, kind, record_id) DO UPDATE SET date = excluded.date, time = excluded.time, "
-            "start_time = excluded.start_time, end_time = excluded.end_time, volume = excluded.volume, "
-            "food_type = excluded.food_type, color = excluded.color, height = excluded.height, "
-            "weight = excluded.weight, title = excluded.title, content = excluded.content, "
-            "action = excluded.action, received = excluded.received, changed = excluded.changed, "
-            "sync_key = CASE WHEN excluded.sync_key = '' THEN activity.sync_key ELSE excluded.sync_key END, seq = excluded.seq",
-            {email, kindText, id, r.date, r.time, r.startTime, r.endTime, r.volume, r.foodType, r.color, r.height, r.weight,
-                r.title, r.content, r.action, r.received, r.changed, r.syncKey, seq});
+        // The account's counter goes one up for all its records of the transaction, and its
+        // row is held until the commit: the account's records take their numbers in the order
+        // their writes commit.
+        session.once("INSERT INTO activity_seq (email, seq) VALUES (?1, 1) ON CONFLICT (email) DO UPDATE SET seq = activity_seq.seq + 1",
+            {email});
+        session.run(kUpsert, {email, kindText, id, r.date, r.time, r.startTime, r.endTime, r.volume, r.foodType, r.color, r.height,
+                                 r.weight, r.title, r.content, r.action, r.received, r.changed, r.syncKey});
     });
     return id;
 }

@@ -54,8 +54,9 @@ public:
     // record holds, the id it had been given before (by its key) or a free one above both
     // the account's ids and `placement.above`.
     std::int64_t store(const std::string& email, const ActivityRecord& record, const ActivityPlacement& placement = {});
-    // The account's change marker: the sequence number of its last stored record (0 for none).
-    // Every record changed after a marker has a higher number.
+    // The account's change marker: the sequence number of its last stored records (0 for none;
+    // the records one commit stores share a number). Every record changed after a marker has a
+    // higher number.
     std::int64_t marker(const std::string& email);
     // The records (deleted ones too) stored after the marker `since`, whose Date is not before
     // fromDate. A reader takes the marker first, then these: a record stored in between comes

@@ -25,7 +25,9 @@ namespace velnor::backend {
 // length stays bounded whatever the load.
 class Checkpointer {
 public:
-    static constexpr int kFramesPerFold = 1000;
+    // Each fold ends with the writer's own small fold, which waits for the disk twice: the
+    // fewer folds, the fewer uploads wait on that.
+    static constexpr int kFramesPerFold = 2000;
     // The log's length at which the writer folds it at once, whether or not the thread has.
     static constexpr int kFramesWriterFolds = 3 * kFramesPerFold;
 

@@ -148,6 +148,7 @@ void PostgresEngine::write(const Work& work)
     Lease session(*this);
     for (int attempt = 1;; ++attempt) {
         session->exec("BEGIN");
+        session->shareOnce(true);
         try {
             work(*session);
             session->commit();
@@ -169,9 +170,9 @@ void PostgresEngine::read(const Work& work)
     work(*session);
 }
 
-void PostgresEngine::writeGrouped(const Work& work)
+void PostgresEngine::writeGrouped(std::string_view key, const Work& work)
 {
-    m_groups.write(work);
+    m_groups.write(key, work);
 }
 
 std::string PostgresEngine::nextId(const std::string& table) const
@@ -207,17 +208,22 @@ void PostgresEngine::commitGroup(const std::vector<WriteGroups::Pending*>& group
 std::optional<bool> PostgresEngine::tryInOneRoundTrip(PostgresSession& session, const std::vector<WriteGroups::Pending*>& group)
 {
     HoldingSession held;
+    // All or nothing of what is sent is kept: the writes may share what they run once.
+    held.shareOnce(true);
     std::vector<std::size_t> writeOf; // the write each held statement belongs to
     for (std::size_t i = 0; i < group.size(); ++i) {
         const std::size_t start = held.statements.size();
+        const std::size_t ranOnce = held.ranOnce();
         try {
             (*group[i]->work)(held);
         } catch (const HoldingSession::NeedsAnswer&) {
             return std::nullopt;
         } catch (...) {
-            // Nothing of it was sent: it fails alone.
+            // Nothing of it was sent: it fails alone, and what it ran once for the others is
+            // for the next write to run.
             group[i]->error = std::current_exception();
             held.statements.erase(held.statements.begin() + static_cast<std::ptrdiff_t>(start), held.statements.end());
+            held.forgetOnce(ranOnce);
         }
         writeOf.resize(held.statements.size(), i);
     }
@@ -249,6 +255,7 @@ bool PostgresEngine::tryGroup(PostgresSession& session, const std::vector<WriteG
             return *done;
     }
     session.exec("BEGIN");
+    session.shareOnce(!eachInSavepoint);
     for (auto* write : group) {
         try {
             if (eachInSavepoint)

@@ -24,7 +24,8 @@ namespace velnor::backend {
 //   writes waiting as one transaction and one commit, sent in one round trip (BEGIN, every
 //   write's statements, COMMIT, in libpq's pipeline mode); should one of them fail, the group
 //   runs again statement by statement with each write in its own savepoint, so that only that
-//   one fails.
+//   one fails. The writes of one key (an account's) go to one committer, so that they never
+//   wait for each other at the server.
 // - A deadlock or serialization failure between processes runs the transaction again.
 class PostgresEngine final : public StoreEngine {
 public:
@@ -34,7 +35,7 @@ public:
     ~PostgresEngine() override;
 
     void write(const Work& work) override;
-    void writeGrouped(const Work& work) override;
+    void writeGrouped(std::string_view key, const Work& work) override;
     void read(const Work& work) override;
     // Each operation is a transaction of the server's already: ending the process at any
     // moment undoes what was not committed. This only keeps the call alike on both engines.

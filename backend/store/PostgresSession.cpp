@@ -119,19 +119,6 @@ private:
 
 }
 
-HeldStatement::HeldStatement(std::string_view text, SqlValues values)
-    : sql(text)
-{
-    kinds.reserve(values.size());
-    integers.reserve(values.size());
-    texts.reserve(values.size());
-    for (const auto& value : values) {
-        kinds.push_back(value.kind);
-        integers.push_back(value.integer);
-        texts.emplace_back(value.text);
-    }
-}
-
 PostgresSession::PostgresSession(const std::string& url)
 {
     // The address may be a URI or key=value pairs; the answers' text is always UTF-8.
@@ -295,6 +282,8 @@ std::string PostgresSession::numberedParameters(std::string_view sql)
 
 const std::string& PostgresSession::prepared(std::string_view sql)
 {
+    if (auto known = m_prepared.find(sql); known != m_prepared.end())
+        return known->second;
     auto [slot, made] = m_prepared.try_emplace(std::string(sql));
     if (!made)
         return slot->second;

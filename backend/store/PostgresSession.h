@@ -10,16 +10,6 @@ struct pg_conn;
 
 namespace velnor::backend {
 
-// A statement with copies of its values, sent later as part of a pipeline.
-struct HeldStatement {
-    HeldStatement(std::string_view sql, SqlValues values);
-
-    std::string sql;
-    std::vector<SqlValue::Kind> kinds;
-    std::vector<std::int64_t> integers;
-    std::vector<std::string> texts;
-};
-
 // One connection to a PostgreSQL server through libpq. Each statement is prepared on the
 // server the first time its text is seen (its ?N parameters written $N) and run by name
 // afterwards; rows come one at a time, so a large answer never sits whole in libpq's memory.
@@ -55,7 +45,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
 
     pg_conn* m_conn = nullptr;
-    std::unordered_map<std::string, std::string> m_prepared; // text → statement name
+    std::unordered_map<std::string, std::string, SqlTextHash, std::equal_to<>> m_prepared; // text → statement name
     // Names are never given twice, also after a preparation that failed.
     std::size_t m_named = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velnor::backend {
 
@@ -40,6 +42,25 @@ struct SqlValue {
 };
 
 using SqlValues = std::span<const SqlValue>;
+
+// Hashes a statement's text as std::string and std::string_view alike, so that a map of
+// prepared statements is searched without a copy of the text.
+struct SqlTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>()(sql); }
+};
+
+// A statement with copies of its values, to run later.
+struct HeldStatement {
+    HeldStatement(std::string_view sql, SqlValues values);
+    // Whether it is this text with these values.
+    bool is(std::string_view text, SqlValues values) const;
+
+    std::string sql;
+    std::vector<SqlValue::Kind> kinds;
+    std::vector<std::int64_t> integers;
+    std::vector<std::string> texts;
+};
 
 // One row of a result. Columns are numbered from 0; NULL reads as empty text or 0.
 class SqlRow {
@@ -88,9 +109,30 @@ public:
     // Whether the query gives a row at all.
     bool exists(std::string_view sql, std::initializer_list<SqlValue> values);
 
+    // Runs the statement, unless this transaction ran it already (the same text with the same
+    // values) for another of the writes that share it: for what those writes do once for all
+    // of them, such as one step of a counter.
+    void once(std::string_view sql, std::initializer_list<SqlValue> values);
+
+    // For the engines, at the start of each transaction: whether `once` may leave out what the
+    // transaction ran already. Only where its writes succeed or fail together, since a write
+    // undone alone (its savepoint rolled back) undoes what it ran for the others too.
+    void shareOnce(bool shared)
+    {
+        m_shareOnce = shared;
+        m_ranOnce.clear();
+    }
+    // What `once` ran so far; forgetting what it ran after that point (a write left out).
+    std::size_t ranOnce() const { return m_ranOnce.size(); }
+    void forgetOnce(std::size_t from);
+
 protected:
     ~SqlSession() = default;
     virtual std::int64_t execute(std::string_view sql, SqlValues values, const RowVisitor* visit) = 0;
+
+private:
+    bool m_shareOnce = false;
+    std::vector<HeldStatement> m_ranOnce;
 };
 
 inline std::int64_t SqlSession::integer(std::string_view sql, std::initializer_list<SqlValue> values, std::int64_t otherwise)

@@ -1,6 +1,7 @@
 #include "backend/store/SqliteEngine.h"
 
 #include "backend/store/Schema.h"
+#include "backend/store/WalBatching.h"
 
 #include <stdexcept>
 
@@ -28,7 +29,8 @@ struct ResetAfterUse {
 }
 
 SqliteSession::SqliteSession(const std::filesystem::path& file, common::SqliteOptions options)
-    : m_db(file, options)
+    // Every connection opens its files through the layer that writes a commit's log in one call.
+    : m_db((WalBatching::install(), file), options)
 {
     if (!m_db.isOpen())
         throw std::runtime_error("sqlite: cannot open " + file.string() + ": " + m_db.failure().message);
@@ -66,6 +68,9 @@ std::int64_t SqliteSession::execute(std::string_view sql, SqlValues values, cons
 
 StoreStatement& SqliteSession::prepared(std::string_view sql)
 {
+    // Found by the text itself: a statement run thousands of times a second is not copied each time.
+    if (auto known = m_prepared.find(sql); known != m_prepared.end() && known->second)
+        return *known->second;
     auto& slot = m_prepared[std::string(sql)];
     // A statement that does not prepare throws here; its slot stays empty.
     if (!slot)
@@ -128,6 +133,7 @@ void SqliteEngine::write(const Work& work)
 {
     auto guard = holdWrites();
     m_writer.run("BEGIN IMMEDIATE");
+    m_writer.shareOnce(true);
     try {
         work(m_writer);
         m_writer.run("COMMIT");
@@ -180,9 +186,9 @@ std::unique_ptr<SqliteSession> SqliteEngine::openReader() const
     return reader;
 }
 
-void SqliteEngine::writeGrouped(const Work& work)
+void SqliteEngine::writeGrouped(std::string_view key, const Work& work)
 {
-    m_groups.write(work);
+    m_groups.write(key, work);
 }
 
 std::string SqliteEngine::nextId(const std::string& table) const
@@ -197,34 +203,55 @@ void SqliteEngine::commitGroup(const std::vector<WriteGroups::Pending*>& group)
     // prepared once instead of parsed at every use.
     auto guard = holdWrites();
     m_checkpointer->catchUp();
+    // Writes seldom fail: the group runs as one transaction, and only when one of them fails
+    // again with each write in a savepoint of its own, so that it fails alone. A write alone
+    // needs none: its failure is its own.
+    if (tryGroup(group, false) || group.size() == 1)
+        return;
+    for (auto* write : group)
+        write->error = nullptr;
+    tryGroup(group, true);
+}
+
+bool SqliteEngine::tryGroup(const std::vector<WriteGroups::Pending*>& group, bool eachInSavepoint)
+{
+    WriteGroups::Pending* running = nullptr; // a write whose failure undoes the transaction
     try {
         m_writer.run("BEGIN IMMEDIATE");
-        if (group.size() == 1) {
-            // Alone: no savepoint needed to keep it apart from others.
-            (*group.front()->work)(m_writer);
-        } else {
-            for (auto* write : group) {
-                m_writer.run("SAVEPOINT one_write");
-                try {
-                    (*write->work)(m_writer);
-                    m_writer.run("RELEASE one_write");
-                } catch (...) {
-                    write->error = std::current_exception();
-                    m_writer.run("ROLLBACK TO one_write");
-                    m_writer.run("RELEASE one_write");
-                }
+        m_writer.shareOnce(!eachInSavepoint);
+        for (auto* write : group) {
+            if (!eachInSavepoint) {
+                running = write;
+                (*write->work)(m_writer);
+                continue;
+            }
+            m_writer.run("SAVEPOINT one_write");
+            try {
+                (*write->work)(m_writer);
+                m_writer.run("RELEASE one_write");
+            } catch (...) {
+                write->error = std::current_exception();
+                m_writer.run("ROLLBACK TO one_write");
+                m_writer.run("RELEASE one_write");
             }
         }
+        running = nullptr;
         m_writer.run("COMMIT");
+        return true;
     } catch (...) {
-        // The transaction itself failed: none of the writes is kept.
         try {
             exec(m_writer.connection(), "ROLLBACK");
         } catch (...) {
         }
+        if (running) {
+            running->error = std::current_exception();
+            return false;
+        }
+        // The transaction itself failed: none of the writes is kept.
         for (auto* write : group)
             if (!write->error)
                 write->error = std::current_exception();
+        return true;
     }
 }
 

@@ -28,15 +28,16 @@ private:
     StoreStatement& prepared(std::string_view sql);
 
     common::SqliteDatabase m_db;
-    std::unordered_map<std::string, std::unique_ptr<StoreStatement>> m_prepared;
+    std::unordered_map<std::string, std::unique_ptr<StoreStatement>, SqlTextHash, std::equal_to<>> m_prepared;
 };
 
 // The backend's database as one SQLite file (WAL) in its data folder; for one process.
 // - One writing connection; the mutex makes each store operation on it one uninterrupted unit.
 // - Reads take a connection of their own from a small pool: WAL lets them run beside each other
 //   and beside the writer, each on the last committed state.
-// - Grouped writes: one committer thread takes every write waiting into one transaction, each
-//   write in its own savepoint, so that each still fails or succeeds alone.
+// - Grouped writes: one committer thread takes every write waiting into one transaction; should
+//   one of them fail, the group runs again with each write in its own savepoint, so that each
+//   still fails or succeeds alone.
 // - The log is folded into the file by a checkpointer thread, never inside a commit.
 class SqliteEngine final : public StoreEngine {
 public:
@@ -44,7 +45,7 @@ public:
     ~SqliteEngine() override;
 
     void write(const Work& work) override;
-    void writeGrouped(const Work& work) override;
+    void writeGrouped(std::string_view key, const Work& work) override;
     void read(const Work& work) override;
     std::unique_lock<std::mutex> holdWrites() override { return std::unique_lock(m_mutex); }
     std::string nextId(const std::string& table) const override;
@@ -60,6 +61,8 @@ private:
     void bringSchemaUpToDate();
     std::unique_ptr<SqliteSession> openReader() const;
     void commitGroup(const std::vector<WriteGroups::Pending*>& group);
+    // One try at the group in one transaction; false when a write failed and undid it all.
+    bool tryGroup(const std::vector<WriteGroups::Pending*>& group, bool eachInSavepoint);
 
     std::filesystem::path m_file;
     SqliteSession m_writer;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace velnor::backend {
 
@@ -25,7 +26,9 @@ public:
     // many requests; returns once that commit is done. An exception of `work` undoes its own
     // changes only and comes back to its caller. For writes that need nothing back from the
     // database: PostgreSQL sends their statements together, and run() then counts no rows.
-    virtual void writeGrouped(const Work& work) = 0;
+    // Writes of the same `key` (the rows they share, such as an account's) never commit in two
+    // transactions of this process at once, so they never wait for each other's row locks.
+    virtual void writeGrouped(std::string_view key, const Work& work) = 0;
     // Runs queries on the last committed state, beside the writes.
     virtual void read(const Work& work) = 0;
     // Held while the process ends at once: no store operation of this process is half done.

@@ -1,55 +1,101 @@
 #include "backend/store/WriteGroups.h"
 
+#include <chrono>
+#include <thread>
+
 namespace velnor::backend {
+
+namespace {
+
+// How long an idle committer looks for the next write before it sleeps.
+constexpr std::chrono::microseconds kLookingForWrites(100);
+
+}
 
 void WriteGroups::start(int committers, Committer commit)
 {
     m_commit = std::move(commit);
     for (int i = 0; i < committers; ++i)
-        m_threads.emplace_back([this] { loop(); });
+        m_lanes.push_back(std::make_unique<Lane>());
+    for (auto& lane : m_lanes)
+        lane->thread = std::thread([this, &lane = *lane] { loop(lane); });
 }
 
 void WriteGroups::stop()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+    for (auto& lane : m_lanes) {
+        {
+            std::lock_guard lock(lane->mutex);
+            lane->stopping = true;
+        }
+        lane->arrived.notify_all();
     }
-    m_arrived.notify_all();
-    for (auto& thread : m_threads)
-        thread.join();
-    m_threads.clear();
+    for (auto& lane : m_lanes)
+        lane->thread.join();
+    m_lanes.clear();
 }
 
-void WriteGroups::write(const Work& work)
+void WriteGroups::write(std::string_view key, const Work& work)
 {
     Pending mine {&work};
-    std::unique_lock lock(m_mutex);
-    m_waiting.push_back(&mine);
-    if (m_waiting.size() == 1)
-        m_arrived.notify_one();
-    mine.finished.wait(lock, [&mine] { return mine.done; });
+    Lane& lane = *m_lanes[std::hash<std::string_view>()(key) % m_lanes.size()];
+    {
+        std::lock_guard lock(lane.mutex);
+        lane.waiting.push_back(&mine);
+        lane.anyWaiting.store(true, std::memory_order_relaxed);
+        if (lane.waiting.size() == 1)
+            lane.arrived.notify_one();
+    }
+    {
+        std::unique_lock lock(mine.mutex);
+        mine.finished.wait(lock, [&mine] { return mine.done; });
+    }
+    for (Pending* other : mine.next)
+        if (other)
+            tell(*other);
     if (mine.error)
         std::rethrow_exception(mine.error);
 }
 
-void WriteGroups::loop()
+void WriteGroups::tell(Pending& write)
 {
-    std::unique_lock lock(m_mutex);
+    // Under the write's own lock: its writer may end, and its record go, as soon as it sees
+    // done, which it cannot before the lock is let go.
+    std::lock_guard told(write.mutex);
+    write.done = true;
+    write.finished.notify_one();
+}
+
+void WriteGroups::loop(Lane& lane)
+{
+    std::unique_lock lock(lane.mutex);
     for (;;) {
-        m_arrived.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-        if (m_waiting.empty())
+        if (lane.waiting.empty() && !lane.stopping) {
+            // Under load the next write comes within moments: this thread looks for it a while
+            // before it sleeps, so that its commit starts at once rather than once this thread
+            // has been woken, which on a busy machine takes longer than the commit itself.
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kLookingForWrites;
+            while (!lane.anyWaiting.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+        }
+        lane.arrived.wait(lock, [&lane] { return lane.stopping || !lane.waiting.empty(); });
+        if (lane.waiting.empty())
             return;
-        std::vector<Pending*> group(m_waiting.begin(), m_waiting.end());
-        m_waiting.clear();
+        std::vector<Pending*> group(lane.waiting.begin(), lane.waiting.end());
+        lane.waiting.clear();
+        lane.anyWaiting.store(false, std::memory_order_relaxed);
         lock.unlock();
         m_commit(group);
+        // The writers tell each other as a binary tree: the first tells the second and third,
+        // the second the fourth and fifth, and so on, so that the last hears after log2 of the
+        // group's size wake-ups.
+        for (std::size_t i = 0; i < group.size(); ++i)
+            for (std::size_t k = 0; k < 2; ++k)
+                group[i]->next[k] = 2 * i + 1 + k < group.size() ? group[2 * i + 1 + k] : nullptr;
+        tell(*group.front());
         lock.lock();
-        // Told under the lock: a write may end, and its record go, as soon as it sees done.
-        for (Pending* write : group) {
-            write->done = true;
-            write->finished.notify_one();
-        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "backend/server/Base64.h"
 
+#include <atomic>
+#include <chrono>
+#include <set>
 #include <thread>
 
 namespace velnor::test {
@@ -65,6 +68,45 @@ TEST_F(BackendRobustnessTest, RestartKeepsAllData)
     EXPECT_EQ(XmlAnswer(fresh.postForm(backend->dataBase() + "DownloadWishList.php", {{"UserID", kEmail}}).body)
                   .value("/Response/WishList/ItemsName"),
         "奶瓶");
+}
+
+// A crash (SIGKILL) while uploads keep coming loses none that was answered: what a commit
+// logged is written before its uploads are answered, however the log's writes are gathered.
+TEST_F(BackendRobustnessTest, AKilledBackendKeepsEveryUploadItAnswered)
+{
+    constexpr int kClients = 8;
+    std::atomic<int> answered {0};
+    std::vector<std::vector<int>> acknowledged(kClients);
+    std::vector<std::thread> clients;
+    const std::string url = backend->dataBase() + "UploadBabyActivity.php";
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            TestClient own;
+            for (int id = c * 100000 + 1;; ++id) {
+                auto reply = own.postForm(url, feedingRow(id, "row " + std::to_string(id)));
+                if (!reply.ok || XmlAnswer(reply.body).dataCode() != 1)
+                    return;
+                acknowledged[static_cast<size_t>(c)].push_back(id);
+                ++answered;
+            }
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < 400 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    backend->kill();
+    for (auto& thread : clients)
+        thread.join();
+
+    backend->restart();
+    auto ids = feedingIds();
+    const std::set<std::string> stored(ids.begin(), ids.end());
+    int kept = 0;
+    for (const auto& mine : acknowledged)
+        for (int id : mine) {
+            EXPECT_TRUE(stored.count(std::to_string(id))) << "record " << id << " was answered, then lost";
+            ++kept;
+        }
+    EXPECT_GE(kept, 400);
 }
 
 TEST_F(BackendRobustnessTest, BrokenBodiesGetAWellFormedFailure)

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,7 +31,7 @@ void createRows(StoreEngine& db)
 
 void writeRow(StoreEngine& db, int n, const std::string& text)
 {
-    db.writeGrouped([&](SqlSession& s) { s.run("INSERT INTO t (n, text) VALUES (?1, ?2)", {n, text}); });
+    db.writeGrouped("t", [&](SqlSession& s) { s.run("INSERT INTO t (n, text) VALUES (?1, ?2)", {n, text}); });
 }
 
 std::int64_t rowCount(StoreEngine& db)
@@ -56,7 +58,7 @@ TEST(BackendDatabase, GroupedWritesFromManyThreadsEachSucceedOrFailAlone)
             for (int i = 0; i < 50; ++i) {
                 const int n = w * 100 + i;
                 try {
-                    db.writeGrouped([n](SqlSession& s) {
+                    db.writeGrouped(std::to_string(w % 4), [n](SqlSession& s) {
                         // Every thirteenth asks the database before it writes.
                         if (n % 13 == 0 && s.exists("SELECT 1 FROM t WHERE n = ?1", {n}))
                             throw std::logic_error("written twice");
@@ -127,6 +129,70 @@ TEST(BackendDatabase, ReadsFromManyThreadsBesideWritesEachSeeOneCommittedState)
         reader.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(rowCount(db), kRows);
+}
+
+// What the writes of a group run once (here a step of a counter that each row takes as its
+// mark) is theirs together, also where the one that ran it fails after it: a reader that takes
+// the counter, then the rows marked past the counter it took before, misses no row. Through
+// two processes on PostgreSQL.
+TEST(BackendDatabase, WhatTheWritesOfAGroupRunOnceIsSharedAndAReaderFollowingItMissesNothing)
+{
+    TestStores test;
+    std::vector<std::unique_ptr<backend::Stores>> processes;
+    processes.push_back(test.open());
+    if (TestDatabase::postgres())
+        processes.push_back(test.open());
+    processes[0]->engine->write([](SqlSession& s) {
+        s.run("CREATE TABLE c (k TEXT PRIMARY KEY, n INTEGER NOT NULL)");
+        s.run("INSERT INTO c (k, n) VALUES ('a', 0), ('b', 0)");
+        s.run("CREATE TABLE t (n INTEGER PRIMARY KEY, k TEXT NOT NULL, mark INTEGER NOT NULL)");
+    });
+    std::atomic<bool> writing {true};
+    std::set<std::int64_t> seen;
+    std::thread reader([&] {
+        std::int64_t since[] = {0, 0};
+        auto readOnce = [&] {
+            for (int key = 0; key < 2; ++key) {
+                const std::string k(1, static_cast<char>('a' + key));
+                processes.back()->engine->read([&](SqlSession& s) {
+                    const std::int64_t marker = s.integer("SELECT n FROM c WHERE k = ?1", {k});
+                    s.each("SELECT n FROM t WHERE k = ?1 AND mark > ?2", {k, since[key]}, [&](const SqlRow& row) { seen.insert(row.integer(0)); });
+                    since[key] = marker;
+                });
+            }
+        };
+        while (writing)
+            readOnce();
+        readOnce();
+    });
+    std::vector<std::thread> writers;
+    std::set<std::int64_t> kept;
+    for (int w = 0; w < 16; ++w) {
+        for (int i = 0; i < 50; ++i)
+            if ((w * 100 + i) % 10 != 0)
+                kept.insert(w * 100 + i);
+        writers.emplace_back([&, w] {
+            auto& db = *processes[static_cast<size_t>(w) % processes.size()]->engine;
+            const std::string k = w % 4 == 0 ? "a" : "b";
+            for (int i = 0; i < 50; ++i) {
+                const int n = w * 100 + i;
+                try {
+                    db.writeGrouped(k, [n, &k](SqlSession& s) {
+                        s.once("UPDATE c SET n = n + 1 WHERE k = ?1", {k});
+                        s.run("INSERT INTO t (n, k, mark) VALUES (?1, ?2, (SELECT n FROM c WHERE k = ?2))", {n, k});
+                        if (n % 10 == 0)
+                            throw std::runtime_error("refused");
+                    });
+                } catch (const std::runtime_error&) {
+                }
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(seen, kept);
 }
 
 // Text and bytes come back as they went in, on either engine: UTF-8, empty text (not NULL),
