@@ -32,6 +32,9 @@ public:
     // callable from any thread.
     static std::optional<platform::HttpBody> HttpGet(const std::string& url);
     static std::optional<platform::HttpBody> HttpPost(const std::string& url, const HttpParameterMap& params);
+    // The same POST of a form already written (MultipartForm with generateBoundaryString()),
+    // for a caller that writes many forms of the same fields.
+    static std::optional<platform::HttpBody> HttpPostForm(const std::string& url, platform::HttpBody formData);
 
     // Starts the POST at once. Set the delegate before returning to the main loop; the
     // instance keeps itself alive until it has finished, failed or been stopped, so the

@@ -4,20 +4,24 @@
 #include "app/model/server/Quovis.h"
 
 #include "app/model/Support/HttpUploadFileManager.h"
+#include "app/model/Support/MultipartForm.h"
 #include "app/model/core/Database.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/Settings.h"
 #include "app/model/core/SyncSchema.h"
 #include "app/model/records/RecordKind.h"
 #include "app/model/server/AnswerDocument.h"
+#include "app/model/server/FlatAnswer.h"
 #include "app/model/server/RecordPlacement.h"
 #include "app/model/server/RecordSync.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/Workers.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -63,6 +67,72 @@ std::string tombstoneSql(const RecordKindInfo& info, const std::vector<std::stri
         + " WHERE RecordID = ?1) AND ?2 NOT IN (SELECT UserID FROM RestorePending)";
 }
 
+// Where a field of a row's form takes its value from.
+enum class FieldSource {
+    Event,
+    Column,
+    Changed,
+    SyncKey,
+    New,
+    Above,
+};
+
+struct FormField {
+    std::string name;
+    FieldSource source = FieldSource::Event;
+    std::size_t column = 0;
+};
+
+// The fields of a row's form in the order the form lists them: by name, each name once, from
+// the first source that gives it, as a parameter map filled in this order would. The event
+// letter and the sent columns, then fields a server that reads records again understands and
+// any other ignores: when the change was made and the record's key; for a record it does not
+// hold yet, that it is new and which ids this device uses, so that it keeps the record apart
+// from another device's record of the same id.
+std::vector<FormField> formFields(const std::vector<std::string>& columns)
+{
+    std::map<std::string, FormField> byName;
+    auto add = [&byName](const std::string& name, FieldSource source, std::size_t column = 0) { byName.emplace(name, FormField { name, source, column }); };
+    add("Event", FieldSource::Event);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        add(columns[i], FieldSource::Column, i);
+    add("Changed", FieldSource::Changed);
+    add("SyncKey", FieldSource::SyncKey);
+    add("New", FieldSource::New);
+    add("Above", FieldSource::Above);
+    std::vector<FormField> fields;
+    for (auto& [name, field] : byName)
+        fields.push_back(std::move(field));
+    return fields;
+}
+
+// What the server answered to one row: its outcome code and, for a new record, the id it
+// keeps the record under. The usual answer is read directly; any other is parsed whole.
+struct RowAnswer {
+    int outcome = 0;
+    std::optional<std::int64_t> placedAt;
+
+    static RowAnswer of(const std::optional<platform::HttpBody>& body)
+    {
+        RowAnswer answer;
+        if (!body)
+            return answer;
+        const std::string_view bytes(reinterpret_cast<const char*>(body->data()), body->size());
+        if (auto flat = bytes.size() <= AnswerDocument::MaxBytes ? FlatAnswer::read(bytes) : std::nullopt) {
+            // A flat answer without a Result is no data-server answer, as for the parse.
+            if (auto result = flat->child("Result"))
+                answer.outcome = AnswerDocument::readInteger(*result);
+            if (auto id = flat->child("RecordID"))
+                answer.placedAt = RecordPlacement::placedAt(*id);
+            return answer;
+        }
+        const AnswerDocument document = AnswerDocument::parse(bytes);
+        answer.outcome = Quovis::dataServerOutcome(document);
+        answer.placedAt = RecordPlacement::placedAt(document);
+        return answer;
+    }
+};
+
 // What one upload run did, for its one summary line.
 struct RunTally {
     int sent = 0;
@@ -78,15 +148,12 @@ constexpr std::size_t marksPerBatch = 500;
 
 class KindUpload {
 public:
-    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url, RunTally& tally)
+    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url, const std::string& boundary, RunTally& tally)
         : m_db(db)
         , m_url(url)
+        , m_boundary(boundary)
         , m_info(info)
         , m_tally(tally)
-        , m_columns(RecordPlacement::uploadColumns(info))
-        , m_selectState(db.prepare(selectStateSql(info, m_columns)))
-        , m_markSent(db.prepare(RecordPlacement::markSentSql(info)))
-        , m_tombstone(db.prepare(tombstoneSql(info, m_columns)))
     {
     }
 
@@ -96,7 +163,11 @@ public:
     {
         // The list of unsent rows is read and its statement finished before the first request:
         // no read transaction stays open while the network is waited for.
-        for (std::int64_t recordId : unsentRows(backlog))
+        const std::vector<std::int64_t> rows = unsentRows(backlog);
+        if (rows.empty())
+            return;
+        prepare();
+        for (std::int64_t recordId : rows)
             sendRow(recordId);
         markConfirmed();
         // The deletions of rows that went while they were sent, once each.
@@ -110,6 +181,16 @@ public:
 
 private:
     using Confirmed = RecordPlacement::SentState;
+
+    // What sending rows of the kind needs, made once the kind has rows to send.
+    void prepare()
+    {
+        m_columns = RecordPlacement::uploadColumns(m_info);
+        m_fields = formFields(m_columns);
+        m_selectState = m_db.prepare(selectStateSql(m_info, m_columns));
+        m_markSent = m_db.prepare(RecordPlacement::markSentSql(m_info));
+        m_tombstone = m_db.prepare(tombstoneSql(m_info, m_columns));
+    }
 
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
     {
@@ -170,25 +251,8 @@ private:
             return;
         }
 
-        HttpParameterMap params;
-        params.emplace("Event", m_info.event);
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            params.emplace(m_columns[i], state->values[i]);
-        // Fields a server that reads records again understands and any other ignores: when the
-        // change was made and the record's key; for a record it does not hold yet, that it is
-        // new and which ids this device uses, so that it keeps the record apart from another
-        // device's record of the same id.
-        params.emplace("Changed", std::to_string(state->changed));
-        if (!state->key.empty())
-            params.emplace("SyncKey", state->key);
-        if (!state->known) {
-            params.emplace("New", "1");
-            params.emplace("Above", std::to_string(highestLocalId()));
-        }
-
-        auto answer = HttpUploadFileManager::HttpPost(m_url, params);
-        const AnswerDocument document = AnswerDocument::parse(answer);
-        if (Quovis::dataServerOutcome(document) != 1) {
+        const RowAnswer answer = RowAnswer::of(HttpUploadFileManager::HttpPostForm(m_url, form(*state)));
+        if (answer.outcome != 1) {
             // Refused or unreadable: the row stays unsent and goes with the next run. What was
             // confirmed so far is marked now, before the next request may wait for a time-out.
             ++m_tally.refused;
@@ -196,7 +260,7 @@ private:
             return;
         }
         ++m_tally.sent;
-        const std::optional<std::int64_t> placedAt = state->known ? std::nullopt : RecordPlacement::placedAt(document);
+        const std::optional<std::int64_t> placedAt = state->known ? std::nullopt : answer.placedAt;
         if (placedAt && *placedAt != recordId) {
             // The server keeps the record under another id: the row moves there on the main
             // thread, where the screens holding its id are told, and is marked sent there.
@@ -206,6 +270,43 @@ private:
         m_confirmed.push_back(std::move(*state));
         if (m_confirmed.size() >= marksPerBatch)
             markConfirmed();
+    }
+
+    // The row's form, its fields in the order of m_fields.
+    platform::HttpBody form(const Confirmed& state)
+    {
+        const std::string changed = std::to_string(state.changed);
+        const std::string above = state.known ? std::string() : std::to_string(highestLocalId());
+        // The last form's size: the rows of a kind give forms of about the same size.
+        MultipartForm form(m_boundary, m_formBytes + 64);
+        for (const FormField& field : m_fields) {
+            switch (field.source) {
+            case FieldSource::Event:
+                form.addText(field.name, m_info.event);
+                break;
+            case FieldSource::Column:
+                form.addText(field.name, state.values[field.column]);
+                break;
+            case FieldSource::Changed:
+                form.addText(field.name, changed);
+                break;
+            case FieldSource::SyncKey:
+                if (!state.key.empty())
+                    form.addText(field.name, state.key);
+                break;
+            case FieldSource::New:
+                if (!state.known)
+                    form.addText(field.name, "1");
+                break;
+            case FieldSource::Above:
+                if (!state.known)
+                    form.addText(field.name, above);
+                break;
+            }
+        }
+        platform::HttpBody body = form.finish();
+        m_formBytes = body.size();
+        return body;
     }
 
     // Each confirmed row is marked sent only while it still holds exactly the state that was
@@ -226,6 +327,8 @@ private:
                 keepDeletionOfVanished(row);
         }
         m_markSent.reset();
+        // The marks borrowed the confirmed rows' values, which go now.
+        m_markSent.clearBindings();
         m_tombstone.reset();
         if (!m_db.commit()) {
             m_db.rollback();
@@ -250,9 +353,12 @@ private:
 
     const SqliteDatabase& m_db;
     const std::string& m_url;
+    const std::string& m_boundary;
     const RecordKindInfo& m_info;
     RunTally& m_tally;
     std::vector<std::string> m_columns;
+    std::vector<FormField> m_fields;
+    std::size_t m_formBytes = 0;
     SqliteStatement m_selectState;
     SqliteStatement m_markSent;
     SqliteStatement m_tombstone;
@@ -271,12 +377,13 @@ void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlo
     // wait for the disk; the log still keeps the file sound.
     db.executeScript("PRAGMA synchronous=NORMAL");
     const std::string url = Settings::shared().dataServerBase() + "UploadBabyActivity.php";
+    const std::string boundary = HttpUploadFileManager::generateBoundaryString();
     RunTally tally;
     {
         // The requests' own lines only in verbose mode: a backlog of a thousand rows gives one line.
         platform::Log::Summarised summarised;
         for (const RecordKindInfo* info : kinds)
-            KindUpload(db, *info, url, tally).run(backlog);
+            KindUpload(db, *info, url, boundary, tally).run(backlog);
     }
     // What the server took may have met other devices' changes: the records are read again.
     if (tally.sent > 0)
