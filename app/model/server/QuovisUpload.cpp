@@ -4,7 +4,6 @@
 #include "app/model/server/Quovis.h"
 
 #include "app/model/Support/HttpUploadFileManager.h"
-#include "app/model/Support/MultipartForm.h"
 #include "app/model/core/Database.h"
 #include "app/model/core/RestorePending.h"
 #include "app/model/core/Settings.h"
@@ -14,11 +13,11 @@
 #include "app/model/server/FlatAnswer.h"
 #include "app/model/server/RecordPlacement.h"
 #include "app/model/server/RecordSync.h"
+#include "app/model/server/UploadForm.h"
 
 #include "platform/base/Log.h"
 #include "platform/base/Workers.h"
 
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -65,45 +64,6 @@ std::string tombstoneSql(const RecordKindInfo& info, const std::vector<std::stri
     // the old id may name another record on the server.
     return "INSERT INTO " + info.table + " (" + names + ", flag) SELECT " + values + ", 0 WHERE NOT EXISTS (SELECT 1 FROM " + info.table
         + " WHERE RecordID = ?1) AND ?2 NOT IN (SELECT UserID FROM RestorePending)";
-}
-
-// Where a field of a row's form takes its value from.
-enum class FieldSource {
-    Event,
-    Column,
-    Changed,
-    SyncKey,
-    New,
-    Above,
-};
-
-struct FormField {
-    std::string name;
-    FieldSource source = FieldSource::Event;
-    std::size_t column = 0;
-};
-
-// The fields of a row's form in the order the form lists them: by name, each name once, from
-// the first source that gives it, as a parameter map filled in this order would. The event
-// letter and the sent columns, then fields a server that reads records again understands and
-// any other ignores: when the change was made and the record's key; for a record it does not
-// hold yet, that it is new and which ids this device uses, so that it keeps the record apart
-// from another device's record of the same id.
-std::vector<FormField> formFields(const std::vector<std::string>& columns)
-{
-    std::map<std::string, FormField> byName;
-    auto add = [&byName](const std::string& name, FieldSource source, std::size_t column = 0) { byName.emplace(name, FormField { name, source, column }); };
-    add("Event", FieldSource::Event);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        add(columns[i], FieldSource::Column, i);
-    add("Changed", FieldSource::Changed);
-    add("SyncKey", FieldSource::SyncKey);
-    add("New", FieldSource::New);
-    add("Above", FieldSource::Above);
-    std::vector<FormField> fields;
-    for (auto& [name, field] : byName)
-        fields.push_back(std::move(field));
-    return fields;
 }
 
 // What the server answered to one row: its outcome code and, for a new record, the id it
@@ -186,7 +146,7 @@ private:
     void prepare()
     {
         m_columns = RecordPlacement::uploadColumns(m_info);
-        m_fields = formFields(m_columns);
+        m_form.emplace(m_info, m_columns, m_boundary);
         m_selectState = m_db.prepare(selectStateSql(m_info, m_columns));
         m_markSent = m_db.prepare(RecordPlacement::markSentSql(m_info));
         m_tombstone = m_db.prepare(tombstoneSql(m_info, m_columns));
@@ -251,7 +211,7 @@ private:
             return;
         }
 
-        const RowAnswer answer = RowAnswer::of(HttpUploadFileManager::HttpPostForm(m_url, form(*state)));
+        const RowAnswer answer = RowAnswer::of(HttpUploadFileManager::HttpPostForm(m_url, m_form->of(*state, state->known ? 0 : highestLocalId())));
         if (answer.outcome != 1) {
             // Refused or unreadable: the row stays unsent and goes with the next run. What was
             // confirmed so far is marked now, before the next request may wait for a time-out.
@@ -270,43 +230,6 @@ private:
         m_confirmed.push_back(std::move(*state));
         if (m_confirmed.size() >= marksPerBatch)
             markConfirmed();
-    }
-
-    // The row's form, its fields in the order of m_fields.
-    platform::HttpBody form(const Confirmed& state)
-    {
-        const std::string changed = std::to_string(state.changed);
-        const std::string above = state.known ? std::string() : std::to_string(highestLocalId());
-        // The last form's size: the rows of a kind give forms of about the same size.
-        MultipartForm form(m_boundary, m_formBytes + 64);
-        for (const FormField& field : m_fields) {
-            switch (field.source) {
-            case FieldSource::Event:
-                form.addText(field.name, m_info.event);
-                break;
-            case FieldSource::Column:
-                form.addText(field.name, state.values[field.column]);
-                break;
-            case FieldSource::Changed:
-                form.addText(field.name, changed);
-                break;
-            case FieldSource::SyncKey:
-                if (!state.key.empty())
-                    form.addText(field.name, state.key);
-                break;
-            case FieldSource::New:
-                if (!state.known)
-                    form.addText(field.name, "1");
-                break;
-            case FieldSource::Above:
-                if (!state.known)
-                    form.addText(field.name, above);
-                break;
-            }
-        }
-        platform::HttpBody body = form.finish();
-        m_formBytes = body.size();
-        return body;
     }
 
     // Each confirmed row is marked sent only while it still holds exactly the state that was
@@ -357,8 +280,7 @@ private:
     const RecordKindInfo& m_info;
     RunTally& m_tally;
     std::vector<std::string> m_columns;
-    std::vector<FormField> m_fields;
-    std::size_t m_formBytes = 0;
+    std::optional<UploadForm> m_form;
     SqliteStatement m_selectState;
     SqliteStatement m_markSent;
     SqliteStatement m_tombstone;
