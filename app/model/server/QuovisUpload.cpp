@@ -18,6 +18,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Workers.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -29,9 +30,10 @@ enum class Backlog {
     NewestOnly, // the one unsent row with the newest updt
 };
 
-// Requests of all upload runs go out one at a time. A run sends the state a row holds at the
-// moment it sends, so the server never receives an older state of a row after a newer one
-// (two runs racing over the same row would otherwise let a stale request land last).
+// Requests of all upload runs go out one at a time. A run reads the state of the rows it sends
+// next while it holds the lock and sends them before it lets go, so the server never receives
+// an older state of a row after a newer one (two runs racing over the same row would otherwise
+// let a stale request land last).
 std::mutex& sendMutex()
 {
     static std::mutex mutex;
@@ -101,6 +103,12 @@ struct RunTally {
     int markFailures = 0;
 };
 
+// Rows whose states are read in one read transaction, then sent in turn: a read transaction
+// for every row costs about as much as all the rest of the row's reading. A change that lands
+// meanwhile is not lost: the row is not marked (it no longer holds what was sent), and the
+// change's own upload, which waits for the lock, sends it after.
+constexpr std::size_t rowsPerRead = 16;
+
 // Rows the server confirmed, marked sent together: a commit per row would cost a disk
 // round of the log each. A crash before a batch is marked only means its rows go again, which
 // the server takes as the same records.
@@ -127,14 +135,12 @@ public:
         if (rows.empty())
             return;
         prepare();
-        for (std::int64_t recordId : rows)
-            sendRow(recordId);
+        sendRows(rows);
         markConfirmed();
         // The deletions of rows that went while they were sent, once each.
         std::vector<std::int64_t> deletions;
         deletions.swap(m_tombstones);
-        for (std::int64_t recordId : deletions)
-            sendRow(recordId);
+        sendRows(deletions);
         markConfirmed();
         m_tombstones.clear();
     }
@@ -150,6 +156,26 @@ private:
         m_selectState = m_db.prepare(selectStateSql(m_info, m_columns));
         m_markSent = m_db.prepare(RecordPlacement::markSentSql(m_info));
         m_tombstone = m_db.prepare(tombstoneSql(m_info, m_columns));
+        m_highest = m_db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + m_info.table);
+    }
+
+    void sendRows(const std::vector<std::int64_t>& rows)
+    {
+        std::size_t next = 0;
+        while (next < rows.size()) {
+            std::lock_guard lock(sendMutex());
+            const std::size_t from = next;
+            std::vector<std::optional<Confirmed>> states = currentStates(rows, from, std::min(rows.size(), from + rowsPerRead));
+            next = from + states.size();
+            for (std::size_t i = 0; i < states.size(); ++i) {
+                if (states[i] && !sendRow(std::move(*states[i]))) {
+                    // The rows after a refused one are read again once the lock has been let
+                    // go, so another run need not wait for them too.
+                    next = from + i + 1;
+                    break;
+                }
+            }
+        }
     }
 
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
@@ -166,6 +192,25 @@ private:
         // The rows go with a later run; the list read so far is as good as any.
         Database::readFailed(statement, "the unsent " + m_info.table + " rows");
         return ids;
+    }
+
+    // The current states of rows[from, to), in one read transaction that ends before the
+    // first request goes out, and the table's highest id with them when a row needs it.
+    std::vector<std::optional<Confirmed>> currentStates(const std::vector<std::int64_t>& rows, std::size_t from, std::size_t to)
+    {
+        // Without the transaction each read is one of its own, which reads the same.
+        const bool together = m_db.executeScript("BEGIN");
+        std::vector<std::optional<Confirmed>> states;
+        bool newRecords = false;
+        for (std::size_t i = from; i < to; ++i) {
+            states.push_back(currentState(rows[i]));
+            newRecords = newRecords || (states.back() && !states.back()->known);
+        }
+        if (newRecords)
+            m_highestId = highestLocalId();
+        if (together && !m_db.commit())
+            m_db.rollback();
+        return states;
     }
 
     // The row's current state when it is still unsent; none when another run sent it meanwhile.
@@ -186,7 +231,7 @@ private:
         } else {
             Database::readFailed(m_selectState, "the " + m_info.table + " row " + std::to_string(recordId));
         }
-        // Ends the read before the request goes out.
+        // Ends the statement's read before the request goes out.
         m_selectState.reset();
         return state;
     }
@@ -194,42 +239,42 @@ private:
     // The highest id of the table, which a server that places new records itself stays above.
     std::int64_t highestLocalId()
     {
-        SqliteStatement highest = m_db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + m_info.table);
-        return highest.step() ? highest.integer(0) : 0;
+        m_highest.reset();
+        const std::int64_t highest = m_highest.step() ? m_highest.integer(0) : 0;
+        m_highest.reset();
+        return highest;
     }
 
-    void sendRow(std::int64_t recordId)
+    // Sends the row in `state`; false when the server refused it or did not answer.
+    bool sendRow(Confirmed state)
     {
-        std::lock_guard lock(sendMutex());
-        std::optional<Confirmed> state = currentState(recordId);
-        if (!state)
-            return;
         // A row written while no one was signed in names no account: it waits, unsent, since
         // the data server would file it under nobody.
-        if (!Quovis::isUsableUserId(state->values[1])) {
+        if (!Quovis::isUsableUserId(state.values[1])) {
             ++m_tally.withoutAccount;
-            return;
+            return true;
         }
 
-        const RowAnswer answer = RowAnswer::of(HttpUploadFileManager::HttpPostForm(m_url, m_form->of(*state, state->known ? 0 : highestLocalId())));
+        const RowAnswer answer = RowAnswer::of(HttpUploadFileManager::HttpPostForm(m_url, m_form->of(state, m_highestId)));
         if (answer.outcome != 1) {
             // Refused or unreadable: the row stays unsent and goes with the next run. What was
             // confirmed so far is marked now, before the next request may wait for a time-out.
             ++m_tally.refused;
             markConfirmed();
-            return;
+            return false;
         }
         ++m_tally.sent;
-        const std::optional<std::int64_t> placedAt = state->known ? std::nullopt : answer.placedAt;
-        if (placedAt && *placedAt != recordId) {
+        const std::optional<std::int64_t> placedAt = state.known ? std::nullopt : answer.placedAt;
+        if (placedAt && *placedAt != state.recordId) {
             // The server keeps the record under another id: the row moves there on the main
             // thread, where the screens holding its id are told, and is marked sent there.
-            RecordPlacement::placeOnMainThread(m_info, *state, *placedAt);
-            return;
+            RecordPlacement::placeOnMainThread(m_info, state, *placedAt);
+            return true;
         }
-        m_confirmed.push_back(std::move(*state));
+        m_confirmed.push_back(std::move(state));
         if (m_confirmed.size() >= marksPerBatch)
             markConfirmed();
+        return true;
     }
 
     // Each confirmed row is marked sent only while it still holds exactly the state that was
@@ -284,6 +329,9 @@ private:
     SqliteStatement m_selectState;
     SqliteStatement m_markSent;
     SqliteStatement m_tombstone;
+    SqliteStatement m_highest;
+    // The table's highest id when the last states were read.
+    std::int64_t m_highestId = 0;
     std::vector<Confirmed> m_confirmed;
     std::vector<std::int64_t> m_tombstones;
 };
