@@ -3,7 +3,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 // A multipart/form-data body, written part by part straight into its bytes in the order the
@@ -11,7 +10,7 @@
 class MultipartForm {
 public:
     // `expectedBytes` is room made at once, so that a body of about that size is written
-    // without growing.
+    // without growing. The boundary must outlive the form.
     explicit MultipartForm(std::string_view boundary, std::size_t expectedBytes = 0);
 
     void addText(std::string_view name, std::string_view value);
@@ -28,6 +27,6 @@ private:
     void append(std::string_view text);
     void openPart(std::string_view name);
 
-    std::string m_boundary;
+    std::string_view m_boundary;
     platform::HttpBody m_body;
 };
