@@ -180,9 +180,13 @@ private:
 
     std::vector<std::int64_t> unsentRows(Backlog backlog) const
     {
-        // Rows of an account whose restore is pending wait: their ids may still be moved.
-        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0 AND " + RestorePending::notPendingCondition(m_info.table)
-            + " ORDER BY updt DESC, RecordID DESC";
+        // Rows of an account whose restore is pending wait: their ids may still be moved. The
+        // read of each row's state leaves them out, so the whole list need not (it is then read
+        // from the index of unsent rows alone); the newest row must be one that goes.
+        std::string sql = "SELECT RecordID FROM " + m_info.table + " WHERE flag = 0";
+        if (backlog == Backlog::NewestOnly)
+            sql += " AND " + RestorePending::notPendingCondition(m_info.table);
+        sql += " ORDER BY updt DESC, RecordID DESC";
         if (backlog == Backlog::NewestOnly)
             sql += " LIMIT 1";
         std::vector<std::int64_t> ids;

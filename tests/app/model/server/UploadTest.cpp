@@ -250,6 +250,24 @@ TEST_F(Upload, AnEditOfARowWaitingItsTurnReachesTheServerLast)
     EXPECT_EQ(flagOf("feeding", waiting), 1);
 }
 
+TEST_F(Upload, RowsOfAnAccountWhoseRestoreIsPendingWaitAndTheOthersGo)
+{
+    SqliteDatabase db = Database::open();
+    ASSERT_TRUE(db.executeScript("INSERT INTO RestorePending (UserID) VALUES ('dad@example.com');"
+                                 "INSERT INTO feeding (UserID, Date, Volume, Action, updt) VALUES ('dad@example.com', '2011-06-10', '50', 'A', '2011-06-10 23:00:00');"));
+    const auto older = addFeeding("2011-06-10 08:00:00", "80");
+    const auto newer = addFeeding("2011-06-10 12:00:00", "120");
+    Quovis::BeginUploadFeeding();
+    EXPECT_EQ(sentVolumes(m_server.requests()), (std::vector<std::string> { "120" })) << "the newest row that may go";
+    Quovis::BeginUpload();
+    EXPECT_EQ(sentVolumes(m_server.requests()), (std::vector<std::string> { "120", "80" }));
+    EXPECT_EQ(flagOf("feeding", newer), 1);
+    EXPECT_EQ(flagOf("feeding", older), 1);
+    SqliteStatement waiting = db.prepare("SELECT flag FROM feeding WHERE UserID = 'dad@example.com'");
+    ASSERT_TRUE(waiting.step());
+    EXPECT_EQ(waiting.integer(0), 0);
+}
+
 TEST_F(Upload, NoDataServerRequestGoesOutWithoutAnAccount)
 {
     SqliteDatabase db = Database::open();
