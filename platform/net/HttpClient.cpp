@@ -30,7 +30,11 @@ struct RequestShape {
     double timeout = 0;
     std::size_t maxBodyBytes = 0;
 
-    bool operator==(const RequestShape&) const = default;
+    // Compared field by field, so that a request of the same shape copies nothing.
+    bool isShapeOf(const HttpRequest& request, double requestTimeout, std::size_t requestMaxBodyBytes) const
+    {
+        return method == request.method && timeout == requestTimeout && maxBodyBytes == requestMaxBodyBytes && url == request.url && headers == request.headers;
+    }
 };
 
 // One easy handle per thread: curl keeps the connection open between the requests made on it,
@@ -83,17 +87,18 @@ size_t collect(char* data, size_t size, size_t count, void* user)
 const char* ThreadHandle::prepare(const HttpRequest& request, Collector& collector)
 {
     const CurlApi& curl = *CurlSetup::api();
-    RequestShape shape { request.method, request.url, request.headers, request.timeout > 0 ? request.timeout : HttpClient::timeout(), HttpClient::maxBodyBytes() };
+    const double timeout = request.timeout > 0 ? request.timeout : HttpClient::timeout();
+    const std::size_t maxBodyBytes = HttpClient::maxBodyBytes();
     m_errorBuffer[0] = 0;
-    if (m_shape && *m_shape == shape) {
+    if (m_shape && m_shape->isShapeOf(request, timeout, maxBodyBytes)) {
         if (request.method == HttpMethod::Post)
             CurlSetup::applyBody(m_easy, request);
     } else {
         // Reset keeps the open connection and the DNS cache; it drops the previous request's options.
         curl.easy_reset(m_easy);
-        m_headers = CurlSetup::apply(m_easy, request, m_errorBuffer, shape.maxBodyBytes);
+        m_headers = CurlSetup::apply(m_easy, request, m_errorBuffer, maxBodyBytes);
         curl.easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, collect);
-        m_shape = std::move(shape);
+        m_shape = RequestShape { request.method, request.url, request.headers, timeout, maxBodyBytes };
     }
     curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, &collector);
     return m_errorBuffer;
