@@ -120,14 +120,20 @@ std::optional<platform::HttpBody> HttpUploadFileManager::HttpPost(const std::str
     return performLogged(postRequest(*address, generateFormData(params)));
 }
 
-std::optional<platform::HttpBody> HttpUploadFileManager::HttpPostForm(const std::string& url, platform::HttpBody formData)
+HttpFormPoster::HttpFormPoster(const std::string& url)
 {
-    auto address = smartURLForString(url);
-    if (!address) {
+    if (auto address = HttpUploadFileManager::smartURLForString(url))
+        m_request = postRequest(*address, {});
+}
+
+std::optional<platform::HttpBody> HttpFormPoster::post(platform::HttpBody formData)
+{
+    if (!m_request) {
         platform::Log::debug("POST refused: unusable address");
         return std::nullopt;
     }
-    return performLogged(postRequest(*address, std::move(formData)));
+    m_request->body = std::move(formData);
+    return performLogged(*m_request);
 }
 
 std::string HttpUploadFileManager::generateBoundaryString()

@@ -32,9 +32,6 @@ public:
     // callable from any thread.
     static std::optional<platform::HttpBody> HttpGet(const std::string& url);
     static std::optional<platform::HttpBody> HttpPost(const std::string& url, const HttpParameterMap& params);
-    // The same POST of a form already written (MultipartForm with generateBoundaryString()),
-    // for a caller that writes many forms of the same fields.
-    static std::optional<platform::HttpBody> HttpPostForm(const std::string& url, platform::HttpBody formData);
 
     // Starts the POST at once. Set the delegate before returning to the main loop; the
     // instance keeps itself alive until it has finished, failed or been stopped, so the
@@ -117,4 +114,19 @@ private:
     std::int64_t m_receiveThis = 0;
     std::int64_t m_receiveFromNow = 0;
     std::int64_t m_receiveTotal = 0;
+};
+
+// The same blocking POST as HttpUploadFileManager::HttpPost, of forms already written
+// (MultipartForm under generateBoundaryString()) to one address, one after another: the
+// address is checked and the request made once, and each form only sets the body.
+class HttpFormPoster {
+public:
+    explicit HttpFormPoster(const std::string& url);
+
+    // The answer, or none on failure or when the address is unusable.
+    std::optional<platform::HttpBody> post(platform::HttpBody formData);
+
+private:
+    // None when the address is unusable.
+    std::optional<platform::HttpRequest> m_request;
 };

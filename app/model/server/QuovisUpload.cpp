@@ -116,9 +116,9 @@ constexpr std::size_t marksPerBatch = 500;
 
 class KindUpload {
 public:
-    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, const std::string& url, const std::string& boundary, RunTally& tally)
+    KindUpload(const SqliteDatabase& db, const RecordKindInfo& info, HttpFormPoster& poster, const std::string& boundary, RunTally& tally)
         : m_db(db)
-        , m_url(url)
+        , m_poster(poster)
         , m_boundary(boundary)
         , m_info(info)
         , m_tally(tally)
@@ -259,7 +259,7 @@ private:
             return true;
         }
 
-        const RowAnswer answer = RowAnswer::of(HttpUploadFileManager::HttpPostForm(m_url, m_form->of(state, m_highestId)));
+        const RowAnswer answer = RowAnswer::of(m_poster.post(m_form->of(state, m_highestId)));
         if (answer.outcome != 1) {
             // Refused or unreadable: the row stays unsent and goes with the next run. What was
             // confirmed so far is marked now, before the next request may wait for a time-out.
@@ -324,7 +324,7 @@ private:
     }
 
     const SqliteDatabase& m_db;
-    const std::string& m_url;
+    HttpFormPoster& m_poster;
     const std::string& m_boundary;
     const RecordKindInfo& m_info;
     RunTally& m_tally;
@@ -350,14 +350,14 @@ void uploadKinds(const std::vector<const RecordKindInfo*>& kinds, Backlog backlo
     // A flag lost to a power cut only means the row is sent once more, so the marks need not
     // wait for the disk; the log still keeps the file sound.
     db.executeScript("PRAGMA synchronous=NORMAL");
-    const std::string url = Settings::shared().dataServerBase() + "UploadBabyActivity.php";
+    HttpFormPoster poster(Settings::shared().dataServerBase() + "UploadBabyActivity.php");
     const std::string boundary = HttpUploadFileManager::generateBoundaryString();
     RunTally tally;
     {
         // The requests' own lines only in verbose mode: a backlog of a thousand rows gives one line.
         platform::Log::Summarised summarised;
         for (const RecordKindInfo* info : kinds)
-            KindUpload(db, *info, url, boundary, tally).run(backlog);
+            KindUpload(db, *info, poster, boundary, tally).run(backlog);
     }
     // What the server took may have met other devices' changes: the records are read again.
     if (tally.sent > 0)
