@@ -52,24 +52,28 @@ bool skipPrefix(std::string_view& s, std::string_view prefix)
 }
 
 // One child element at the start of `s`, its name and text; false when `s` does not start
-// with one. `s` moves past it.
+// with one. `s` moves past it, and stays as it was when there is none.
 bool nextChild(std::string_view& s, std::string_view& name, std::string_view& text)
 {
-    if (s.size() < 2 || s[0] != '<' || !isNameStart(s[1]))
+    std::string_view rest = s;
+    if (rest.size() < 2 || rest[0] != '<' || !isNameStart(rest[1]))
         return false;
     std::size_t end = 2;
-    while (end < s.size() && isNameChar(s[end]))
+    while (end < rest.size() && isNameChar(rest[end]))
         ++end;
-    if (end >= s.size() || s[end] != '>')
+    if (end >= rest.size() || rest[end] != '>')
         return false;
-    name = s.substr(1, end - 1);
-    s.remove_prefix(end + 1);
+    name = rest.substr(1, end - 1);
+    rest.remove_prefix(end + 1);
     std::size_t length = 0;
-    while (length < s.size() && isPlainText(s[length]))
+    while (length < rest.size() && isPlainText(rest[length]))
         ++length;
-    text = s.substr(0, length);
-    s.remove_prefix(length);
-    return skipPrefix(s, "</") && skipPrefix(s, name) && skipPrefix(s, ">");
+    text = rest.substr(0, length);
+    rest.remove_prefix(length);
+    if (!skipPrefix(rest, "</") || !skipPrefix(rest, name) || !skipPrefix(rest, ">"))
+        return false;
+    s = rest;
+    return true;
 }
 
 }
