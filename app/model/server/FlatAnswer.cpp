@@ -4,6 +4,9 @@
 
 namespace {
 
+// Far beyond any answer of this shape, and far below the parser's limits on names and texts.
+constexpr std::size_t maxBytes = 64 * 1024;
+
 constexpr std::string_view rootOpen = "<Response>";
 constexpr std::string_view rootClose = "</Response>";
 
@@ -80,6 +83,8 @@ bool nextChild(std::string_view& s, std::string_view& name, std::string_view& te
 
 std::optional<FlatAnswer> FlatAnswer::read(std::string_view bytes)
 {
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
     for (std::string_view declaration : declarations)
         if (skipPrefix(bytes, declaration))
             break;

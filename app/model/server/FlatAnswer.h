@@ -9,8 +9,9 @@
 // The upload reads one answer per row, and a parse of such an answer costs more than
 // everything else the app does for the row.
 //
-// Anything else is refused, even what is well-formed, so the caller parses it whole
-// (AnswerDocument): what is read here is always exactly what the parse reads.
+// Anything else is refused, even what is well-formed, and so is an answer beyond 64 KiB, so
+// the caller parses it whole (AnswerDocument): what is read here is always exactly what the
+// parse reads.
 class FlatAnswer {
 public:
     // None when the bytes are not of that shape. The answer refers to `bytes`, which must

@@ -80,7 +80,7 @@ struct RowAnswer {
         if (!body)
             return answer;
         const std::string_view bytes(reinterpret_cast<const char*>(body->data()), body->size());
-        if (auto flat = bytes.size() <= AnswerDocument::MaxBytes ? FlatAnswer::read(bytes) : std::nullopt) {
+        if (auto flat = FlatAnswer::read(bytes)) {
             // A flat answer without a Result is no data-server answer, as for the parse.
             if (auto result = flat->child("Result"))
                 answer.outcome = AnswerDocument::readInteger(*result);

@@ -93,6 +93,8 @@ TEST(FlatAnswer, LeavesEverythingElseToTheParse)
     };
     for (const char* text : answers)
         EXPECT_FALSE(FlatAnswer::read(text)) << text;
+    // A long answer goes to the parse, whose limits on names and texts are its own.
+    EXPECT_FALSE(FlatAnswer::read("<Response><Result>1</Result><Content>" + std::string(std::size_t(1) << 20, 'a') + "</Content></Response>"));
     // A NUL after the root is no white space.
     EXPECT_FALSE(FlatAnswer::read(std::string_view("<Response><Result>1</Result></Response>\0", 40)));
 }
