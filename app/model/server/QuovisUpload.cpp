@@ -157,6 +157,8 @@ private:
         m_markSent = m_db.prepare(RecordPlacement::markSentSql(m_info));
         m_tombstone = m_db.prepare(tombstoneSql(m_info, m_columns));
         m_highest = m_db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + m_info.table);
+        m_dataVersion = m_db.prepare("PRAGMA data_version");
+        m_markUnchanged = m_db.prepare("UPDATE " + m_info.table + " SET flag = 1, Known = 1 WHERE RecordID = ?1 AND flag = 0");
     }
 
     void sendRows(const std::vector<std::int64_t>& rows)
@@ -212,9 +214,21 @@ private:
         }
         if (newRecords)
             m_highestId = highestLocalId();
+        // Without the transaction the reads were not of one moment.
+        m_readVersion = together ? dataVersion() : -1;
         if (together && !m_db.commit())
             m_db.rollback();
         return states;
+    }
+
+    // What tells this connection that another one has written to the database since it last
+    // asked; -1 when it cannot be read.
+    std::int64_t dataVersion()
+    {
+        m_dataVersion.reset();
+        const std::int64_t version = m_dataVersion.step() ? m_dataVersion.integer(0) : -1;
+        m_dataVersion.reset();
+        return version;
     }
 
     // The row's current state when it is still unsent; none when another run sent it meanwhile.
@@ -275,7 +289,7 @@ private:
             RecordPlacement::placeOnMainThread(m_info, state, *placedAt);
             return true;
         }
-        m_confirmed.push_back(std::move(state));
+        m_confirmed.push_back({ std::move(state), m_readVersion });
         if (m_confirmed.size() >= marksPerBatch)
             markConfirmed();
         return true;
@@ -292,13 +306,17 @@ private:
             m_confirmed.clear();
             return;
         }
-        for (const Confirmed& row : m_confirmed) {
-            if (!RecordPlacement::markSent(m_markSent, row, row.recordId))
+        // No other connection has written since the rows were read: they hold what was sent,
+        // and need not be compared value by value.
+        const std::int64_t version = dataVersion();
+        for (const auto& [row, readVersion] : m_confirmed) {
+            if (!(version >= 0 && readVersion == version ? markUnchanged(row) : RecordPlacement::markSent(m_markSent, row, row.recordId)))
                 ++m_tally.markFailures;
             else if (m_db.changes() == 0)
                 keepDeletionOfVanished(row);
         }
         m_markSent.reset();
+        m_markUnchanged.reset();
         // The marks borrowed the confirmed rows' values, which go now.
         m_markSent.clearBindings();
         m_tombstone.reset();
@@ -309,6 +327,13 @@ private:
             RecordPlacement::noteMarks();
         }
         m_confirmed.clear();
+    }
+
+    bool markUnchanged(const Confirmed& row)
+    {
+        m_markUnchanged.reset();
+        m_markUnchanged.bind(1, row.recordId);
+        return m_markUnchanged.execute();
     }
 
     void keepDeletionOfVanished(const Confirmed& row)
@@ -336,7 +361,12 @@ private:
     SqliteStatement m_highest;
     // The table's highest id when the last states were read.
     std::int64_t m_highestId = 0;
-    std::vector<Confirmed> m_confirmed;
+    SqliteStatement m_dataVersion;
+    SqliteStatement m_markUnchanged;
+    // The database's data version when the last states were read; -1 when unknown.
+    std::int64_t m_readVersion = -1;
+    // Each confirmed row with the data version it was read at.
+    std::vector<std::pair<Confirmed, std::int64_t>> m_confirmed;
     std::vector<std::int64_t> m_tombstones;
 };
 
