@@ -40,13 +40,23 @@ std::mutex& sendMutex()
     return mutex;
 }
 
-// The sent columns, then what the reading again needs: Changed, SyncKey, Known.
-std::string selectStateSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
+// Rows whose states are read in one read transaction, then sent in turn: a read transaction
+// for every row costs about as much as all the rest of the row's reading. A change that lands
+// meanwhile is not lost: the row is not marked (it no longer holds what was sent), and the
+// change's own upload, which waits for the lock, sends it after.
+constexpr std::size_t rowsPerRead = 16;
+
+// The sent columns (RecordID first), then what the reading again needs: Changed, SyncKey,
+// Known; of those rows still unsent among the ids ?1 to ?rowsPerRead (NULL for none).
+std::string selectStatesSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
 {
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    return sql + ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID = ?1 AND flag = 0 AND " + RestorePending::notPendingCondition(info.table);
+    sql += ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID IN (";
+    for (std::size_t i = 0; i < rowsPerRead; ++i)
+        sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+    return sql + ") AND flag = 0 AND " + RestorePending::notPendingCondition(info.table);
 }
 
 // A deletion row in place of a row that went from the table while its request was under way
@@ -103,12 +113,6 @@ struct RunTally {
     int markFailures = 0;
 };
 
-// Rows whose states are read in one read transaction, then sent in turn: a read transaction
-// for every row costs about as much as all the rest of the row's reading. A change that lands
-// meanwhile is not lost: the row is not marked (it no longer holds what was sent), and the
-// change's own upload, which waits for the lock, sends it after.
-constexpr std::size_t rowsPerRead = 16;
-
 // Rows the server confirmed, marked sent together: a commit per row would cost a disk
 // round of the log each. A crash before a batch is marked only means its rows go again, which
 // the server takes as the same records.
@@ -153,7 +157,7 @@ private:
     {
         m_columns = RecordPlacement::uploadColumns(m_info);
         m_form.emplace(m_info, m_columns, m_boundary);
-        m_selectState = m_db.prepare(selectStateSql(m_info, m_columns));
+        m_selectStates = m_db.prepare(selectStatesSql(m_info, m_columns));
         m_markSent = m_db.prepare(RecordPlacement::markSentSql(m_info));
         m_tombstone = m_db.prepare(tombstoneSql(m_info, m_columns));
         m_highest = m_db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + m_info.table);
@@ -200,18 +204,33 @@ private:
         return ids;
     }
 
-    // The current states of rows[from, to), in one read transaction that ends before the
-    // first request goes out, and the table's highest id with them when a row needs it.
+    // The current states of rows[from, to) (at most rowsPerRead), none for a row that is no
+    // longer unsent, in one read transaction that ends before the first request goes out, and
+    // the table's highest id with them when a row needs it.
     std::vector<std::optional<Confirmed>> currentStates(const std::vector<std::int64_t>& rows, std::size_t from, std::size_t to)
     {
-        // Without the transaction each read is one of its own, which reads the same.
+        // Without the transaction the two reads are each one of its own.
         const bool together = m_db.executeScript("BEGIN");
-        std::vector<std::optional<Confirmed>> states;
-        bool newRecords = false;
-        for (std::size_t i = from; i < to; ++i) {
-            states.push_back(currentState(rows[i]));
-            newRecords = newRecords || (states.back() && !states.back()->known);
+        std::vector<std::optional<Confirmed>> states(to - from);
+        m_selectStates.reset();
+        for (std::size_t i = 0; i < rowsPerRead; ++i) {
+            if (from + i < to)
+                m_selectStates.bind(static_cast<int>(i) + 1, rows[from + i]);
+            else
+                m_selectStates.bindNull(static_cast<int>(i) + 1);
         }
+        bool newRecords = false;
+        while (m_selectStates.step()) {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto at = std::find(first, rows.begin() + static_cast<std::ptrdiff_t>(to), m_selectStates.integer(0));
+            if (at == rows.begin() + static_cast<std::ptrdiff_t>(to))
+                continue;
+            std::optional<Confirmed>& state = states[static_cast<std::size_t>(at - first)];
+            state = stateRead();
+            newRecords = newRecords || !state->known;
+        }
+        Database::readFailed(m_selectStates, "the unsent " + m_info.table + " rows");
+        m_selectStates.reset();
         if (newRecords)
             m_highestId = highestLocalId();
         // Without the transaction the reads were not of one moment.
@@ -219,6 +238,21 @@ private:
         if (together && !m_db.commit())
             m_db.rollback();
         return states;
+    }
+
+    // The state of the row m_selectStates stands on.
+    Confirmed stateRead() const
+    {
+        Confirmed state;
+        state.recordId = m_selectStates.integer(0);
+        const int n = static_cast<int>(m_columns.size());
+        state.values.reserve(m_columns.size());
+        for (int i = 0; i < n; ++i)
+            state.values.push_back(m_selectStates.text(i));
+        state.changed = m_selectStates.integer(n);
+        state.key = m_selectStates.text(n + 1);
+        state.known = m_selectStates.integer(n + 2) != 0;
+        return state;
     }
 
     // What tells this connection that another one has written to the database since it last
@@ -229,29 +263,6 @@ private:
         const std::int64_t version = m_dataVersion.step() ? m_dataVersion.integer(0) : -1;
         m_dataVersion.reset();
         return version;
-    }
-
-    // The row's current state when it is still unsent; none when another run sent it meanwhile.
-    std::optional<Confirmed> currentState(std::int64_t recordId)
-    {
-        m_selectState.reset();
-        m_selectState.bind(1, recordId);
-        std::optional<Confirmed> state;
-        if (m_selectState.step()) {
-            state.emplace();
-            state->recordId = recordId;
-            const int n = static_cast<int>(m_columns.size());
-            for (int i = 0; i < n; ++i)
-                state->values.push_back(m_selectState.text(i));
-            state->changed = m_selectState.integer(n);
-            state->key = m_selectState.text(n + 1);
-            state->known = m_selectState.integer(n + 2) != 0;
-        } else {
-            Database::readFailed(m_selectState, "the " + m_info.table + " row " + std::to_string(recordId));
-        }
-        // Ends the statement's read before the request goes out.
-        m_selectState.reset();
-        return state;
     }
 
     // The highest id of the table, which a server that places new records itself stays above.
@@ -355,7 +366,7 @@ private:
     RunTally& m_tally;
     std::vector<std::string> m_columns;
     std::optional<UploadForm> m_form;
-    SqliteStatement m_selectState;
+    SqliteStatement m_selectStates;
     SqliteStatement m_markSent;
     SqliteStatement m_tombstone;
     SqliteStatement m_highest;
