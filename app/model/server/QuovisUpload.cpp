@@ -46,6 +46,15 @@ std::mutex& sendMutex()
 // change's own upload, which waits for the lock, sends it after.
 constexpr std::size_t rowsPerRead = 16;
 
+// "?1, ?2, ..., ?rowsPerRead": the ids of a group of rows (NULL for none).
+std::string idPlaces()
+{
+    std::string places;
+    for (std::size_t i = 0; i < rowsPerRead; ++i)
+        places += (i ? ", ?" : "?") + std::to_string(i + 1);
+    return places;
+}
+
 // The sent columns (RecordID first), then what the reading again needs: Changed, SyncKey,
 // Known; of those rows still unsent among the ids ?1 to ?rowsPerRead (NULL for none).
 std::string selectStatesSql(const RecordKindInfo& info, const std::vector<std::string>& columns)
@@ -53,10 +62,8 @@ std::string selectStatesSql(const RecordKindInfo& info, const std::vector<std::s
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + columns[i];
-    sql += ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID IN (";
-    for (std::size_t i = 0; i < rowsPerRead; ++i)
-        sql += (i ? ", ?" : "?") + std::to_string(i + 1);
-    return sql + ") AND flag = 0 AND " + RestorePending::notPendingCondition(info.table);
+    return sql + ", Changed, SyncKey, Known FROM " + info.table + " WHERE RecordID IN (" + idPlaces() + ") AND flag = 0 AND "
+        + RestorePending::notPendingCondition(info.table);
 }
 
 // A deletion row in place of a row that went from the table while its request was under way
@@ -162,7 +169,7 @@ private:
         m_tombstone = m_db.prepare(tombstoneSql(m_info, m_columns));
         m_highest = m_db.prepare("SELECT IFNULL(MAX(RecordID), 0) FROM " + m_info.table);
         m_dataVersion = m_db.prepare("PRAGMA data_version");
-        m_markUnchanged = m_db.prepare("UPDATE " + m_info.table + " SET flag = 1, Known = 1 WHERE RecordID = ?1 AND flag = 0");
+        m_markUnchanged = m_db.prepare("UPDATE " + m_info.table + " SET flag = 1, Known = 1 WHERE RecordID IN (" + idPlaces() + ") AND flag = 0");
     }
 
     void sendRows(const std::vector<std::int64_t>& rows)
@@ -320,12 +327,17 @@ private:
         // No other connection has written since the rows were read: they hold what was sent,
         // and need not be compared value by value.
         const std::int64_t version = dataVersion();
+        std::vector<const Confirmed*> unchanged;
         for (const auto& [row, readVersion] : m_confirmed) {
-            if (!(version >= 0 && readVersion == version ? markUnchanged(row) : RecordPlacement::markSent(m_markSent, row, row.recordId)))
-                ++m_tally.markFailures;
-            else if (m_db.changes() == 0)
-                keepDeletionOfVanished(row);
+            if (version < 0 || readVersion != version) {
+                markChecked(row);
+                continue;
+            }
+            unchanged.push_back(&row);
+            if (unchanged.size() == rowsPerRead)
+                markUnchanged(unchanged);
         }
+        markUnchanged(unchanged);
         m_markSent.reset();
         m_markUnchanged.reset();
         // The marks borrowed the confirmed rows' values, which go now.
@@ -340,11 +352,37 @@ private:
         m_confirmed.clear();
     }
 
-    bool markUnchanged(const Confirmed& row)
+    // Marks a row by its values, and keeps the deletion of one that went meanwhile.
+    void markChecked(const Confirmed& row)
     {
+        if (!RecordPlacement::markSent(m_markSent, row, row.recordId))
+            ++m_tally.markFailures;
+        else if (m_db.changes() == 0)
+            keepDeletionOfVanished(row);
+    }
+
+    // Marks up to rowsPerRead rows that no other connection has written since they were read,
+    // by their ids, and empties the list.
+    void markUnchanged(std::vector<const Confirmed*>& rows)
+    {
+        if (rows.empty())
+            return;
         m_markUnchanged.reset();
-        m_markUnchanged.bind(1, row.recordId);
-        return m_markUnchanged.execute();
+        for (std::size_t i = 0; i < rowsPerRead; ++i) {
+            if (i < rows.size())
+                m_markUnchanged.bind(static_cast<int>(i) + 1, rows[i]->recordId);
+            else
+                m_markUnchanged.bindNull(static_cast<int>(i) + 1);
+        }
+        if (!m_markUnchanged.execute()) {
+            m_tally.markFailures += static_cast<int>(rows.size());
+        } else if (m_db.changes() != static_cast<int>(rows.size())) {
+            // Not every one of them was still there unsent: each goes by its values, which
+            // leaves the marked ones as they are and keeps the deletion of a vanished one.
+            for (const Confirmed* row : rows)
+                markChecked(*row);
+        }
+        rows.clear();
     }
 
     void keepDeletionOfVanished(const Confirmed& row)
