@@ -289,6 +289,9 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_answer);
         curl_easy_setopt(m_curl, CURLOPT_TCP_NODELAY, 1L);
+        // As the app's client: without it libcurl sets and restores a signal handler around
+        // every request, work the app never does.
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     }
     ~BarePoster()
     {

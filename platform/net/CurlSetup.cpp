@@ -65,16 +65,22 @@ CurlSetup::HeaderList CurlSetup::apply(CURL* easy, const HttpRequest& request, c
         // curl would otherwise add "Expect: 100-continue" to larger bodies and wait for it.
         headers = curl.slist_append(headers, "Expect:");
         curl.easy_setopt(easy, CURLOPT_POST, 1L);
-        // An empty body still needs a pointer: with none curl would read the body from stdin.
-        static const char empty[1] = {0};
-        const void* fields = request.body.empty() ? static_cast<const void*>(empty) : request.body.data();
-        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, fields);
-        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        applyBody(easy, request);
     } else {
         curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     return HeaderList(headers);
+}
+
+void CurlSetup::applyBody(CURL* easy, const HttpRequest& request)
+{
+    const CurlApi& curl = *api();
+    // An empty body still needs a pointer: with none curl would read the body from stdin.
+    static const char empty[1] = {0};
+    const void* fields = request.body.empty() ? static_cast<const void*>(empty) : request.body.data();
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS, fields);
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
 }
 
 HttpError CurlSetup::errorFor(int curlCode, const char* errorBuffer)

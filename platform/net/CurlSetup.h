@@ -56,6 +56,9 @@ public:
     // limit (0: none) on `easy`. The returned header list and `request.body` must outlive the
     // transfer.
     static HeaderList apply(CURL* easy, const HttpRequest& request, char* errorBuffer, std::size_t maxBodyBytes);
+    // Sets only the body of a POST on a handle that apply() set up for a request of the same
+    // method, address, headers and limits.
+    static void applyBody(CURL* easy, const HttpRequest& request);
     static HttpError errorFor(int curlCode, const char* errorBuffer);
     // "GET http://..." for the debug log.
     static std::string describe(const HttpRequest& request);

@@ -4,6 +4,10 @@
 #include "platform/net/CurlSetup.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -12,7 +16,30 @@ namespace {
 std::atomic<double> g_timeout{30};
 std::atomic<std::size_t> g_maxBodyBytes{HttpClient::MaxBodyBytes};
 
-// One easy handle per thread: curl keeps the connection open between the requests made on it.
+struct Collector {
+    HttpBody body;
+    bool tooLarge = false;
+};
+
+// What a request sets on a handle but for its body: a request of the same shape as the one
+// before it on the thread needs only its body set.
+struct RequestShape {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    double timeout = 0;
+    std::size_t maxBodyBytes = 0;
+
+    // Compared field by field, so that a request of the same shape copies nothing.
+    bool isShapeOf(const HttpRequest& request, double requestTimeout, std::size_t requestMaxBodyBytes) const
+    {
+        return method == request.method && timeout == requestTimeout && maxBodyBytes == requestMaxBodyBytes && url == request.url && headers == request.headers;
+    }
+};
+
+// One easy handle per thread: curl keeps the connection open between the requests made on it,
+// and the options of the last request, with its header list, until a request of another
+// shape comes.
 class ThreadHandle {
 public:
     ThreadHandle()
@@ -25,15 +52,22 @@ public:
         if (m_easy)
             CurlSetup::api()->easy_cleanup(m_easy);
     }
+    ThreadHandle(const ThreadHandle&) = delete;
+    ThreadHandle& operator=(const ThreadHandle&) = delete;
+
     CURL* get() { return m_easy; }
+
+    // Sets `request` on the handle, its answer to go to `collector`; the returned buffer
+    // takes curl's error text.
+    const char* prepare(const HttpRequest& request, Collector& collector);
+    // After a failed transfer the options are set anew for the next request.
+    void forget() { m_shape.reset(); }
 
 private:
     CURL* m_easy = nullptr;
-};
-
-struct Collector {
-    HttpBody body;
-    bool tooLarge = false;
+    std::optional<RequestShape> m_shape;
+    CurlSetup::HeaderList m_headers;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {0};
 };
 
 size_t collect(char* data, size_t size, size_t count, void* user)
@@ -48,6 +82,26 @@ size_t collect(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+}
+
+const char* ThreadHandle::prepare(const HttpRequest& request, Collector& collector)
+{
+    const CurlApi& curl = *CurlSetup::api();
+    const double timeout = request.timeout > 0 ? request.timeout : HttpClient::timeout();
+    const std::size_t maxBodyBytes = HttpClient::maxBodyBytes();
+    m_errorBuffer[0] = 0;
+    if (m_shape && m_shape->isShapeOf(request, timeout, maxBodyBytes)) {
+        if (request.method == HttpMethod::Post)
+            CurlSetup::applyBody(m_easy, request);
+    } else {
+        // Reset keeps the open connection and the DNS cache; it drops the previous request's options.
+        curl.easy_reset(m_easy);
+        m_headers = CurlSetup::apply(m_easy, request, m_errorBuffer, maxBodyBytes);
+        curl.easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, collect);
+        m_shape = RequestShape { request.method, request.url, request.headers, timeout, maxBodyBytes };
+    }
+    curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, &collector);
+    return m_errorBuffer;
 }
 
 void HttpClient::setTimeout(double seconds)
@@ -104,20 +158,13 @@ std::optional<HttpBody> HttpClient::perform(const HttpRequest& request, HttpErro
             *error = {CURLE_FAILED_INIT, CurlSetup::api() ? "no curl handle" : CurlSetup::unavailable()};
         return std::nullopt;
     }
-    const CurlApi& curl = *CurlSetup::api();
-    // Reset keeps the open connection and the DNS cache; it drops the previous request's options.
-    curl.easy_reset(easy);
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
     Collector collector;
-    auto headers = CurlSetup::apply(easy, request, errorBuffer, HttpClient::maxBodyBytes());
-    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
-
+    const char* errorBuffer = handle.prepare(request, collector);
     if (Log::writesDebug())
         Log::debug(CurlSetup::describe(request));
-    CURLcode rc = curl.easy_perform(easy);
-    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    CURLcode rc = CurlSetup::api()->easy_perform(easy);
     if (rc != CURLE_OK) {
+        handle.forget();
         HttpError e = collector.tooLarge || rc == CURLE_FILESIZE_EXCEEDED ? HttpError{HttpError::TooLarge, "answer too large"} : CurlSetup::errorFor(rc, errorBuffer);
         Log::debug("request failed: " + e.message);
         if (error)

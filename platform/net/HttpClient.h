@@ -41,7 +41,8 @@ struct HttpError {
 // Blocking HTTP on libcurl. The status code is not examined: whatever body the server sends
 // is the answer. Redirects are followed (http and https only), nothing is cached and no
 // conditional or other extra header is sent. Sequential requests on one thread reuse one
-// connection. Callable from any thread.
+// connection, and one curl handle whose options stay set while the requests differ only in
+// their bodies. Callable from any thread.
 class HttpClient {
 public:
     HttpClient() = delete;

@@ -1,5 +1,7 @@
 #include "app/model/Support/HttpUploadFileManager.h"
 
+#include "app/model/Support/MultipartForm.h"
+
 #include "platform/base/DeviceIdentifier.h"
 #include "common/PercentEncoding.h"
 #include "platform/base/Log.h"
@@ -19,11 +21,6 @@ namespace {
 
 // How much of an answer goes to the debug log.
 constexpr std::size_t loggedAnswerCodePoints = 2000;
-
-void appendText(platform::HttpBody& body, std::string_view text)
-{
-    body.insert(body.end(), text.begin(), text.end());
-}
 
 std::string lowered(std::string s)
 {
@@ -82,13 +79,13 @@ void logAnswer(const std::optional<platform::HttpBody>& body)
     platform::Log::debug("answer (" + std::to_string(body->size()) + " bytes): " + platform::text::cut(text, loggedAnswerCodePoints) + (cut ? "..." : ""));
 }
 
-platform::HttpRequest postRequest(const std::string& address, const HttpParameterMap& params)
+platform::HttpRequest postRequest(const std::string& address, platform::HttpBody formData)
 {
     platform::HttpRequest request;
     request.method = platform::HttpMethod::Post;
     request.url = address;
     request.headers = {{"Content-Type", "multipart/form-data; boundary=" + HttpUploadFileManager::generateBoundaryString()}};
-    request.body = HttpUploadFileManager::generateFormData(params);
+    request.body = std::move(formData);
     return request;
 }
 
@@ -120,7 +117,23 @@ std::optional<platform::HttpBody> HttpUploadFileManager::HttpPost(const std::str
         platform::Log::debug("POST refused: unusable address");
         return std::nullopt;
     }
-    return performLogged(postRequest(*address, params));
+    return performLogged(postRequest(*address, generateFormData(params)));
+}
+
+HttpFormPoster::HttpFormPoster(const std::string& url)
+{
+    if (auto address = HttpUploadFileManager::smartURLForString(url))
+        m_request = postRequest(*address, {});
+}
+
+std::optional<platform::HttpBody> HttpFormPoster::post(platform::HttpBody formData)
+{
+    if (!m_request) {
+        platform::Log::debug("POST refused: unusable address");
+        return std::nullopt;
+    }
+    m_request->body = std::move(formData);
+    return performLogged(*m_request);
 }
 
 std::string HttpUploadFileManager::generateBoundaryString()
@@ -131,26 +144,20 @@ std::string HttpUploadFileManager::generateBoundaryString()
 platform::HttpBody HttpUploadFileManager::generateFormData(const HttpParameterMap& params)
 {
     const std::string boundary = generateBoundaryString();
-    platform::HttpBody body;
     // The texts' size and the parts' framing, so the body is made in one piece.
     std::size_t size = boundary.size() + 8;
     for (auto& [name, value] : params)
-        size += boundary.size() + name.size() + 64 + (value.kind() == HttpParameter::Kind::Text ? value.text().size() : 0);
-    body.reserve(size);
+        size += MultipartForm::textPartOverhead(boundary) + name.size() + 64 + (value.kind() == HttpParameter::Kind::Text ? value.text().size() : 0);
+    MultipartForm form(boundary, size);
     for (auto& [name, value] : params) {
-        appendText(body, "--" + boundary + "\r\n");
-        appendText(body, "Content-Disposition: form-data; name=\"" + name + "\"");
-        if (value.kind() != HttpParameter::Kind::Text) {
-            std::string fileName = value.kind() == HttpParameter::Kind::File ? value.path().filename().string() : name;
-            appendText(body, "; filename=\"" + fileName + "\"\r\nContent-Type: application/octet-stream");
+        if (value.kind() == HttpParameter::Kind::Text) {
+            form.addText(name, value.text());
+            continue;
         }
-        appendText(body, "\r\n\r\n");
-        auto bytes = partBytes(name, value);
-        body.insert(body.end(), bytes.begin(), bytes.end());
-        appendText(body, "\r\n");
+        std::string fileName = value.kind() == HttpParameter::Kind::File ? value.path().filename().string() : name;
+        form.addBytes(name, fileName, partBytes(name, value));
     }
-    appendText(body, "--" + boundary + "--\r\n");
-    return body;
+    return form.finish();
 }
 
 namespace {
@@ -316,7 +323,7 @@ void HttpUploadFileManager::start(const std::string& url, const HttpParameterMap
         if (auto self = weak.lock())
             self->fail(error);
     };
-    m_connect = platform::HttpConnection::start(postRequest(*address, params), std::move(events));
+    m_connect = platform::HttpConnection::start(postRequest(*address, generateFormData(params)), std::move(events));
 }
 
 void HttpUploadFileManager::sent(std::int64_t thisStep, std::int64_t soFar, std::int64_t total)

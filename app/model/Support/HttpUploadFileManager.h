@@ -115,3 +115,18 @@ private:
     std::int64_t m_receiveFromNow = 0;
     std::int64_t m_receiveTotal = 0;
 };
+
+// The same blocking POST as HttpUploadFileManager::HttpPost, of forms already written
+// (MultipartForm under generateBoundaryString()) to one address, one after another: the
+// address is checked and the request made once, and each form only sets the body.
+class HttpFormPoster {
+public:
+    explicit HttpFormPoster(const std::string& url);
+
+    // The answer, or none on failure or when the address is unusable.
+    std::optional<platform::HttpBody> post(platform::HttpBody formData);
+
+private:
+    // None when the address is unusable.
+    std::optional<platform::HttpRequest> m_request;
+};

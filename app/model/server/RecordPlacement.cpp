@@ -39,8 +39,10 @@ bool RecordPlacement::markSent(SqliteStatement& markSent, const SentState& state
 {
     markSent.reset();
     markSent.bind(1, atId);
+    // The values stay in `state` while the statement runs; the caller clears the bindings
+    // before it lets them go.
     for (std::size_t i = 1; i < state.values.size(); ++i)
-        markSent.bind(static_cast<int>(i) + 1, state.values[i]);
+        markSent.bindBorrowed(static_cast<int>(i) + 1, state.values[i]);
     markSent.bind(static_cast<int>(state.values.size()) + 1, state.changed);
     return markSent.execute();
 }
@@ -50,7 +52,11 @@ std::optional<std::int64_t> RecordPlacement::placedAt(const AnswerDocument& answ
     const std::vector<std::string> ids = answer.values("/Response/RecordID");
     if (ids.empty())
         return std::nullopt;
-    const std::string& text = ids.front();
+    return placedAt(ids.front());
+}
+
+std::optional<std::int64_t> RecordPlacement::placedAt(std::string_view text)
+{
     std::int64_t id = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (ec != std::errc() || end != text.data() + text.size() || id <= 0)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AnswerDocument;
@@ -31,12 +32,15 @@ public:
     static std::vector<std::string> uploadColumns(const RecordKindInfo& kind);
     // Sets flag 1 (and Known 1) on a row still unsent that holds every sent value.
     static std::string markSentSql(const RecordKindInfo& kind);
-    // Runs that statement for `state` on the row `atId`; false when it did not run.
+    // Runs that statement for `state` on the row `atId`; false when it did not run. The
+    // statement borrows the values of `state`: clear its bindings before `state` goes.
     static bool markSent(SqliteStatement& markSent, const SentState& state, std::int64_t atId);
 
     // The id an answer says the server keeps a new record under; none from a server that
     // places nothing (it keeps the record under the id sent).
     static std::optional<std::int64_t> placedAt(const AnswerDocument& answer);
+    // The same from the text of the answer's RecordID.
+    static std::optional<std::int64_t> placedAt(std::string_view recordIdText);
     // From an upload worker: moves the row to `serverId` and marks it, on the main thread.
     static void placeOnMainThread(const RecordKindInfo& kind, const SentState& state, std::int64_t serverId);
     // The same on the calling thread (the main thread, which posts the changes).

@@ -104,6 +104,39 @@ TEST(HttpClient, SequentialRequestsOnOneThreadReuseTheConnection)
     EXPECT_EQ(got[1].remotePort, got[2].remotePort);
 }
 
+// The handle keeps the options of a request for the next one of the same shape: each request
+// still goes out as itself, whatever came before it on the thread.
+TEST(HttpClient, EachRequestInARowIsSentAsItself)
+{
+    LoopbackServer server;
+    server.answer("/a", "a");
+    server.answer("/b", "b");
+    HttpRequest otherType = post(server.url("/a"), "three");
+    otherType.headers = {{"Content-Type", "text/x-other"}};
+    struct Sent {
+        HttpRequest request;
+        std::string answer;
+    } sent[] = {
+        {post(server.url("/a"), "one"), "a"},
+        {post(server.url("/a"), "second body"), "a"},
+        {otherType, "a"},
+        {post(server.url("/b"), ""), "b"},
+        {get(server.url("/b")), "b"},
+        {post(server.url("/a"), std::string(5000, 'y')), "a"},
+    };
+    for (const auto& s : sent)
+        ASSERT_EQ(text(HttpClient::perform(s.request)), s.answer);
+    const auto got = server.requests();
+    ASSERT_EQ(got.size(), std::size(sent));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const HttpRequest& r = sent[i].request;
+        EXPECT_EQ(got[i].method, r.method == HttpMethod::Post ? "POST" : "GET") << i;
+        EXPECT_EQ(got[i].path, r.url.substr(r.url.rfind('/'))) << i;
+        EXPECT_EQ(got[i].body, std::string(r.body.begin(), r.body.end())) << i;
+        EXPECT_EQ(got[i].header("Content-Type"), r.headers.empty() ? "" : r.headers[0].second) << i;
+    }
+}
+
 TEST(HttpClient, TimeOutClosedPortAndForeignSchemesGiveNoBody)
 {
     LoopbackServer server;

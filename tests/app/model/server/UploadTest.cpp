@@ -223,6 +223,51 @@ TEST_F(Upload, AChangeThatLandsDuringTheRequestIsNotMarkedSent)
     }
 }
 
+// Rows are read a few at a time before their requests: an edit of a row that waits behind
+// another row's request is never marked sent until the server has received it.
+TEST_F(Upload, AnEditOfARowWaitingItsTurnReachesTheServerLast)
+{
+    addFeeding("2011-06-10 12:00:00", "120");
+    const auto waiting = addFeeding("2011-06-10 10:00:00", "100");
+    std::atomic<bool> edited = false;
+    m_server.setAnswer([&](const std::string&, const Fields&) -> std::optional<std::string> {
+        if (!edited.exchange(true)) {
+            SqliteDatabase db = Database::open();
+            EXPECT_TRUE(db.execute("UPDATE feeding SET Volume = '150', Action = 'E', flag = 0 WHERE RecordID = ?1", { waiting }));
+        }
+        return CannedDataServer::success();
+    });
+    auto lastSentVolume = [this] {
+        const auto volumes = sentVolumes(m_server.requests());
+        return volumes.empty() ? std::string() : volumes.back();
+    };
+    Quovis::BeginUpload();
+    if (flagOf("feeding", waiting) == 1) {
+        EXPECT_EQ(lastSentVolume(), "150") << "marked sent while the server holds an older state";
+    }
+    Quovis::BeginUpload();
+    EXPECT_EQ(lastSentVolume(), "150");
+    EXPECT_EQ(flagOf("feeding", waiting), 1);
+}
+
+TEST_F(Upload, RowsOfAnAccountWhoseRestoreIsPendingWaitAndTheOthersGo)
+{
+    SqliteDatabase db = Database::open();
+    ASSERT_TRUE(db.executeScript("INSERT INTO RestorePending (UserID) VALUES ('dad@example.com');"
+                                 "INSERT INTO feeding (UserID, Date, Volume, Action, updt) VALUES ('dad@example.com', '2011-06-10', '50', 'A', '2011-06-10 23:00:00');"));
+    const auto older = addFeeding("2011-06-10 08:00:00", "80");
+    const auto newer = addFeeding("2011-06-10 12:00:00", "120");
+    Quovis::BeginUploadFeeding();
+    EXPECT_EQ(sentVolumes(m_server.requests()), (std::vector<std::string> { "120" })) << "the newest row that may go";
+    Quovis::BeginUpload();
+    EXPECT_EQ(sentVolumes(m_server.requests()), (std::vector<std::string> { "120", "80" }));
+    EXPECT_EQ(flagOf("feeding", newer), 1);
+    EXPECT_EQ(flagOf("feeding", older), 1);
+    SqliteStatement waiting = db.prepare("SELECT flag FROM feeding WHERE UserID = 'dad@example.com'");
+    ASSERT_TRUE(waiting.step());
+    EXPECT_EQ(waiting.integer(0), 0);
+}
+
 TEST_F(Upload, NoDataServerRequestGoesOutWithoutAnAccount)
 {
     SqliteDatabase db = Database::open();
