@@ -120,14 +120,13 @@ std::optional<platform::HttpBody> HttpUploadFileManager::HttpPost(const std::str
     return performLogged(postRequest(*address, generateFormData(params)));
 }
 
-HttpFormPoster::HttpFormPoster(const std::string& url)
-{
-    if (auto address = HttpUploadFileManager::smartURLForString(url))
-        m_request = postRequest(*address, {});
-}
-
 std::optional<platform::HttpBody> HttpFormPoster::post(platform::HttpBody formData)
 {
+    if (!m_made) {
+        m_made = true;
+        if (auto address = HttpUploadFileManager::smartURLForString(m_url))
+            m_request = postRequest(*address, {});
+    }
     if (!m_request) {
         platform::Log::debug("POST refused: unusable address");
         return std::nullopt;

@@ -121,12 +121,15 @@ private:
 // address is checked and the request made once, and each form only sets the body.
 class HttpFormPoster {
 public:
-    explicit HttpFormPoster(const std::string& url);
+    explicit HttpFormPoster(std::string url) : m_url(std::move(url)) {}
 
     // The answer, or none on failure or when the address is unusable.
     std::optional<platform::HttpBody> post(platform::HttpBody formData);
 
 private:
+    // The request is made at the first post: a run with nothing to send loads no transport.
+    std::string m_url;
+    bool m_made = false;
     // None when the address is unusable.
     std::optional<platform::HttpRequest> m_request;
 };
