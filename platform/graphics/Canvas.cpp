@@ -447,6 +447,19 @@ void Canvas::PictureRun::draw(const Image& image, const Rect& rect)
     m_canvas.drawImage(image, rect);
 }
 
+std::optional<int> Canvas::PictureRun::laidTop(const Image& image, const Rect& rect) const
+{
+    return m_pixels ? m_pixels->laidTop(image.surface(), rect) : std::nullopt;
+}
+
+void Canvas::PictureRun::drawRows(const Image& image, const Rect& rect, int first, int end)
+{
+    if (m_pixels && m_pixels->lay(image.surface(), rect, first, end))
+        return;
+    m_pixels.reset();
+    m_canvas.drawImage(image, rect);
+}
+
 std::shared_ptr<TextLayout> Canvas::layoutFor(const TextSpec& spec)
 {
     return m_cache ? m_cache->layout(spec) : TextLayout::create(spec);

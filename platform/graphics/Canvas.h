@@ -89,6 +89,12 @@ public:
     public:
         explicit PictureRun(Canvas& canvas);
         void draw(const Image& image, const Rect& rect);
+        // The pixel row the top of `image` lands on where it is laid straight over `rect`;
+        // none where draw would go through Cairo.
+        std::optional<int> laidTop(const Image& image, const Rect& rect) const;
+        // Only the rows [first, end) of a picture that laidTop said is laid straight: the
+        // others are known to be covered by opaque pixels drawn later.
+        void drawRows(const Image& image, const Rect& rect, int first, int end);
 
     private:
         Canvas& m_canvas;

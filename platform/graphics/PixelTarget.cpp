@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace platform {
@@ -238,26 +239,41 @@ void PixelTarget::stamp(const std::uint32_t* source, int side, const std::vector
     }
 }
 
-bool PixelTarget::lay(cairo_surface_t* picture, const Rect& r)
+std::optional<int> PixelTarget::laidTop(cairo_surface_t* picture, const Rect& r) const
 {
     int x = 0, y = 0, w = 0, h = 0;
     if (r.isEmpty() || cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE || !wholePixels(r.x * m_matrix[0] + m_matrix[1], x)
         || !wholePixels(r.y * m_matrix[2] + m_matrix[3], y) || !wholePixels(r.width * m_matrix[0], w) || !wholePixels(r.height * m_matrix[2], h)
         || w != cairo_image_surface_get_width(picture) || h != cairo_image_surface_get_height(picture))
-        return false;
+        return std::nullopt;
     const cairo_format_t format = cairo_image_surface_get_format(picture);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || !cairo_image_surface_get_data(picture))
+        return std::nullopt;
+    return y + static_cast<int>(m_offsetY);
+}
+
+bool PixelTarget::lay(cairo_surface_t* picture, const Rect& r)
+{
+    return lay(picture, r, 0, std::numeric_limits<int>::max());
+}
+
+bool PixelTarget::lay(cairo_surface_t* picture, const Rect& r, int first, int end)
+{
+    const std::optional<int> laidAt = laidTop(picture, r);
+    if (!laidAt)
         return false;
+    const int x = nearest(r.x * m_matrix[0] + m_matrix[1]);
+    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    const cairo_format_t format = cairo_image_surface_get_format(picture);
     cairo_surface_flush(picture);
     const auto* from = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(picture));
-    if (!from)
-        return false;
     const int fromStride = cairo_image_surface_get_stride(picture) / 4;
-    const int left = x + static_cast<int>(m_offsetX), top = y + static_cast<int>(m_offsetY);
+    const int left = x + static_cast<int>(m_offsetX), top = *laidAt;
+    const Box rows { left, top + std::max(first, 0), left + w, top + std::min(end, h) };
     // Pixels with alpha on pixels with alpha are laid here; other pairs are pixman's, as Cairo
     // would hand them to it.
     if (format == CAIRO_FORMAT_ARGB32 && m_alpha) {
-        forEachVisible({ left, top, left + w, top + h }, [&](const Box& part) {
+        forEachVisible(rows, [&](const Box& part) {
             for (int py = part.y0; py < part.y1; ++py)
                 pixels::over(from + static_cast<std::ptrdiff_t>(py - top) * fromStride + (part.x0 - left), row(py) + part.x0,
                     static_cast<std::size_t>(part.x1 - part.x0));
@@ -267,7 +283,7 @@ bool PixelTarget::lay(cairo_surface_t* picture, const Rect& r)
     pixman_image_t* source = pixmanImageOf(picture);
     pixman_image_t* target = pixmanImageOf(m_surface);
     if (source && target)
-        forEachVisible({ left, top, left + w, top + h }, [&](const Box& part) {
+        forEachVisible(rows, [&](const Box& part) {
             pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, part.x0 - left, part.y0 - top, 0, 0, part.x0, part.y0, part.x1 - part.x0,
                 part.y1 - part.y0);
         });

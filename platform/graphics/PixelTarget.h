@@ -44,6 +44,11 @@ public:
     // The image surface `picture` (32-bit pixels) laid over `rect` (user space), when its
     // pixels fall one on one onto whole pixels; false, with nothing drawn, otherwise.
     bool lay(cairo_surface_t* picture, const Rect& rect);
+    // Only the rows [first, end) of the picture, laid as lay lays them.
+    bool lay(cairo_surface_t* picture, const Rect& rect, int first, int end);
+    // The row of these pixels the top of `picture` lands on when lay lays it over `rect`;
+    // none when lay would not.
+    std::optional<int> laidTop(cairo_surface_t* picture, const Rect& rect) const;
 
     // The premultiplied pixel Cairo makes of a colour.
     static std::uint32_t premultiplied(const Color& color);
