@@ -1,17 +1,13 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/graphics/PixelOver.h"
-#include "platform/graphics/PixelTarget.h"
 #include "platform/graphics/TextLayoutCache.h"
 
 #include <cairo.h>
-#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 
 namespace platform {
 
@@ -405,8 +401,9 @@ void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool
     if (!reduced && !turn && drawPlaced(original, r, alpha))
         return;
     const Image& image = reduced ? *reduced : original;
-    if (!turn && alpha >= 1 && PictureRun(*this).lay(image, r))
-        return;
+    if (!turn && alpha >= 1)
+        if (auto pixels = PixelTarget::of(m_cr); pixels && pixels->lay(image.surface(), r))
+            return;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
     cairo_clip(m_cr);
@@ -436,120 +433,31 @@ void Canvas::drawPixels(const Image& original, const Rect& r, double alpha, bool
     cairo_restore(m_cr);
 }
 
-namespace {
-
-// A whole number of device pixels, as a coordinate that is one (within rounding) gives it.
-bool wholePixels(double value, int& out)
-{
-    const double rounded = std::round(value);
-    if (std::abs(value - rounded) > 1e-6 || std::abs(rounded) > 1e7)
-        return false;
-    out = static_cast<int>(rounded);
-    return true;
-}
-
-pixman_image_t* pixmanImageOf(cairo_surface_t* surface)
-{
-    const cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
-        return nullptr;
-    return pixman_image_create_bits_no_clear(format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
-        cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)), cairo_image_surface_get_stride(surface));
-}
-
-}
-
 Canvas::PictureRun::PictureRun(Canvas& canvas)
     : m_canvas(canvas)
+    , m_pixels(PixelTarget::of(canvas.m_cr))
 {
-    // Only the plain case: no layer pushed (its surface lies elsewhere), an image target with
-    // no device offset, a transform that only scales and moves, and a clip of pixel
-    // rectangles (a rounded corner, say, is not).
-    cairo_t* cr = canvas.m_cr;
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
-        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
-        return;
-    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
-        return;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
-        return;
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles <= static_cast<int>(std::size(m_clip));
-    const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
-    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& c = clip->rectangles[i];
-        int x = 0, y = 0, w = 0, h = 0;
-        whole = wholePixels(m.xx * c.x + m.x0, x) && wholePixels(m.yy * c.y + m.y0, y) && wholePixels(m.xx * c.width, w)
-            && wholePixels(m.yy * c.height, h);
-        const Box box { std::max(x, 0), std::max(y, 0), std::min(x + w, targetWidth), std::min(y + h, targetHeight) };
-        if (box.x0 < box.x1 && box.y0 < box.y1)
-            m_clip[m_clipCount++] = box;
-    }
-    cairo_rectangle_list_destroy(clip);
-    if (!whole)
-        return;
-    m_target = target;
-    m_xx = m.xx;
-    m_yy = m.yy;
-    m_x0 = m.x0;
-    m_y0 = m.y0;
-    cairo_surface_flush(target);
 }
 
 void Canvas::PictureRun::draw(const Image& image, const Rect& rect)
 {
-    if (!lay(image, rect))
-        m_canvas.drawImage(image, rect);
+    if (m_pixels && m_pixels->lay(image.surface(), rect))
+        return;
+    m_pixels.reset();
+    m_canvas.drawImage(image, rect);
 }
 
-bool Canvas::PictureRun::lay(const Image& image, const Rect& r)
+std::optional<int> Canvas::PictureRun::laidTop(const Image& image, const Rect& rect) const
 {
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!m_target || r.isEmpty() || !wholePixels(m_xx * r.x + m_x0, x) || !wholePixels(m_yy * r.y + m_y0, y)
-        || !wholePixels(m_xx * r.width, w) || !wholePixels(m_yy * r.height, h) || w != image.pixelWidth() || h != image.pixelHeight())
-        return false;
-    cairo_surface_t* source = image.surface();
-    const bool alpha = cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32;
-    pixman_image_t* from = alpha ? nullptr : pixmanImageOf(source);
-    pixman_image_t* to = alpha ? nullptr : pixmanImageOf(m_target);
-    if (!alpha && (!from || !to)) {
-        if (from)
-            pixman_image_unref(from);
-        if (to)
-            pixman_image_unref(to);
-        return false;
-    }
-    cairo_surface_flush(source);
-    const unsigned char* fromData = cairo_image_surface_get_data(source);
-    unsigned char* toData = cairo_image_surface_get_data(m_target);
-    const int fromStride = cairo_image_surface_get_stride(source), toStride = cairo_image_surface_get_stride(m_target);
-    for (std::size_t i = 0; i < m_clipCount; ++i) {
-        const Box& c = m_clip[i];
-        const Box b { std::max(c.x0, x), std::max(c.y0, y), std::min(c.x1, x + w), std::min(c.y1, y + h) };
-        if (b.x0 >= b.x1 || b.y0 >= b.y1)
-            continue;
-        if (alpha) {
-            for (int row = b.y0; row < b.y1; ++row)
-                pixels::over(reinterpret_cast<const std::uint32_t*>(fromData + static_cast<std::ptrdiff_t>(row - y) * fromStride) + (b.x0 - x),
-                    reinterpret_cast<std::uint32_t*>(toData + static_cast<std::ptrdiff_t>(row) * toStride) + b.x0, static_cast<std::size_t>(b.x1 - b.x0));
-        } else {
-            // A picture without alpha (RGB24) is pixman's to lay.
-            pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, b.x0 - x, b.y0 - y, 0, 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        }
-        cairo_surface_mark_dirty_rectangle(m_target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-    }
-    if (from)
-        pixman_image_unref(from);
-    if (to)
-        pixman_image_unref(to);
-    return true;
+    return m_pixels ? m_pixels->laidTop(image.surface(), rect) : std::nullopt;
+}
+
+void Canvas::PictureRun::drawRows(const Image& image, const Rect& rect, int first, int end)
+{
+    if (m_pixels && m_pixels->lay(image.surface(), rect, first, end))
+        return;
+    m_pixels.reset();
+    m_canvas.drawImage(image, rect);
 }
 
 std::shared_ptr<TextLayout> Canvas::layoutFor(const TextSpec& spec)

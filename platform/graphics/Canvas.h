@@ -2,9 +2,11 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelTarget.h"
 #include "platform/graphics/TextLayout.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -80,30 +82,25 @@ public:
     std::shared_ptr<TextLayout> layoutFor(const TextSpec& spec);
 
     // Pictures drawn one after another with nothing else drawn between, under one transform
-    // and clip (the marks of a timeline column), each as drawImage draws it. A picture whose
-    // pixels fall one on one onto whole device pixels, under a clip of pixel rectangles, is
-    // laid over them directly: the compositing Cairo would do there, without its general
-    // path around it; what that needs of the canvas (its target, transform and clip) is read
-    // once for the whole run.
+    // and clip (the marks of a timeline column), each as drawImage draws it. The pixels the
+    // canvas draws on are looked at once for the whole run, and each picture that falls one on
+    // one onto them is laid there straight.
     class PictureRun {
     public:
         explicit PictureRun(Canvas& canvas);
         void draw(const Image& image, const Rect& rect);
-        // Lays `image` over `rect` when it falls one on one; false (nothing drawn) otherwise.
-        bool lay(const Image& image, const Rect& rect);
+        // The pixel row the top of `image` lands on where it is laid straight over `rect`;
+        // none where draw would go through Cairo.
+        std::optional<int> laidTop(const Image& image, const Rect& rect) const;
+        // Only the rows [first, end) of a picture that laidTop said is laid straight: the
+        // others are known to be covered by opaque pixels drawn later.
+        void drawRows(const Image& image, const Rect& rect, int first, int end);
 
     private:
-        struct Box {
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        };
         Canvas& m_canvas;
-        // None when the canvas does not allow laying pixels (a layer, a turned transform, a
-        // clip that is no set of pixel rectangles).
-        cairo_surface_t* m_target = nullptr;
-        double m_xx = 1, m_yy = 1, m_x0 = 0, m_y0 = 0;
-        // The clip in device pixels; a clip of more rectangles than this is left to Cairo.
-        Box m_clip[8];
-        std::size_t m_clipCount = 0;
+        // None when the canvas's pixels cannot be written straight, or once a picture of the
+        // run was drawn through Cairo (which must see the pixels written before it).
+        std::optional<PixelTarget> m_pixels;
     };
 
 private:

@@ -1,23 +1,12 @@
 #include "platform/graphics/PixelOver.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 namespace platform::pixels {
-
-std::uint32_t over(std::uint32_t source, std::uint32_t target)
-{
-    const std::uint32_t inverse = 255 - (source >> 24);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        std::uint32_t t = ((target >> shift) & 0xff) * inverse + 0x80;
-        t = ((t >> 8) + t) >> 8;
-        const std::uint32_t channel = t + ((source >> shift) & 0xff);
-        out |= (channel > 255 ? 255 : channel) << shift;
-    }
-    return out;
-}
 
 namespace {
 
@@ -89,6 +78,18 @@ void overAt(Width width, const std::uint32_t* source, std::uint32_t* target, std
 #endif
     (void)width;
     overEach(source, target, count);
+}
+
+void over(std::uint32_t source, std::uint32_t* target, std::size_t count)
+{
+    if (source >> 24 == 255) {
+        std::fill_n(target, count, source);
+        return;
+    }
+    if (source == 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        target[i] = over(source, target[i]);
 }
 
 void over(const std::uint32_t* source, std::uint32_t* target, std::size_t count)

@@ -1,9 +1,13 @@
 #include "platform/graphics/PixelTarget.h"
 
+#include "platform/graphics/PixelOver.h"
+
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace platform {
@@ -16,28 +20,27 @@ std::uint32_t channel(double value)
     return static_cast<std::uint32_t>(static_cast<std::uint16_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5)) >> 8;
 }
 
-// `source` (premultiplied) over `dest`: each channel of dest times what the source leaves
-// through (x * a / 255, rounded as Cairo's compositor rounds it), plus the source, two
-// channels at a time.
-std::uint32_t over(std::uint32_t source, std::uint32_t dest)
+bool whole(double value) { return value == std::floor(value); }
+
+// A whole number of pixels, as a coordinate that is one (within rounding) gives it.
+bool wholePixels(double value, int& out)
 {
-    constexpr std::uint32_t mask = 0x00FF00FF, half = 0x00800080, carry = 0x10000100;
-    const std::uint32_t keep = 255 - (source >> 24);
-    auto scaled = [keep](std::uint32_t pair) {
-        std::uint32_t t = (pair & mask) * keep + half;
-        return ((t + ((t >> 8) & mask)) >> 8) & mask;
-    };
-    auto add = [](std::uint32_t a, std::uint32_t b) {
-        std::uint32_t t = a + b;
-        t |= carry - ((t >> 8) & mask); // saturates each channel at 255
-        return t & mask;
-    };
-    const std::uint32_t rb = add(scaled(dest), source & mask);
-    const std::uint32_t ag = add(scaled(dest >> 8), (source >> 8) & mask);
-    return rb | ag << 8;
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) > 1e-6 || std::abs(rounded) > 1e7)
+        return false;
+    out = static_cast<int>(rounded);
+    return true;
 }
 
-bool whole(double value) { return value == std::floor(value); }
+// Pixman's view of an image surface's pixels, none for other formats than 32-bit ones.
+pixman_image_t* pixmanImageOf(cairo_surface_t* surface)
+{
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return nullptr;
+    return pixman_image_create_bits_no_clear(format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)), cairo_image_surface_get_stride(surface));
+}
 
 // The nearest whole number, halves away from zero (std::lround without its library call).
 int nearest(double value)
@@ -106,6 +109,7 @@ std::optional<PixelTarget> PixelTarget::of(cairo_t* cr)
 
     PixelTarget target;
     target.m_surface = cairo_surface_reference(surface);
+    target.m_alpha = format == CAIRO_FORMAT_ARGB32;
     target.m_pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
     target.m_stride = cairo_image_surface_get_stride(surface) / 4;
     target.m_matrix[0] = m.xx;
@@ -128,6 +132,7 @@ std::optional<PixelTarget> PixelTarget::of(cairo_t* cr)
 
 PixelTarget::PixelTarget(PixelTarget&& other) noexcept
     : m_surface(std::exchange(other.m_surface, nullptr))
+    , m_alpha(other.m_alpha)
     , m_pixels(other.m_pixels)
     , m_stride(other.m_stride)
     , m_offsetX(other.m_offsetX)
@@ -198,25 +203,18 @@ void PixelTarget::fill(const Box& deviceBox, std::uint32_t pixel)
         return;
     const int dx = static_cast<int>(m_offsetX), dy = static_cast<int>(m_offsetY);
     const Box box { deviceBox.x0 + dx, deviceBox.y0 + dy, deviceBox.x1 + dx, deviceBox.y1 + dy };
-    const bool opaque = pixel >> 24 == 255;
     forEachVisible(box, [&](const Box& part) {
-        for (int y = part.y0; y < part.y1; ++y) {
-            std::uint32_t* p = row(y) + part.x0;
-            if (opaque)
-                std::fill_n(p, part.x1 - part.x0, pixel);
-            else
-                for (int x = part.x0; x < part.x1; ++x, ++p)
-                    *p = over(pixel, *p);
-        }
+        for (int y = part.y0; y < part.y1; ++y)
+            pixels::over(pixel, row(y) + part.x0, static_cast<std::size_t>(part.x1 - part.x0));
     });
 }
 
-void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& centres)
+void PixelTarget::stamp(const std::uint32_t* source, int side, const std::vector<Point>& centres)
 {
     // Per row of the stamp, the pixels that are not clear: a round dot leaves its corners out.
     std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(side), { 0, 0 });
     for (int y = 0; y < side; ++y) {
-        const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(y) * side;
+        const std::uint32_t* line = source + static_cast<std::ptrdiff_t>(y) * side;
         int begin = 0, end = side;
         while (begin < end && line[begin] == 0)
             ++begin;
@@ -231,13 +229,70 @@ void PixelTarget::stamp(const std::uint32_t* pixels, int side, const std::vector
             for (int py = part.y0; py < part.y1; ++py) {
                 const auto [begin, end] = spans[static_cast<std::size_t>(py - top)];
                 const int x0 = std::max(part.x0, left + begin), x1 = std::min(part.x1, left + end);
-                const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(py - top) * side + (x0 - left);
+                // A dot's rows are a few pixels: the wide form would not pay for its call.
+                const std::uint32_t* from = source + static_cast<std::ptrdiff_t>(py - top) * side + (x0 - left);
                 std::uint32_t* p = row(py) + x0;
-                for (int px = x0; px < x1; ++px, ++p, ++source)
-                    *p = *source >> 24 == 255 ? *source : over(*source, *p);
+                for (int px = x0; px < x1; ++px, ++p, ++from)
+                    *p = *from >> 24 == 255 ? *from : pixels::over(*from, *p);
             }
         });
     }
+}
+
+std::optional<int> PixelTarget::laidTop(cairo_surface_t* picture, const Rect& r) const
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    if (r.isEmpty() || cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE || !wholePixels(r.x * m_matrix[0] + m_matrix[1], x)
+        || !wholePixels(r.y * m_matrix[2] + m_matrix[3], y) || !wholePixels(r.width * m_matrix[0], w) || !wholePixels(r.height * m_matrix[2], h)
+        || w != cairo_image_surface_get_width(picture) || h != cairo_image_surface_get_height(picture))
+        return std::nullopt;
+    const cairo_format_t format = cairo_image_surface_get_format(picture);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || !cairo_image_surface_get_data(picture))
+        return std::nullopt;
+    return y + static_cast<int>(m_offsetY);
+}
+
+bool PixelTarget::lay(cairo_surface_t* picture, const Rect& r)
+{
+    return lay(picture, r, 0, std::numeric_limits<int>::max());
+}
+
+bool PixelTarget::lay(cairo_surface_t* picture, const Rect& r, int first, int end)
+{
+    const std::optional<int> laidAt = laidTop(picture, r);
+    if (!laidAt)
+        return false;
+    const int x = nearest(r.x * m_matrix[0] + m_matrix[1]);
+    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    const cairo_format_t format = cairo_image_surface_get_format(picture);
+    cairo_surface_flush(picture);
+    const auto* from = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(picture));
+    const int fromStride = cairo_image_surface_get_stride(picture) / 4;
+    const int left = x + static_cast<int>(m_offsetX), top = *laidAt;
+    const Box rows { left, top + std::max(first, 0), left + w, top + std::min(end, h) };
+    // Pixels with alpha on pixels with alpha are laid here; other pairs are pixman's, as Cairo
+    // would hand them to it.
+    if (format == CAIRO_FORMAT_ARGB32 && m_alpha) {
+        forEachVisible(rows, [&](const Box& part) {
+            for (int py = part.y0; py < part.y1; ++py)
+                pixels::over(from + static_cast<std::ptrdiff_t>(py - top) * fromStride + (part.x0 - left), row(py) + part.x0,
+                    static_cast<std::size_t>(part.x1 - part.x0));
+        });
+        return true;
+    }
+    pixman_image_t* source = pixmanImageOf(picture);
+    pixman_image_t* target = pixmanImageOf(m_surface);
+    if (source && target)
+        forEachVisible(rows, [&](const Box& part) {
+            pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, part.x0 - left, part.y0 - top, 0, 0, part.x0, part.y0, part.x1 - part.x0,
+                part.y1 - part.y0);
+        });
+    const bool laid = source && target;
+    if (source)
+        pixman_image_unref(source);
+    if (target)
+        pixman_image_unref(target);
+    return laid;
 }
 
 }

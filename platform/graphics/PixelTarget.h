@@ -14,11 +14,12 @@ namespace platform {
 
 // The pixels a Cairo context draws on, when marks can be written into them straight: an image
 // of 32-bit pixels (or a layer on one) drawn with OVER, under a transform that only scales
-// and moves, clipped to whole-pixel rectangles. A chart's thousands of boxes and dots then
-// cost a few stores each instead of Cairo's path, tessellation and compositing per shape,
-// and come out as the same pixels Cairo gives them. Any other context has no PixelTarget,
-// and the caller draws through Cairo. The written pixels are handed back to Cairo (marked
-// changed) when the PixelTarget goes.
+// and moves, clipped to whole-pixel rectangles. A chart's thousands of boxes and dots, or a
+// timeline's pictures, then cost a few stores each instead of Cairo's path, tessellation and
+// compositing per shape, and come out as the same pixels Cairo gives them. Any other context
+// has no PixelTarget, and the caller draws through Cairo. The written pixels are handed back
+// to Cairo (marked changed) when the PixelTarget goes; nothing may draw through Cairo on the
+// same pixels before then.
 class PixelTarget {
 public:
     // A box of device pixels, right and bottom edges excluded.
@@ -39,7 +40,15 @@ public:
     void fill(const std::vector<Rect>& rects, const Color& color);
     // `side` x `side` premultiplied ARGB pixels composed around each of the user-space points
     // `centres`, on whole pixels: the top-left corner on the pixel nearest to where it would lie.
-    void stamp(const std::uint32_t* pixels, int side, const std::vector<Point>& centres);
+    void stamp(const std::uint32_t* source, int side, const std::vector<Point>& centres);
+    // The image surface `picture` (32-bit pixels) laid over `rect` (user space), when its
+    // pixels fall one on one onto whole pixels; false, with nothing drawn, otherwise.
+    bool lay(cairo_surface_t* picture, const Rect& rect);
+    // Only the rows [first, end) of the picture, laid as lay lays them.
+    bool lay(cairo_surface_t* picture, const Rect& rect, int first, int end);
+    // The row of these pixels the top of `picture` lands on when lay lays it over `rect`;
+    // none when lay would not.
+    std::optional<int> laidTop(cairo_surface_t* picture, const Rect& rect) const;
 
     // The premultiplied pixel Cairo makes of a colour.
     static std::uint32_t premultiplied(const Color& color);
@@ -55,6 +64,7 @@ private:
     void fill(const Box& box, std::uint32_t pixel);
 
     cairo_surface_t* m_surface = nullptr;
+    bool m_alpha = true; // the pixels keep an alpha (ARGB32, not RGB24)
     std::uint32_t* m_pixels = nullptr;
     int m_stride = 0; // in pixels
     double m_matrix[4] {}; // user to device pixel: x * xx + x0, y * yy + y0

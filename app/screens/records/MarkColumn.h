@@ -2,10 +2,12 @@
 
 #include "app/model/records/TimelineGeometry.h"
 
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/View.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,31 @@ public:
 
 private:
     MarkColumn(ui::Rect frame, const std::string& bodyPicture, const std::string& headPicture);
+    // A composed mark, with the reach of each of its pixel rows: the pixels that are not clear
+    // (ink) and the longest run of opaque ones, as [from, to) across the row.
+    struct Stamp {
+        struct Row {
+            int inkFrom = 0, inkTo = 0, opaqueFrom = 0, opaqueTo = 0;
+        };
+        std::shared_ptr<platform::Image> image;
+        std::vector<Row> rows;
+    };
+    // A mark in sight as this draw lays it: the rows of its composed picture to draw, where
+    // it is laid straight (the others are hidden under opaque rows of marks laid after it).
+    struct Drawn {
+        const Span* mark;
+        const Stamp* composed;
+        bool whole; // composed as large as its span, on whole points
+        std::optional<int> top; // the pixel row its picture is laid from, when laid straight
+        int first, end;
+    };
     // Draws one mark of `span`'s height at its place, from its composed picture if any.
     void drawMark(platform::Canvas& canvas, const Span& span, const platform::Image* composed) const;
+    // Which rows of each mark laid straight later marks leave in sight.
+    void hideCovered(const platform::Canvas::PictureRun& run) const;
     // The mark of `height` points composed at `scale`; none for a tall bar, which is drawn
     // from its pictures each time.
-    const platform::Image* stamp(double height, double scale) const;
+    const Stamp* stamp(double height, double scale) const;
     void compose(platform::Canvas& canvas, double height) const;
 
     std::string m_bodyName;
@@ -57,5 +79,8 @@ private:
     // setMarks's table of the last mark of each span, kept for the next day.
     std::vector<std::size_t> m_last;
     // Composed marks by height and scale.
-    mutable std::map<std::pair<double, double>, std::shared_ptr<platform::Image>> m_stamps;
+    mutable std::map<std::pair<double, double>, Stamp> m_stamps;
+    // The marks of the draw under way and the rows covered so far, kept for the next draw.
+    mutable std::vector<Drawn> m_drawn;
+    mutable std::vector<std::pair<int, int>> m_cover;
 };

@@ -70,8 +70,13 @@ TEST(PixelOver, AgreesWithPixmanToTheBit)
     expected = ours;
     for (std::size_t i = 0; i < source.size(); ++i)
         expected[i] = platform::pixels::over(source[i], expected[i]);
+    std::vector<std::uint32_t> solid = ours;
     platform::pixels::over(source.data(), ours.data(), source.size());
     EXPECT_EQ(ours, expected);
+    // One colour over a run (each alpha over all the target values) rounds the same.
+    for (std::size_t i = 0; i < source.size(); i += 256)
+        platform::pixels::over(source[i], solid.data() + i, 256);
+    EXPECT_EQ(solid, expected);
     for (std::size_t i = 0; i < source.size(); i += 257) {
         const std::uint32_t a = source[i] >> 24, d = static_cast<std::uint32_t>(i % 256);
         EXPECT_EQ(static_cast<std::uint32_t>((expected[i] >> 24) & 0xff), std::min(255u, a + (d * (255 - a) + 127) / 255)) << a << " over " << d;

@@ -46,7 +46,7 @@ struct Setting {
     std::function<void(Canvas&)> after;
 };
 
-std::shared_ptr<Image> draw(const Setting& setting, bool throughCairo)
+std::shared_ptr<Image> draw(const Setting& setting, bool throughCairo, const std::function<void(Canvas&)>& content)
 {
     auto image = Image::create(side, side, 2);
     Canvas canvas(*image);
@@ -57,12 +57,15 @@ std::shared_ptr<Image> draw(const Setting& setting, bool throughCairo)
         canvas.clipRounded({ -10, -10, side / 2.0 + 20, side / 2.0 + 20 }, 4);
     setting.before(canvas);
     EXPECT_EQ(PixelTarget::of(canvas.context()).has_value(), !throughCairo);
-    marks(canvas);
+    content(canvas);
     setting.after(canvas);
     return image;
 }
 
-TEST(PixelTarget, MarksWrittenStraightAreThePixelsCairoDraws)
+// What `content` draws written straight and through Cairo, in each setting: the same pixels.
+// Moved off whole pixels, pictures are Cairo's to draw either way (and its rounded clip's
+// mask then changes their filtering): `offPixels` leaves that setting out.
+void expectThePixelsCairoDraws(const std::function<void(Canvas&)>& content, bool offPixels = true)
 {
     const Setting settings[] = {
         { "the whole picture", [](Canvas&) {}, [](Canvas&) {} },
@@ -81,9 +84,11 @@ TEST(PixelTarget, MarksWrittenStraightAreThePixelsCairoDraws)
             [](Canvas& c) { c.endLayer(0.6); } },
     };
     for (const Setting& setting : settings) {
+        if (!offPixels && setting.what == std::string("moved by part of a pixel"))
+            continue;
         SCOPED_TRACE(setting.what);
-        auto straight = draw(setting, false);
-        auto cairo = draw(setting, true);
+        auto straight = draw(setting, false, content);
+        auto cairo = draw(setting, true, content);
         int differing = 0;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
@@ -91,6 +96,36 @@ TEST(PixelTarget, MarksWrittenStraightAreThePixelsCairoDraws)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << straight->pixel(x, y) << " written, " << cairo->pixel(x, y) << " by Cairo";
         EXPECT_EQ(differing, 0);
     }
+}
+
+TEST(PixelTarget, MarksWrittenStraightAreThePixelsCairoDraws)
+{
+    expectThePixelsCairoDraws(marks);
+}
+
+TEST(PixelTarget, PicturesLaidStraightAreThePixelsCairoDraws)
+{
+    // A picture with alpha (translucent boxes and dots on clear pixels) and one without, each
+    // at whole pixels and partly outside the clips, the second over the first.
+    auto translucent = Image::create(40, 30, 2);
+    {
+        Canvas canvas(*translucent);
+        marks(canvas);
+    }
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 24, 16);
+    cairo_t* cr = cairo_create(opaque);
+    cairo_set_source_rgb(cr, 0.3, 0.6, 0.2);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.4);
+    cairo_rectangle(cr, 3, 2, 10, 9);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    auto solid = Image::adopt(opaque, 2);
+    expectThePixelsCairoDraws([&](Canvas& canvas) {
+        canvas.drawImage(*translucent, { 2, 3.5, 20, 15 });
+        canvas.drawImage(*solid, { 15, 12, 12, 8 });
+        canvas.drawImage(*solid, { 26.5, 30, 12, 8 });
+    }, false);
 }
 
 TEST(PixelTarget, OnlyPlainPixelsUnderAMoveAndScaleAreWrittenStraight)

@@ -5,6 +5,7 @@
 #include "app/screens/records/Track_BiteandSup.h"
 #include "app/screens/shell/QuovisLogic.h"
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -87,6 +88,39 @@ TEST_F(RecordHome, AColumnDrawsItsMarksWhereTheyLieAndNothingElsewhere)
     EXPECT_EQ(at(120), empty) << "between the marks";
     // The feeding column's picture, not another kind's, as automation sees it.
     EXPECT_EQ(track->marks(1)->displayedPicture(), "record_feedC.png");
+}
+
+TEST_F(RecordHome, OverlappingMarksShowAsEachDrawnWholeInTurnWould)
+{
+    launchWithBaby();
+    // Point marks a slot apart in both orders (each half hidden by its neighbours), marks
+    // on one another, and bars, some of them too tall to be composed, one between pixels.
+    const double slot = TimelineGeometry::slotHeight;
+    const std::vector<MarkColumn::Span> spans {
+        { 3 * slot, 2 * slot }, { 4 * slot, 2 * slot }, { 2 * slot, 2 * slot }, { 5 * slot, 2 * slot }, { 4 * slot, 2 * slot },
+        { 10 * slot, 2 * slot }, { 9 * slot, 4 * slot }, { 9 * slot, 2 * slot }, { 11 * slot, 2 * slot }, { 8 * slot, 9 * slot },
+        { 12 * slot, 2 * slot }, { 20.25, 2 * slot }, { 3.5 * slot, 2 * slot }, { 6 * slot, 3 * slot },
+    };
+    auto column = MarkColumn::create({ 0, 0, 55, 300 }, "record_feedC.png", "record_feed.png");
+    column->setMarks(spans);
+    auto draw = [&](bool throughCairo) {
+        auto image = platform::Image::create(110, 600, 2);
+        platform::Canvas canvas(*image);
+        canvas.clearAll(ui::Color::rgb(0.9, 0.95, 1));
+        // A rounded clip has no pixel rectangles: every mark then goes through Cairo whole.
+        // Its corners lie away from every mark.
+        if (throughCairo)
+            canvas.clipRounded({ -20, -20, 95, 340 }, 8);
+        column->draw(canvas);
+        return image;
+    };
+    const auto straight = draw(false), cairo = draw(true);
+    int differing = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 110; ++x)
+            if (straight->pixel(x, y) != cairo->pixel(x, y) && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << straight->pixel(x, y) << " laid, " << cairo->pixel(x, y) << " by Cairo";
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RecordHome, HourLabelsPutNoonAndMidnightRight)
