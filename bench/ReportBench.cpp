@@ -14,9 +14,9 @@
 #include "app/model/records/store/Track_SqliteObject.h"
 #include "app/screens/records/RecordChartScreen.h"
 #include "app/screens/records/RecordChartViews.h"
+#include "bench/RecordTablesFill.h"
 #include "platform/base/Calendar.h"
 #include "platform/base/Clock.h"
-#include "platform/base/Paths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextLayoutCache.h"
@@ -25,8 +25,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,16 +51,8 @@ void prepare()
     if (done)
         return;
     done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
-    static const std::filesystem::path home = mkdtemp(pattern.data());
-    platform::Paths::configure(home, std::filesystem::path(VELNOR_BUNDLE_DIR));
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    });
+    velnor::bench::makeRecordSandbox();
     platform::Clock::setShared(std::make_shared<platform::VirtualClock>(platform::Clock::fromLocal(2011, 6, 10, 18)));
-    Database::createEditableCopyOfDatabaseIfNeeded();
-    Track_SqliteObject::mySql().Init();
     const DateFields born = platform::calendar::addDays(lastDay, -(days + 20));
     AppStatus::singtonAppStatus()->setBBirthDay(platform::calendar::dayText(born));
 

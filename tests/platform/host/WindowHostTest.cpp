@@ -22,8 +22,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +184,30 @@ void pushKey(SDL_Keycode key)
     SDL_PushEvent(&event);
 }
 
+// DISPLAY names the server while it lives, then what it named before (or nothing), also when
+// an assertion ends the test early.
+class UsingDisplay {
+public:
+    explicit UsingDisplay(const std::string& display)
+    {
+        if (const char* previous = std::getenv("DISPLAY"))
+            m_previous = previous;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~UsingDisplay()
+    {
+        if (m_previous)
+            setenv("DISPLAY", m_previous->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    UsingDisplay(const UsingDisplay&) = delete;
+    UsingDisplay& operator=(const UsingDisplay&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
+
 }
 
 TEST(WindowHost, OnASmallDisplayTheWindowFitsAtAFractionalScaleAndTapsLandWhereTheyPoint)
@@ -190,9 +216,7 @@ TEST(WindowHost, OnASmallDisplayTheWindowFitsAtAFractionalScaleAndTapsLandWhereT
     if (!server.ready())
         GTEST_SKIP() << "Xvfb is not available";
     velnor::test::TempHome home;
-    const char* previous = std::getenv("DISPLAY");
-    std::string saved = previous ? previous : "";
-    setenv("DISPLAY", server.display().c_str(), 1);
+    const UsingDisplay display(server.display());
     for (const std::optional<double> asked : { std::optional<double>(), std::optional<double>(1) }) {
         auto app = std::make_shared<TapApp>();
         platform::host::WindowHost host(app, {}, asked);
@@ -209,10 +233,6 @@ TEST(WindowHost, OnASmallDisplayTheWindowFitsAtAFractionalScaleAndTapsLandWhereT
         EXPECT_EQ(app->label->text(), "点过");
         host.close();
     }
-    if (previous)
-        setenv("DISPLAY", saved.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
 }
 
 // The window SDL opened for the host (the only one there is).
@@ -230,9 +250,7 @@ TEST(WindowHost, AResizedWindowIsDrawnAtTheScaleThatFillsItOnBlackAndTapsLandThr
     if (!server.ready())
         GTEST_SKIP() << "Xvfb is not available";
     velnor::test::TempHome home;
-    const char* previous = std::getenv("DISPLAY");
-    std::string saved = previous ? previous : "";
-    setenv("DISPLAY", server.display().c_str(), 1);
+    const UsingDisplay display(server.display());
     {
         auto app = std::make_shared<TapApp>();
         platform::host::WindowHost host(app, {}, 1.0);
@@ -269,10 +287,6 @@ TEST(WindowHost, AResizedWindowIsDrawnAtTheScaleThatFillsItOnBlackAndTapsLandThr
         EXPECT_EQ(app->label->text(), "点过");
         host.close();
     }
-    if (previous)
-        setenv("DISPLAY", saved.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
 }
 
 TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
@@ -281,9 +295,7 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
     if (!server.ready())
         GTEST_SKIP() << "Xvfb is not available";
     velnor::test::TempHome home;
-    const char* previous = std::getenv("DISPLAY");
-    std::string saved = previous ? previous : "";
-    setenv("DISPLAY", server.display().c_str(), 1);
+    const UsingDisplay display(server.display());
 
     auto app = std::make_shared<TapApp>();
     {
@@ -393,8 +405,4 @@ TEST(WindowHost, OpensUnderXvfbDrawsTakesTapsTypingAndAMovieAndCloses)
         EXPECT_FALSE(open);
         host.close();
     }
-    if (previous)
-        setenv("DISPLAY", saved.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
 }
